@@ -1,0 +1,6 @@
+#include "engine/core/Log.hpp"
+
+int main() {
+    atl::engine::Log::Debug("atoll starting");
+    return 0;
+}
