@@ -1,0 +1,464 @@
+#include "engine/core/Engine.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <thread>
+
+namespace atl::engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+bool LiveBefore(const auto& a, int order, std::uint64_t sequence) {
+    return a.order != order ? a.order < order : a.sequence < sequence;
+}
+
+} // namespace
+
+Engine::Engine(EngineSettings settings) : settings_(settings) {
+    g_current = this;
+    activeSceneStorage_ = std::make_unique<Scene>("Untitled", nextSceneHandle_++);
+    activeScene_ = activeSceneStorage_.get();
+    survivors_ = std::make_unique<Scene>("DontDestroyOnLoad", nextSceneHandle_++);
+}
+
+Engine::~Engine() {
+    // Objects get their OnDisable/OnDestroy while the engine is still whole.
+    DestroyScene(*activeScene_);
+    DestroyScene(*survivors_);
+    FlushDestroys();
+    sequences_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+// ---------------------------------------------------------------------------
+// Frame loop
+
+void Engine::Step(float deltaTime) {
+    g_current = this;
+    ++frameCount_;
+    deltaTime_ = deltaTime;
+    time_ += static_cast<double>(deltaTime);
+
+    for (auto& s : systems_) s->BeginFrame();
+
+    ProcessSceneLoad();
+    MergePendingLive();
+    StartPass();
+
+    // Fixed steps catch up with the frame time, but never with more than
+    // maximumDeltaTime of it (a long stall must not freeze the game in steps).
+    fixedAccumulator_ += std::min(deltaTime, settings_.maximumDeltaTime);
+    const float step = settings_.fixedDeltaTime;
+    while (step > 0 && fixedAccumulator_ >= static_cast<double>(step) - 1e-9) {
+        fixedAccumulator_ -= step;
+        deltaTime_ = step;
+        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        for (auto& s : systems_) s->FixedStep(step);
+        MergePendingLive();
+        StartPass();
+    }
+    deltaTime_ = deltaTime;
+
+    ForEachLive([](Component& c) { c.Update(); });
+    RunSequences(SequencePhase::Frame);
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+    RunSequences(SequencePhase::EndOfFrame);
+    FlushDestroys();
+    CompactLive();
+    CompactSequences();
+
+    for (auto& s : systems_) s->Render();
+}
+
+std::uint64_t Engine::Run(const RunOptions& options) {
+    using clock = std::chrono::steady_clock;
+    const auto framePeriod = std::chrono::duration_cast<clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(1.0, options.framesPerSecond)));
+    auto last = clock::now();
+    auto next = last;
+    std::uint64_t frames = 0;
+    float measured = static_cast<float>(1.0 / std::max(1.0, options.framesPerSecond));
+    while (!quitRequested_ && (!options.maxFrames || frames < *options.maxFrames)) {
+        Step(options.frameDuration ? *options.frameDuration : measured);
+        ++frames;
+        if (options.paced) {
+            next += framePeriod;
+            const auto now = clock::now();
+            if (next > now) {
+                std::this_thread::sleep_until(next);
+            } else if (now - next > std::chrono::milliseconds(250)) {
+                next = now;  // far behind: start pacing afresh instead of racing
+            }
+        }
+        const auto now = clock::now();
+        measured = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+    return frames;
+}
+
+void Engine::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    for (Scene* scene : loadedScenes()) {
+        std::vector<Component*> all;
+        for (const auto& root : scene->roots_) root->GetComponentsInChildren(all, false);
+        for (Component* c : all) c->OnApplicationQuit();
+    }
+}
+
+void Engine::SetFocus(bool hasFocus) {
+    for (Component* c : FindObjectsOfType<Component>()) {
+        Ref<Component> ref(c);
+        if (ref) c->OnApplicationFocus(hasFocus);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Components that receive per-frame calls, kept sorted by execution order.
+
+void Engine::AddLive(Component* c) { pendingLive_.push_back(c); }
+
+void Engine::RemoveLive(Component* c) {
+    if (auto it = std::find(pendingLive_.begin(), pendingLive_.end(), c); it != pendingLive_.end()) {
+        pendingLive_.erase(it);
+        return;
+    }
+    auto it = std::lower_bound(live_.begin(), live_.end(), c, [](const LiveEntry& e, Component* key) {
+        return LiveBefore(e, key->executionOrder_, key->sequence_);
+    });
+    if (it != live_.end() && it->component == c) {
+        it->component = nullptr;
+        liveHasHoles_ = true;
+    }
+}
+
+void Engine::MergePendingLive() {
+    if (pendingLive_.empty()) return;
+    CompactLive();
+    std::vector<Component*> pending;
+    pending.swap(pendingLive_);
+    std::sort(pending.begin(), pending.end(), [](Component* a, Component* b) {
+        return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
+                                                        : a->sequence_ < b->sequence_;
+    });
+    const bool appendOnly = live_.empty() || !LiveBefore(LiveEntry{pending.front()->executionOrder_,
+                                                                   pending.front()->sequence_, nullptr},
+                                                         live_.back().order, live_.back().sequence);
+    for (Component* c : pending) live_.push_back({c->executionOrder_, c->sequence_, c});
+    if (!appendOnly) {
+        std::stable_sort(live_.begin(), live_.end(),
+                         [](const LiveEntry& a, const LiveEntry& b) { return LiveBefore(a, b.order, b.sequence); });
+    }
+}
+
+void Engine::CompactLive() {
+    if (!liveHasHoles_) return;
+    std::erase_if(live_, [](const LiveEntry& e) { return e.component == nullptr; });
+    liveHasHoles_ = false;
+}
+
+template <class F>
+void Engine::ForEachLive(F&& f) {
+    // live_ does not grow during the walk (new components wait in pendingLive_);
+    // entries that leave are nulled, so re-read each one.
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        if (Component* c = live_[i].component; c && c->started_) f(*c);
+    }
+}
+
+void Engine::StartPass() {
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i].component;
+        if (c && !c->started_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Timed sequences
+
+CoroutineHandle Engine::StartCoroutine(Component& owner, Coroutine coroutine) {
+    if (coroutine.done()) return {};
+    auto entry = std::make_unique<CoroutineEntry>();
+    entry->id = ++nextSequenceId_;
+    entry->owner = &owner;
+    entry->ownerRef = Ref<Component>(&owner);
+    entry->coroutine = std::move(coroutine);
+    CoroutineEntry& e = *entry;
+    sequences_.push_back(std::move(entry));
+    const CoroutineHandle handle{e.id};
+    ResumeEntry(e);  // the first part runs at once
+    return handle;
+}
+
+void Engine::ResumeEntry(CoroutineEntry& entry) {
+    // Resume the innermost nested sequence; finishing hands back to its parent.
+    Coroutine::Handle leaf = entry.coroutine.handle();
+    while (leaf.promise().child) leaf = leaf.promise().child;
+    entry.running = true;
+    leaf.resume();
+    entry.running = false;
+}
+
+void Engine::StopCoroutine(Component& owner, CoroutineHandle handle) {
+    for (auto& e : sequences_) {
+        if (e->id == handle.id && e->owner == &owner) e->cancelled = true;
+    }
+}
+
+void Engine::StopAllCoroutines(const Component& owner) {
+    for (auto& e : sequences_) {
+        if (e->owner == &owner) e->cancelled = true;
+    }
+}
+
+void Engine::RunSequences(SequencePhase phase) {
+    phase_ = phase;
+    // Sequences started during this walk wait for their own first resume.
+    const std::size_t count = sequences_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CoroutineEntry& e = *sequences_[i];
+        if (e.cancelled || e.coroutine.done()) continue;
+        if (!e.ownerRef) {
+            e.cancelled = true;
+            continue;
+        }
+        Coroutine::Handle leaf = e.coroutine.handle();
+        while (leaf.promise().child) leaf = leaf.promise().child;
+        auto& p = leaf.promise();
+        // Frame times are floats: 50 frames of 0.02 s fall a hair short of 1 s.
+        constexpr double kTimeTolerance = 1e-5;
+        bool ready = false;
+        switch (p.wait) {
+        case Coroutine::WaitKind::None:
+            ready = true;
+            break;
+        case Coroutine::WaitKind::Frames:
+            ready = phase == SequencePhase::Frame && frameCount_ >= p.resumeFrame && time_ + kTimeTolerance >= p.resumeTime;
+            break;
+        case Coroutine::WaitKind::EndOfFrame:
+            ready = phase == SequencePhase::EndOfFrame && frameCount_ >= p.resumeFrame;
+            break;
+        case Coroutine::WaitKind::Until:
+            ready = phase == SequencePhase::Frame && frameCount_ >= p.resumeFrame && (!p.until || p.until());
+            break;
+        case Coroutine::WaitKind::Child:
+            break;
+        }
+        if (ready && !e.cancelled) {
+            p.wait = Coroutine::WaitKind::None;
+            p.until = nullptr;
+            ResumeEntry(e);
+        }
+    }
+    phase_ = SequencePhase::Frame;
+}
+
+void Engine::CompactSequences() {
+    // Destroying a frame runs its locals' destructors; never while it runs.
+    std::erase_if(sequences_, [](const std::unique_ptr<CoroutineEntry>& e) {
+        return !e->running && (e->cancelled || e->coroutine.done());
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Scenes
+
+void Engine::RegisterScene(std::string path, SceneBuilder builder) {
+    for (auto& [p, b] : sceneBuilders_) {
+        if (p == path) {
+            b = std::move(builder);
+            return;
+        }
+    }
+    sceneBuilders_.emplace_back(std::move(path), std::move(builder));
+}
+
+bool Engine::HasScene(std::string_view path) const {
+    return std::any_of(sceneBuilders_.begin(), sceneBuilders_.end(), [&](const auto& e) { return e.first == path; });
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(std::string_view path) {
+    if (!HasScene(path)) {
+        Log::Warning("Scene '" + std::string(path) + "' couldn't be loaded because it has not been registered");
+        return nullptr;
+    }
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->path_ = std::string(path);
+    op->requestedFrame_ = frameCount_;
+    pendingLoad_ = op;
+    return op;
+}
+
+bool Engine::LoadScene(std::string_view path) {
+    if (!HasScene(path)) {
+        Log::Warning("Scene '" + std::string(path) + "' couldn't be loaded because it has not been registered");
+        return false;
+    }
+    ActivateScene(std::string(path));
+    return true;
+}
+
+std::vector<Scene*> Engine::loadedScenes() const { return {activeScene_, survivors_.get()}; }
+
+void Engine::AddSceneLoadedHook(std::function<void(Scene&)> hook) { sceneLoadedHooks_.push_back(std::move(hook)); }
+
+void Engine::ProcessSceneLoad() {
+    if (!pendingLoad_) return;
+    SceneLoadOperation& op = *pendingLoad_;
+    // Code-built scenes have nothing to read from disk: loading completes in
+    // the frame after the request and then waits for activation.
+    if (frameCount_ > op.requestedFrame_) op.progress_ = std::max(op.progress_, 0.9f);
+    if (op.progress_ >= 0.9f && op.allowSceneActivation_) {
+        auto keep = pendingLoad_;
+        pendingLoad_.reset();
+        ActivateScene(op.path_);
+        op.progress_ = 1.0f;
+        op.isDone_ = true;
+    }
+}
+
+void Engine::ActivateScene(const std::string& path) {
+    SceneBuilder builder;
+    for (auto& [p, b] : sceneBuilders_) {
+        if (p == path) builder = b;
+    }
+    DestroyScene(*activeScene_);
+    FlushDestroys();
+    auto scene = std::make_unique<Scene>(path, nextSceneHandle_++);
+    activeScene_ = scene.get();
+    activeSceneStorage_ = std::move(scene);
+    buildingScene_ = activeScene_;
+    if (builder) builder(*activeScene_);
+    buildingScene_ = nullptr;
+    for (auto& hook : sceneLoadedHooks_) hook(*activeScene_);
+}
+
+void Engine::DestroyScene(Scene& scene) {
+    while (!scene.roots_.empty()) DestroyImmediate(scene.roots_.back().get());
+}
+
+// ---------------------------------------------------------------------------
+// Destruction
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyRequested_) return;
+    object->destroyRequested_ = true;
+    pendingDestroyObjects_.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroying_) return;
+    pendingDestroyComponents_.emplace_back(component);
+}
+
+void Engine::FlushDestroys() {
+    // OnDestroy may destroy more: keep going until nothing is pending.
+    while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+        auto components = std::move(pendingDestroyComponents_);
+        pendingDestroyComponents_.clear();
+        for (auto& ref : components) DestroyImmediate(ref.Get());
+        auto objects = std::move(pendingDestroyObjects_);
+        pendingDestroyObjects_.clear();
+        for (auto& ref : objects) DestroyImmediate(ref.Get());
+    }
+}
+
+void Engine::NotifyDestroy(GameObject& object) {
+    // Disable everything below first, then tell every component it is going.
+    object.destroying_ = true;
+    object.destroyRequested_ = true;
+    std::vector<Ref<Component>> components;
+    for (auto& c : object.components_) components.emplace_back(c.get());
+    for (auto& ref : components) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        StopAllCoroutines(*c);
+        if (c->live_) {
+            c->live_ = false;
+            RemoveLive(c);
+            c->OnDisable();
+        }
+    }
+    std::vector<Ref<GameObject>> children;
+    for (auto& child : object.transform_.children_) children.emplace_back(child.get());
+    for (auto& ref : children) {
+        if (GameObject* child = ref.Get()) NotifyDestroy(*child);
+    }
+    for (auto& ref : components) {
+        Component* c = ref.Get();
+        if (!c || c->destroying_) continue;
+        c->destroying_ = true;
+        if (c->awoken_) c->OnDestroy();
+    }
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (!object || object->destroying_) return;
+    Ref<GameObject> ref(object);
+    NotifyDestroy(*object);
+    if (!ref) return;  // a callback already freed it
+    auto& siblings = object->transform_.Siblings();
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == object; });
+    if (it == siblings.end()) return;
+    std::unique_ptr<GameObject> doomed = std::move(*it);
+    siblings.erase(it);
+    doomed.reset();
+}
+
+void Engine::DestroyImmediate(Component* component) {
+    if (!component || component->destroying_) return;
+    GameObject& owner = component->gameObject();
+    StopAllCoroutines(*component);
+    if (component->live_) {
+        component->live_ = false;
+        RemoveLive(component);
+        component->OnDisable();
+    }
+    component->destroying_ = true;
+    if (component->awoken_) component->OnDestroy();
+    auto& list = owner.components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject& root = object->transform_.root().gameObject();
+    if (root.scene_ == survivors_.get()) return;
+    auto& roots = root.scene_->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& p) { return p.get() == &root; });
+    if (it == roots.end()) return;
+    std::unique_ptr<GameObject> moved = std::move(*it);
+    roots.erase(it);
+    moved->SetSceneRecursive(*survivors_);
+    survivors_->roots_.push_back(std::move(moved));
+}
+
+// ---------------------------------------------------------------------------
+// Time
+
+namespace Time {
+float deltaTime() { return Engine::Current().deltaTime(); }
+double time() { return Engine::Current().time(); }
+float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+std::uint64_t frameCount() { return Engine::Current().frameCount(); }
+} // namespace Time
+
+} // namespace atl::engine

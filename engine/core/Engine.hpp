@@ -1,0 +1,238 @@
+#pragma once
+
+#include "engine/core/Coroutine.hpp"
+#include "engine/core/EngineSystem.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/core/Scene.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace atl::engine {
+
+struct EngineSettings {
+    /// Duration of one fixed step in seconds.
+    float fixedDeltaTime = 0.02f;
+    /// Longest frame the fixed steps catch up with; the rest is dropped.
+    float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+struct RunOptions {
+    /// Sleep between frames to hold `framesPerSecond`; false runs frames back to back.
+    bool paced = true;
+    double framesPerSecond = 60;
+    /// Every frame lasts exactly this long (seconds); otherwise the measured time.
+    std::optional<float> frameDuration;
+    /// Stop after this many frames; unset runs until `Quit`.
+    std::optional<std::uint64_t> maxFrames;
+};
+
+/// The frame loop and everything it owns: scenes, the objects in them, the
+/// timed sequences, the resource registry and the platform systems. One engine
+/// is current at a time (the last one constructed); the free functions below
+/// and `Time` act on it. Main loop only.
+///
+/// Frame order (`Step`):
+///   1. systems' BeginFrame (input)
+///   2. scene activation of a pending `LoadSceneAsync`, scene-loaded hooks
+///   3. Start of new components
+///   4. fixed steps: FixedUpdate by execution order, then systems' FixedStep
+///   5. Update by execution order
+///   6. timed sequences (NextFrame, WaitForSeconds, WaitUntil)
+///   7. LateUpdate by execution order
+///   8. timed sequences waiting for the end of the frame
+///   9. deferred destroys
+///  10. systems' Render
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The current engine; asserts that one exists.
+    [[nodiscard]] static Engine& Current();
+    [[nodiscard]] static Engine* TryCurrent();
+
+    /// Runs one frame lasting `deltaTime` seconds.
+    void Step(float deltaTime);
+    /// Runs frames until `Quit` or `options.maxFrames`; returns the frames run.
+    std::uint64_t Run(const RunOptions& options);
+    /// Ends `Run` after the current frame; components get OnApplicationQuit.
+    void Quit();
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+    /// Tells every active component that the application gained or lost focus.
+    void SetFocus(bool hasFocus);
+
+    // Time.
+    [[nodiscard]] float deltaTime() const { return deltaTime_; }
+    [[nodiscard]] double time() const { return time_; }
+    [[nodiscard]] float fixedDeltaTime() const { return settings_.fixedDeltaTime; }
+    void SetFixedDeltaTime(float step) { settings_.fixedDeltaTime = step; }
+    [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
+
+    // Scenes.
+    /// Registers the code that builds the scene at `path` ("Scenes/MainScene").
+    void RegisterScene(std::string path, SceneBuilder builder);
+    [[nodiscard]] bool HasScene(std::string_view path) const;
+    /// Starts loading `path`; null (and a warning) when no scene is registered
+    /// there. Progress reaches 0.9 in the next frame and activation follows at
+    /// the start of the first frame in which it is allowed.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view path);
+    /// Loads `path` at once (start-up). False when no scene is registered there.
+    bool LoadScene(std::string_view path);
+    [[nodiscard]] Scene& activeScene() { return *activeScene_; }
+    /// Every loaded scene: the active one, then the survivors' scene.
+    [[nodiscard]] std::vector<Scene*> loadedScenes() const;
+    /// Runs after every scene activation, once the new scene is built.
+    void AddSceneLoadedHook(std::function<void(Scene&)> hook);
+
+    // Objects.
+    /// Destroys `object` with its children at the end of the frame.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    /// Destroys at once: OnDisable and OnDestroy run before this returns.
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    /// Moves a root object (or the root of `object`) to the survivors' scene.
+    void DontDestroyOnLoad(GameObject* object);
+
+    /// Components of type T in the loaded scenes, in a stable order (scene, then
+    /// depth first); only enabled ones on active objects unless `includeInactive`.
+    template <class T>
+    [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (Scene* scene : loadedScenes()) {
+            for (const auto& root : scene->roots_) root->GetComponentsInChildren(found, includeInactive);
+        }
+        if (!includeInactive) {
+            std::erase_if(found, [](T* c) { return !static_cast<Component*>(c)->enabled(); });
+        }
+        return found;
+    }
+
+    // Systems.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    [[nodiscard]] T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+
+    [[nodiscard]] Resources& resources() { return resources_; }
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+    friend struct NextFrame;
+    friend struct WaitForSeconds;
+    friend struct WaitForEndOfFrame;
+    friend struct WaitUntil;
+
+    struct LiveEntry {
+        int order;
+        std::uint64_t sequence;
+        Component* component;  // null once it left
+    };
+    struct CoroutineEntry {
+        std::uint64_t id;
+        Component* owner;
+        Ref<Component> ownerRef;
+        Coroutine coroutine;
+        bool running = false;
+        bool cancelled = false;
+    };
+    enum class SequencePhase { Frame, EndOfFrame };
+
+    [[nodiscard]] Scene& creationScene() { return buildingScene_ ? *buildingScene_ : *activeScene_; }
+    std::uint64_t NextSequence() { return ++sequence_; }
+    void AddLive(Component* c);
+    void RemoveLive(Component* c);
+    void MergePendingLive();
+    void CompactLive();
+    void StartPass();
+    template <class F>
+    void ForEachLive(F&& f);
+
+    CoroutineHandle StartCoroutine(Component& owner, Coroutine coroutine);
+    void StopCoroutine(Component& owner, CoroutineHandle handle);
+    void StopAllCoroutines(const Component& owner);
+    void ResumeEntry(CoroutineEntry& entry);
+    void RunSequences(SequencePhase phase);
+    void CompactSequences();
+    [[nodiscard]] bool inEndOfFrame() const { return phase_ == SequencePhase::EndOfFrame; }
+
+    void ProcessSceneLoad();
+    void ActivateScene(const std::string& path);
+    void FlushDestroys();
+    void DestroyScene(Scene& scene);
+    void NotifyDestroy(GameObject& object);
+
+    EngineSettings settings_;
+    float deltaTime_ = 0;
+    double time_ = 0;
+    double fixedAccumulator_ = 0;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t sequence_ = 0;
+    bool quitRequested_ = false;
+    SequencePhase phase_ = SequencePhase::Frame;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    Resources resources_;
+
+    std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
+    std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
+    std::unique_ptr<Scene> activeSceneStorage_;
+    Scene* activeScene_ = nullptr;
+    Scene* buildingScene_ = nullptr;
+    std::unique_ptr<Scene> survivors_;
+    std::shared_ptr<SceneLoadOperation> pendingLoad_;
+    int nextSceneHandle_ = 1;
+
+    std::vector<LiveEntry> live_;
+    std::vector<Component*> pendingLive_;
+    bool liveHasHoles_ = false;
+
+    std::vector<std::unique_ptr<CoroutineEntry>> sequences_;
+    std::uint64_t nextSequenceId_ = 0;
+
+    std::vector<Ref<GameObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+};
+
+// Free functions on the current engine, so game code reads plainly.
+inline void Destroy(GameObject* object) { Engine::Current().Destroy(object); }
+inline void Destroy(Component* component) { Engine::Current().Destroy(component); }
+inline void DestroyImmediate(GameObject* object) { Engine::Current().DestroyImmediate(object); }
+inline void DestroyImmediate(Component* component) { Engine::Current().DestroyImmediate(component); }
+inline void DontDestroyOnLoad(GameObject* object) { Engine::Current().DontDestroyOnLoad(object); }
+inline std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view path) {
+    return Engine::Current().LoadSceneAsync(path);
+}
+template <class T>
+[[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+[[nodiscard]] T* FindObjectOfType(bool includeInactive = false) {
+    auto all = Engine::Current().FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+} // namespace atl::engine

@@ -1,0 +1,45 @@
+#include "engine/core/Paths.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace atl::engine::Paths {
+namespace {
+
+std::mutex g_mutex;
+std::filesystem::path g_override;
+
+std::filesystem::path XdgDir(const char* variable, const char* fallbackUnderHome) {
+    if (const char* v = std::getenv(variable); v && *v == '/') return std::filesystem::path(v) / "atoll";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / fallbackUnderHome / "atoll";
+    }
+    return std::filesystem::temp_directory_path() / "atoll";
+}
+
+} // namespace
+
+std::filesystem::path ConfigDir() {
+    std::lock_guard lock(g_mutex);
+    return g_override.empty() ? XdgDir("XDG_CONFIG_HOME", ".config") : g_override;
+}
+
+std::filesystem::path DataDir() {
+    std::lock_guard lock(g_mutex);
+    return g_override.empty() ? XdgDir("XDG_DATA_HOME", ".local/share") : g_override;
+}
+
+void SetDataDirOverride(std::filesystem::path dir) {
+    std::lock_guard lock(g_mutex);
+    g_override = std::move(dir);
+}
+
+bool EnsureDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (!std::filesystem::create_directories(dir, ec) && ec) return false;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    return true;
+}
+
+} // namespace atl::engine::Paths

@@ -1,0 +1,89 @@
+#include "engine/core/Clock.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Resources.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace atl::engine;
+
+namespace {
+
+TEST(Random, SeededSequenceRepeatsAndStaysInRange) {
+    Random::InitState(42);
+    std::vector<int> first;
+    for (int i = 0; i < 100; ++i) first.push_back(Random::Range(0, 3));
+    Random::InitState(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(0, 3), first[i]);
+    bool sawMax = false;
+    for (int v : first) {
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 3);  // max exclusive
+        sawMax |= v == 2;
+    }
+    EXPECT_TRUE(sawMax);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    for (int i = 0; i < 1000; ++i) {
+        float f = Random::Range(1.0f, 2.0f);
+        EXPECT_GE(f, 1.0f);
+        EXPECT_LE(f, 2.0f);
+        EXPECT_LE(Random::insideUnitSphere().Length(), 1.0f + 1e-6f);
+    }
+}
+
+TEST(Resources, TemplatesByPathAndPatternAndFilesByPathWithoutExtension) {
+    Engine engine;
+    const auto root = std::filesystem::temp_directory_path() / ("atoll-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Image");
+    std::ofstream(root / "Image" / "Tile.svg") << "<svg/>";
+    std::ofstream(root / "Note.txt") << "hello";
+    engine.resources().SetAssetRoot(root);
+
+    engine.resources().RegisterTemplate("Prefab/Egg", [](Transform* parent) { return GameObject::Create("Egg", parent); });
+    engine.resources().RegisterTemplatePattern("Prefab/Animal/*", [](std::string_view path, Transform* parent) {
+        return GameObject::Create(std::string(path.substr(path.rfind('/') + 1)), parent);
+    });
+    auto* parent = GameObject::Create("parent");
+    GameObject* egg = Instantiate(Resources::Load<Template>("Prefab/Egg"), &parent->transform());
+    ASSERT_NE(egg, nullptr);
+    EXPECT_EQ(&egg->transform().parent()->gameObject(), parent);
+    GameObject* animal = Instantiate(Resources::Load<Template>("Prefab/Animal/1001"));
+    ASSERT_NE(animal, nullptr);
+    EXPECT_EQ(animal->name(), "1001");
+    EXPECT_EQ(Resources::Load<Template>("Prefab/Nothing"), nullptr);
+    EXPECT_EQ(Instantiate(nullptr), nullptr);
+
+    auto tex = Resources::Load<Texture>("Image/Tile");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->file.filename(), "Tile.svg");
+    EXPECT_EQ(Resources::Load<Texture>("Image/Missing"), nullptr);
+    EXPECT_EQ(Resources::Load<Texture>("../etc/passwd"), nullptr);
+    auto text = Resources::Load<TextAsset>("Note");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "hello");
+    std::filesystem::remove_all(root);
+}
+
+TEST(Resources, PatternMatching) {
+    EXPECT_TRUE(MatchesPattern("Prefab/*", "Prefab/Tile/3"));
+    EXPECT_TRUE(MatchesPattern("a*c", "abbc"));
+    EXPECT_TRUE(MatchesPattern("*", ""));
+    EXPECT_FALSE(MatchesPattern("a*c", "abcd"));
+    EXPECT_FALSE(MatchesPattern("Prefab/Tile", "Prefab/Tile/3"));
+}
+
+TEST(Clock, ManualClockCanBeInstalledAndRemoved) {
+    using namespace std::chrono;
+    auto manual = std::make_shared<ManualClock>(sys_days{2023y / 7 / 15} + 23h + 59min + 59s, hours(8));
+    Clock::Set(manual);
+    EXPECT_EQ(Clock::Current().LocalOffset(), hours(8));
+    manual->Advance(1s);
+    EXPECT_EQ(Clock::Current().UtcNow(), sys_days{2023y / 7 / 16});
+    Clock::Set(nullptr);
+    EXPECT_GT(Clock::Current().UtcNow(), sys_days{2024y / 1 / 1});
+}
+
+} // namespace

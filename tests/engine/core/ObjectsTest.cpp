@@ -1,0 +1,224 @@
+#include "engine/core/Engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace atl::engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+struct Recorder : Component {
+    explicit Recorder(std::string l = "r") : label(std::move(l)) {}
+    std::string label;
+    void Awake() override { Add("Awake"); }
+    void OnEnable() override { Add("OnEnable"); }
+    void Start() override { Add("Start"); }
+    void Update() override { Add("Update"); }
+    void OnDisable() override { Add("OnDisable"); }
+    void OnDestroy() override { Add("OnDestroy"); }
+    void Add(const std::string& what) {
+        if (g_events) g_events->push_back(label + ":" + what);
+    }
+};
+
+struct EarlyRecorder : Recorder {
+    using Recorder::Recorder;
+    static constexpr int ExecutionOrder = -100;
+};
+struct LateRecorder : Recorder {
+    using Recorder::Recorder;
+    static constexpr int ExecutionOrder = 50;
+};
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> events;
+    Engine engine;
+};
+
+TEST_F(ObjectsTest, LifecycleRunsInOrderAcrossFrames) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    engine.Step(0.1f);
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:Update"}));
+}
+
+TEST_F(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrameAndReferencesReadNull) {
+    struct Destroyer : Component {
+        GameObject* target = nullptr;
+        bool sawAliveAfterDestroy = false;
+        void Update() override {
+            if (!target) return;
+            Destroy(target);
+            sawAliveAfterDestroy = Ref<GameObject>(target).Get() != nullptr;
+            target = nullptr;
+        }
+    };
+    auto* victim = GameObject::Create("victim");
+    auto* child = GameObject::Create("child", &victim->transform());
+    auto* rec = child->AddComponent<Recorder>();
+    Ref<GameObject> victimRef(victim);
+    Ref<Recorder> recRef(rec);
+    auto* destroyer = GameObject::Create("d")->AddComponent<Destroyer>();
+    destroyer->target = victim;
+
+    engine.Step(0.1f);
+    EXPECT_TRUE(destroyer->sawAliveAfterDestroy);
+    EXPECT_FALSE(victimRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_EQ(recRef.Get(), nullptr);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "r:OnDisable");
+    EXPECT_EQ(events.back(), "r:OnDestroy");
+    EXPECT_EQ(engine.activeScene().rootCount(), 1u);
+}
+
+TEST_F(ObjectsTest, DestroyImmediateRunsCallbacksAtOnce) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    events.clear();
+    DestroyImmediate(go);
+    EXPECT_EQ(events, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+    EXPECT_EQ(engine.activeScene().rootCount(), 0u);
+}
+
+TEST_F(ObjectsTest, InactiveObjectsDeferAwakeAndSkipUpdate) {
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("child", &parent->transform());
+    child->AddComponent<Recorder>();
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    engine.Step(0.1f);
+    EXPECT_TRUE(events.empty());
+    parent->SetActive(true);
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update"}));
+    events.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"r:OnDisable"}));
+}
+
+TEST_F(ObjectsTest, UpdateFollowsExecutionOrderThenCreationOrder) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<LateRecorder>("late");
+    go->AddComponent<Recorder>("first");
+    go->AddComponent<EarlyRecorder>("early");
+    go->AddComponent<Recorder>("second");
+    engine.Step(0.1f);
+    events.clear();
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"early:Update", "first:Update", "second:Update", "late:Update"}));
+}
+
+TEST_F(ObjectsTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        bool spawned = false;
+        void Update() override {
+            if (spawned) return;
+            spawned = true;
+            gameObject().AddComponent<Recorder>("new");
+        }
+    };
+    GameObject::Create("a")->AddComponent<Spawner>();
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"new:Awake", "new:OnEnable"}));
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"new:Awake", "new:OnEnable", "new:Start", "new:Update"}));
+}
+
+TEST_F(ObjectsTest, FindObjectsOfTypeSeesOnlyActiveEnabledInStableOrder) {
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>();
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>();
+    auto* c = GameObject::Create("c", &a->transform())->AddComponent<Recorder>();
+    auto* off = GameObject::Create("off")->AddComponent<Recorder>();
+    off->SetEnabled(false);
+    auto* hidden = GameObject::Create("hidden")->AddComponent<Recorder>();
+    hidden->gameObject().SetActive(false);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, c, b}));
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 5u);
+    EXPECT_EQ(FindObjectOfType<EarlyRecorder>(), nullptr);
+}
+
+TEST_F(ObjectsTest, GetComponentFindsDerivedTypesAndChildren) {
+    auto* root = GameObject::Create("root");
+    auto* child = GameObject::Create("child", &root->transform());
+    auto* early = child->AddComponent<EarlyRecorder>();
+    EXPECT_EQ(root->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), early);
+    child->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), early);
+}
+
+TEST_F(ObjectsTest, TransformComposesPositionScaleRotationAndKeepsWorldOnReparent) {
+    auto* parent = GameObject::Create("parent");
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalScale({2, 2, 1});
+    parent->transform().SetLocalRotationZ(90);
+    auto* child = GameObject::Create("child", &parent->transform());
+    child->transform().SetLocalPosition({1, 0, 0});
+    const Vec3 world = child->transform().position();
+    EXPECT_NEAR(world.x, 10, 1e-5);
+    EXPECT_NEAR(world.y, 2, 1e-5);
+
+    auto* other = GameObject::Create("other");
+    other->transform().SetLocalPosition({-5, 5, 0});
+    child->transform().SetParent(&other->transform());
+    EXPECT_NEAR(child->transform().position().x, 10, 1e-4);
+    EXPECT_NEAR(child->transform().position().y, 2, 1e-4);
+    EXPECT_NEAR(child->transform().localPosition().x, 15, 1e-4);
+    EXPECT_NEAR(child->transform().lossyScale().x, 2, 1e-5);
+    EXPECT_NEAR(child->transform().rotationZ(), 90, 1e-4);
+    EXPECT_EQ(parent->transform().childCount(), 0u);
+
+    child->transform().SetParent(&parent->transform(), /*worldPositionStays=*/false);
+    EXPECT_NEAR(child->transform().localPosition().x, 15, 1e-4);
+}
+
+TEST_F(ObjectsTest, SiblingIndexMovesFirstAndLast) {
+    auto* parent = GameObject::Create("p");
+    for (const char* n : {"a", "b", "c"}) GameObject::Create(n, &parent->transform());
+    auto names = [&] {
+        std::string s;
+        for (std::size_t i = 0; i < parent->transform().childCount(); ++i) s += parent->transform().GetChild(i).name();
+        return s;
+    };
+    parent->transform().GetChild(2).SetAsFirstSibling();
+    EXPECT_EQ(names(), "cab");
+    parent->transform().GetChild(0).SetAsLastSibling();
+    EXPECT_EQ(names(), "abc");
+    parent->transform().GetChild(0).SetSiblingIndex(1);
+    EXPECT_EQ(names(), "bac");
+    EXPECT_EQ(parent->transform().Find("c")->GetSiblingIndex(), 2u);
+}
+
+TEST_F(ObjectsTest, DestroyingAComponentLeavesTheObject) {
+    auto* go = GameObject::Create("a");
+    auto* rec = go->AddComponent<Recorder>();
+    Destroy(rec);
+    EXPECT_EQ(go->GetComponent<Recorder>(), rec);
+    engine.Step(0.1f);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(Ref<GameObject>(go));
+}
+
+TEST_F(ObjectsTest, EngineShutdownDestroysEverything) {
+    std::vector<std::string> local;
+    {
+        Engine inner;
+        GameObject::Create("x")->AddComponent<Recorder>();
+        events.clear();
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+}
+
+} // namespace

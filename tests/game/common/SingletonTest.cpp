@@ -1,0 +1,68 @@
+#include "game/common/Singleton.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace atl::engine;
+using atl::game::Singleton;
+
+namespace {
+
+struct Manager : Singleton<Manager> {};
+struct Placed : Singleton<Placed> {};
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        Log::SetSink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    }
+    ~LogCapture() { Log::SetSink({}); }
+    bool Has(const std::string& s) const {
+        for (auto& l : lines) {
+            if (l.find(s) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST(Singleton, CreatedOnFirstAccessSurvivesScenesAndGuardsAfterDestruction) {
+    Engine engine;
+    engine.RegisterScene("Scenes/Next", [](Scene&) {});
+    Manager::ResetStatus();
+    LogCapture log;
+    Manager* m = Manager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->gameObject().name(), "(singleton) Manager");
+    EXPECT_EQ(Manager::Instance(), m);
+    EXPECT_TRUE(log.Has("Manager"));
+
+    engine.LoadScene("Scenes/Next");
+    EXPECT_EQ(Manager::Instance(), m);
+
+    Destroy(&m->gameObject());
+    engine.Step(0.1f);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_TRUE(log.Has("[Singleton] Instance 'Manager' already destroyed on application quit. Won't create "
+                        "again - returning null."));
+    Manager::ResetStatus();
+    Manager* again = Manager::Instance();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->gameObject().name(), "");
+}
+
+TEST(Singleton, FoundInSceneIsUsedAndTwoAreReported) {
+    Engine engine;
+    Placed::ResetStatus();
+    LogCapture log;
+    auto* first = GameObject::Create("first")->AddComponent<Placed>();
+    GameObject::Create("second")->AddComponent<Placed>();
+    EXPECT_EQ(Placed::Instance(), first);
+    EXPECT_TRUE(log.Has("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                        "Reopening the scene might fix it."));
+    EXPECT_EQ(engine.FindObjectsOfType<Placed>().size(), 2u);  // no third one made
+    EXPECT_EQ(&first->gameObject().scene(), &engine.activeScene());  // not moved to the survivors
+}
+
+} // namespace
