@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kTwoPow63 = 9223372036854775808.0;
 constexpr double kTwoPow64 = 18446744073709551616.0;
+constexpr double kFloatOverflow = 0x1.ffffffp+127; // largest float plus half its last step
 
 bool IsIntegral(double number) {
     return std::isfinite(number) && std::trunc(number) == number;
@@ -115,7 +116,10 @@ bool ReadFloat(const JsonValue& value, float& out) {
     if (!ReadDouble(value, number)) {
         return false;
     }
-    if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
+    // Numbers that round to the largest float (its own shortest decimal,
+    // 3.4028235e38, lies just above it) are in range; from half a step beyond it
+    // they would round to infinity.
+    if (std::fabs(number) >= kFloatOverflow) {
         return false;
     }
     out = static_cast<float>(number);

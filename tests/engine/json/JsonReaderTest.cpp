@@ -1,10 +1,12 @@
 #include "engine/json/JsonReader.hpp"
+#include "engine/json/JsonWriter.hpp"
 
 #include "tests/engine/json/TestRecords.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +30,7 @@ TEST_P(ReadRules, FillsTheRecordAsExpected) {
     ASSERT_TRUE(read.has_value()) << c.text;
     Sample expected;
     c.expect(expected);
-    EXPECT_TRUE(*read == expected) << c.text;
+    EXPECT_TRUE(*read == expected) << c.text << "\nread as\n" << Write(*read) << "\nexpected\n" << Write(expected);
 }
 
 const std::vector<ReadCase> kReadCases = {
@@ -92,6 +94,9 @@ const std::vector<ReadCase> kReadCases = {
          s.d = 18446744073709551615.0;
      }},
     {"FloatOutOfRangeLeftDefault", R"({"f": 1e300, "d": 1e300})", [](Sample& s) { s.d = 1e300; }},
+    {"FloatJustBeyondTheLargestLeftDefault", R"({"f": 3.4028236e38})", [](Sample&) {}},
+    {"FloatRoundingToTheLargestAccepted", R"({"f": -3.4028235e38})",
+     [](Sample& s) { s.f = -std::numeric_limits<float>::max(); }},
     {"EnumerationsFromNumbersOutOfRangeKept", R"({"color": 42, "small": 0})",
      [](Sample& s) {
          s.color = static_cast<Color>(42);
