@@ -36,5 +36,10 @@ function(atoll_test name)
   target_compile_options(${target} PRIVATE ${ATOLL_WARNINGS})
   target_compile_definitions(${target} PRIVATE
     ATOLL_SOURCE_DIR="${ATOLL_ROOT}" ATOLL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${name};${ARG_LABELS}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+  # Further labels go on the folder: a list value does not survive the
+  # discovery script's argument passing (only its first element would stick).
+  if(ARG_LABELS)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
+  endif()
 endfunction()
