@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/core/Math.hpp"
+
+#include <string>
+
+namespace atl::engine {
+
+/// Where a finger is in its life: pressed this frame, moved since last frame,
+/// held still, lifted this frame, or taken away by the system.
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// One finger on the screen in the current frame. Positions in pixels, origin
+/// bottom-left, y up; `deltaPosition` is the move since the previous frame.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    Vec2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// Keys the game reacts to by themselves (text comes through `inputString`).
+/// Escape is the desktop's back button: it is reported, never acted on here.
+enum class Key {
+    Escape,
+    Return,
+    Backspace,
+    Delete,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Space,
+    Count
+};
+
+/// What the player did, as of the current frame. The input system fills it at
+/// the start of every frame (from SDL events and scripted events alike); the
+/// values hold for the whole frame. Main loop only.
+///
+/// The mouse emulates finger 0: pressing the left button begins a touch,
+/// dragging moves it, releasing ends it. Real touch screens give one touch per
+/// finger.
+namespace Input {
+[[nodiscard]] int touchCount();
+/// The touch at `index` (0 ≤ index < touchCount()); a default touch outside that range.
+[[nodiscard]] Touch GetTouch(int index);
+
+/// Mouse buttons: 0 left, 1 right, 2 middle.
+[[nodiscard]] bool GetMouseButton(int button);
+/// True in the frame the button went down / up.
+[[nodiscard]] bool GetMouseButtonDown(int button);
+[[nodiscard]] bool GetMouseButtonUp(int button);
+/// Pixels, origin bottom-left, y up.
+[[nodiscard]] Vec2 mousePosition();
+
+[[nodiscard]] bool GetKey(Key key);
+/// True in the frame the key went down (a held key's repeats count as presses
+/// for editing keys, not for Escape).
+[[nodiscard]] bool GetKeyDown(Key key);
+[[nodiscard]] bool GetKeyUp(Key key);
+
+/// Text typed this frame, UTF-8. Backspace adds '\b', Return adds '\n', so an
+/// input field can apply the string in order.
+[[nodiscard]] const std::string& inputString();
+} // namespace Input
+
+} // namespace atl::engine
