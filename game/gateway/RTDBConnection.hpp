@@ -3,6 +3,7 @@
 #include "backend/CallPayload.hpp"
 #include "backend/CallTask.hpp"
 #include "backend/Functions.hpp"
+#include "game/common/Singleton.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
 #include "game/gateway/RTDBCallback.hpp"
 
@@ -25,19 +26,22 @@ namespace atl::game {
 /// guards the pending and finished tables; it is never held while a callback
 /// runs, so callbacks may send new requests.
 ///
-/// Lifetime: when the gateway is destroyed (a restart), its pending calls are
-/// forgotten: their answers are never delivered and their callbacks are
-/// released on the destroying thread.
-class RTDBConnection {
+/// Lifetime: a Singleton created by the accessor that survives scene loads.
+/// When it is destroyed (a restart), its pending calls are forgotten: their
+/// answers are never delivered and their callbacks are released on the
+/// destroying thread.
+class RTDBConnection : public Singleton<RTDBConnection> {
 public:
+    /// Finished calls are handed over before any other manager's Update, so
+    /// the rest of the frame already sees their effects.
+    static constexpr int ExecutionOrder = -1000;
+
     /// The general result handler: sees the text of every successful answer
     /// after that call's own callback.
     using ResultHandler = std::function<void(const std::string& resultText)>;
 
     RTDBConnection();
-    ~RTDBConnection();
-    RTDBConnection(const RTDBConnection&) = delete;
-    RTDBConnection& operator=(const RTDBConnection&) = delete;
+    ~RTDBConnection() override;
 
     /// Set by Init; requests made while false answer at once with NotInit.
     bool isInit = false;
@@ -65,8 +69,9 @@ public:
     /// Turns a finished call into a GeneralEventArgs and invokes its callback
     /// and, for a successful call, the general result handler. Main loop only.
     void HandleResult(const backend::CallTask& task, const RTDBCallback& callback);
-    /// The per-frame drain: hands every call that finished before this frame's
-    /// snapshot to its callback, in completion order. Main loop only.
+    /// The per-frame drain (run by Update): hands every call that finished
+    /// before this frame's snapshot to its callback, in completion order.
+    /// Main loop only.
     void DispatchFinished();
 
     // The request catalogue. Every request answers through `callback` (which
@@ -133,6 +138,9 @@ public:
     void RefreshTrash(RTDBCallback callback);
     /// Calls "helloauthget" with no data object at all.
     void TestHttpPost(RTDBCallback callback);
+
+protected:
+    void Update() override { DispatchFinished(); }
 
 private:
     struct Tables;

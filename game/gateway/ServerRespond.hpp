@@ -16,6 +16,10 @@ struct ServerRespond {
     ServerRespondCode resultcode = ServerRespondCode::Faulted;
 
     ATOLL_JSON_FIELDS(ServerRespond, resultcode)
+
+    /// The verdict of an answer text, for the general result handlers;
+    /// Faulted when the text holds no envelope.
+    [[nodiscard]] static ServerRespondCode ReadCode(std::string_view resultText);
 };
 
 /// The verdict of a read envelope: Faulted when there was none.
