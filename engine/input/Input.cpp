@@ -1,0 +1,18 @@
+#include "engine/input/Input.hpp"
+
+#include "engine/input/InputState.hpp"
+
+namespace atl::engine::Input {
+
+int touchCount() { return InputState::Current().touchCount(); }
+Touch GetTouch(int index) { return InputState::Current().GetTouch(index); }
+bool GetMouseButton(int button) { return InputState::Current().GetMouseButton(button); }
+bool GetMouseButtonDown(int button) { return InputState::Current().GetMouseButtonDown(button); }
+bool GetMouseButtonUp(int button) { return InputState::Current().GetMouseButtonUp(button); }
+Vec2 mousePosition() { return InputState::Current().mousePosition(); }
+bool GetKey(Key key) { return InputState::Current().GetKey(key); }
+bool GetKeyDown(Key key) { return InputState::Current().GetKeyDown(key); }
+bool GetKeyUp(Key key) { return InputState::Current().GetKeyUp(key); }
+const std::string& inputString() { return InputState::Current().inputString(); }
+
+} // namespace atl::engine::Input

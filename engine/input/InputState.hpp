@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/input/Input.hpp"
+#include "engine/input/InputEvent.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace atl::engine {
+
+/// The input of the current frame, as `Input::` reads it. The input system
+/// opens a frame, applies the frame's events in order, and closes it.
+///
+/// A finger that is pressed and released within one frame still shows every
+/// phase: `Apply` refuses an event that would hide the previous transition of
+/// the same finger or button (a release right after its press), and the caller
+/// carries it, with everything after it, over to the next frame.
+class InputState {
+public:
+    /// The state `Input::` reads.
+    [[nodiscard]] static InputState& Current();
+
+    /// Starts a frame: drops touches that ended, marks the others stationary
+    /// and clears this-frame flags and text.
+    void BeginFrame();
+    /// Applies one event; false when it has to wait for the next frame.
+    [[nodiscard]] bool Apply(const InputEvent& event);
+    /// Ends the frame: a touch that moved and came back reads stationary.
+    void EndFrame();
+    /// Forgets everything (a new input system, tests).
+    void Reset();
+
+    [[nodiscard]] int touchCount() const { return static_cast<int>(touches_.size()); }
+    [[nodiscard]] Touch GetTouch(int index) const;
+    [[nodiscard]] bool GetMouseButton(int b) const { return InRange(b) && buttons_[b]; }
+    [[nodiscard]] bool GetMouseButtonDown(int b) const { return InRange(b) && buttonDown_[b]; }
+    [[nodiscard]] bool GetMouseButtonUp(int b) const { return InRange(b) && buttonUp_[b]; }
+    [[nodiscard]] Vec2 mousePosition() const { return mouse_; }
+    [[nodiscard]] bool GetKey(Key k) const { return KeyInRange(k) && keys_[Index(k)]; }
+    [[nodiscard]] bool GetKeyDown(Key k) const { return KeyInRange(k) && keyDown_[Index(k)]; }
+    [[nodiscard]] bool GetKeyUp(Key k) const { return KeyInRange(k) && keyUp_[Index(k)]; }
+    [[nodiscard]] const std::string& inputString() const { return text_; }
+
+private:
+    static constexpr int ButtonCount = 3;
+    static constexpr int KeyCount = static_cast<int>(Key::Count);
+    /// The mouse's left button drives this source (never an SDL finger id:
+    /// those are hashed device values, scripted fingers use small numbers).
+    static constexpr std::int64_t MouseSource = INT64_MIN;
+
+    struct Finger {
+        std::int64_t source;
+        Touch touch;
+        Vec2 frameStart;  // position when the frame began
+    };
+
+    static bool InRange(int b) { return b >= 0 && b < ButtonCount; }
+    static bool KeyInRange(Key k) { return Index(k) >= 0 && Index(k) < KeyCount; }
+    static int Index(Key k) { return static_cast<int>(k); }
+
+    Finger* Find(std::int64_t source);
+    [[nodiscard]] int FreeFingerId(int preferred) const;
+    bool Press(std::int64_t source, Vec2 position, int preferredId);
+    void Move(std::int64_t source, Vec2 position);
+    bool Release(std::int64_t source, Vec2 position, TouchPhase phase);
+    void CancelAll();
+
+    std::vector<Finger> touches_;
+    std::array<bool, ButtonCount> buttons_{};
+    std::array<bool, ButtonCount> buttonDown_{};
+    std::array<bool, ButtonCount> buttonUp_{};
+    Vec2 mouse_;
+    std::array<bool, KeyCount> keys_{};
+    std::array<bool, KeyCount> keyDown_{};
+    std::array<bool, KeyCount> keyUp_{};
+    std::string text_;
+};
+
+} // namespace atl::engine

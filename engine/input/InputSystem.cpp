@@ -1,0 +1,230 @@
+#include "engine/input/InputSystem.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/InputState.hpp"
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace atl::engine {
+
+namespace {
+
+std::optional<Key> KeyFromSdl(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_SPACE: return Key::Space;
+    default: return std::nullopt;
+    }
+}
+
+/// SDL numbers buttons from 1 (left, middle, right); ours are 0 left, 1 right, 2 middle.
+int ButtonFromSdl(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+/// Scripted fingers get sources of their own, apart from SDL's finger ids.
+constexpr std::int64_t ScriptedFingerSource = std::int64_t{1} << 62;
+
+} // namespace
+
+InputSystem::InputSystem(Engine& engine) : engine_(engine) { InputState::Current().Reset(); }
+
+InputSystem::~InputSystem() { InputState::Current().Reset(); }
+
+void InputSystem::Script(std::vector<ScriptedPointerEvent> events) {
+    for (auto& e : events) script_.push_back(e);
+}
+
+void InputSystem::Enqueue(InputEvent event) { frame_.push_back(std::move(event)); }
+
+void InputSystem::DeliverDueScript() {
+    const double now = Time::time();
+    const auto frame = static_cast<double>(Time::frameCount());
+    while (!script_.empty()) {
+        const ScriptedPointerEvent& s = script_.front();
+        // Game time adds up frame durations in floating point: allow for the rounding.
+        const bool due = s.clock == ScriptedPointerEvent::Clock::Frames ? s.at <= frame : s.at <= now + 1e-6;
+        if (!due) break;
+        InputEvent e;
+        e.position = s.position;
+        if (s.fingerId < 0) {
+            switch (s.action) {
+            case PointerAction::Down: e.type = InputEvent::Type::MouseDown; break;
+            case PointerAction::Move: e.type = InputEvent::Type::MouseMove; break;
+            case PointerAction::Up:
+            case PointerAction::Cancel: e.type = InputEvent::Type::MouseUp; break;
+            }
+        } else {
+            e.source = ScriptedFingerSource + s.fingerId;
+            e.preferredFingerId = s.fingerId;
+            switch (s.action) {
+            case PointerAction::Down: e.type = InputEvent::Type::FingerDown; break;
+            case PointerAction::Move: e.type = InputEvent::Type::FingerMove; break;
+            case PointerAction::Up: e.type = InputEvent::Type::FingerUp; break;
+            case PointerAction::Cancel: e.type = InputEvent::Type::FingerCancel; break;
+            }
+        }
+        Enqueue(std::move(e));
+        script_.pop_front();
+    }
+}
+
+void InputSystem::BeginFrame() {
+    InputState& state = InputState::Current();
+    state.BeginFrame();
+
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) HandleSdlEvent(event);
+    }
+    DeliverDueScript();
+
+    // Events carried over from the last frame go first, then this frame's, in
+    // order; once one has to wait, everything after it waits too.
+    for (auto& e : frame_) carried_.push_back(std::move(e));
+    frame_.clear();
+    while (!carried_.empty()) {
+        if (!state.Apply(carried_.front())) break;
+        carried_.pop_front();
+    }
+    state.EndFrame();
+}
+
+Vec2 InputSystem::WindowToPixels(unsigned windowId, int x, int y) const {
+    // Window coordinates are points from the top-left; the drawing surface may
+    // have more pixels than points (high-density displays).
+    float scaleX = 1;
+    float scaleY = 1;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0 && Screen::width() > 0 && Screen::height() > 0) {
+            scaleX = static_cast<float>(Screen::width()) / static_cast<float>(w);
+            scaleY = static_cast<float>(Screen::height()) / static_cast<float>(h);
+        }
+    }
+    const float px = static_cast<float>(x) * scaleX;
+    const float py = static_cast<float>(Screen::height()) - 1.0f - static_cast<float>(y) * scaleY;
+    return {px, py};
+}
+
+Vec2 InputSystem::NormalizedToPixels(float x, float y) const {
+    return {x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height())};
+}
+
+void InputSystem::HandleSdlEvent(const SDL_Event& event) {
+    using Type = InputEvent::Type;
+    switch (event.type) {
+    case SDL_QUIT:
+        engine_.Quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = event.window.data1;
+            int h = event.window.data2;
+            SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
+            if (SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr) {
+                SDL_GetRendererOutputSize(renderer, &w, &h);
+            }
+            if (w > 0 && h > 0) Screen::SetSize(w, h);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine_.SetFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            InputEvent e;
+            e.type = Type::CancelAll;
+            Enqueue(std::move(e));
+            engine_.SetFocus(false);
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // Touches arrive as finger events; SDL's mouse copies of them would double them.
+        if (event.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = ButtonFromSdl(event.button.button);
+        if (button < 0) break;
+        InputEvent e;
+        e.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::MouseDown : Type::MouseUp;
+        e.button = button;
+        e.position = WindowToPixels(event.button.windowID, event.button.x, event.button.y);
+        Enqueue(std::move(e));
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        InputEvent e;
+        e.type = Type::MouseMove;
+        e.position = WindowToPixels(event.motion.windowID, event.motion.x, event.motion.y);
+        Enqueue(std::move(e));
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        InputEvent e;
+        e.type = event.type == SDL_FINGERDOWN ? Type::FingerDown
+                 : event.type == SDL_FINGERUP ? Type::FingerUp
+                                              : Type::FingerMove;
+        // Finger ids are unique per touch device only.
+        const auto mixed = static_cast<std::uint64_t>(event.tfinger.fingerId) * 31u +
+                           static_cast<std::uint64_t>(event.tfinger.touchId);
+        e.source = static_cast<std::int64_t>(mixed & (static_cast<std::uint64_t>(ScriptedFingerSource) - 1));
+        e.position = NormalizedToPixels(event.tfinger.x, event.tfinger.y);
+        Enqueue(std::move(e));
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const auto key = KeyFromSdl(event.key.keysym.sym);
+        if (!key) break;
+        InputEvent e;
+        e.type = event.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp;
+        e.key = *key;
+        e.repeat = event.key.repeat != 0;
+        Enqueue(std::move(e));
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        InputEvent e;
+        e.type = Type::Text;
+        e.text = event.text.text;
+        Enqueue(std::move(e));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace atl::engine
