@@ -60,55 +60,90 @@ bool ReadValue(const JsonValue& value, X& out);
 
 namespace detail {
 
+/// How a member is stored, for the members read without a call per member:
+/// numbers, bool and text. Everything else (records, lists, maps, optional,
+/// pointers) is Composite and read through its FieldPlan::composite function.
+enum class FieldKind : std::uint8_t {
+    Composite, Bool, Int8, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Float, Double, String
+};
+
+template <class X>
+constexpr FieldKind KindOf() {
+    if constexpr (std::is_same_v<X, bool>) {
+        return FieldKind::Bool;
+    } else if constexpr (std::is_enum_v<X>) {
+        // Stored as its underlying number; enum members are written through memcpy.
+        using U = std::underlying_type_t<X>;
+        return std::is_same_v<U, bool> ? FieldKind::Composite : KindOf<U>();
+    } else if constexpr (IsInteger<X>) {
+        constexpr bool isSigned = std::is_signed_v<X>;
+        switch (sizeof(X)) {
+        case 1: return isSigned ? FieldKind::Int8 : FieldKind::UInt8;
+        case 2: return isSigned ? FieldKind::Int16 : FieldKind::UInt16;
+        case 4: return isSigned ? FieldKind::Int32 : FieldKind::UInt32;
+        case 8: return isSigned ? FieldKind::Int64 : FieldKind::UInt64;
+        default: return FieldKind::Composite;
+        }
+    } else if constexpr (std::is_same_v<X, float>) {
+        return FieldKind::Float;
+    } else if constexpr (std::is_same_v<X, double>) {
+        return FieldKind::Double;
+    } else if constexpr (std::is_same_v<X, std::string>) {
+        return FieldKind::String;
+    } else {
+        return FieldKind::Composite;
+    }
+}
+
+using CompositeReader = bool (*)(const JsonValue& value, void* member);
+
+struct FieldPlan {
+    std::string_view key;
+    FieldKind kind = FieldKind::Composite;
+    CompositeReader composite = nullptr;
+};
+
+/// Walks the members of `object` and fills targets[i] from the member whose
+/// key is plan[i].key (JsonReader.cpp).
+void ReadPlannedMembers(const JsonValue& object, const FieldPlan* plan, void* const* targets, std::size_t count);
+
+template <class X>
+bool ReadComposite(const JsonValue& value, void* member) {
+    return ReadValue(value, *static_cast<X*>(member));
+}
+
 template <class T>
 struct FieldTable {
     static constexpr auto fields = T::JsonFields();
     static constexpr std::size_t size = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
-    using Reader = bool (*)(const JsonValue&, T&);
 
     template <std::size_t I>
-    static bool ReadAt(const JsonValue& value, T& record) {
-        return ReadValue(value, record.*(std::get<I>(fields).member));
+    using MemberType = std::remove_reference_t<decltype(std::declval<T&>().*(std::get<I>(fields).member))>;
+
+    template <std::size_t I>
+    static constexpr FieldPlan PlanAt() {
+        constexpr FieldKind kind = KindOf<MemberType<I>>();
+        return {std::get<I>(fields).key, kind,
+                kind == FieldKind::Composite ? &ReadComposite<MemberType<I>> : nullptr};
     }
+    template <std::size_t... I>
+    static constexpr std::array<FieldPlan, size> MakePlan(std::index_sequence<I...>) {
+        return {PlanAt<I>()...};
+    }
+    static constexpr std::array<FieldPlan, size> plan = MakePlan(std::make_index_sequence<size>{});
 
     template <std::size_t... I>
-    static constexpr std::array<std::string_view, size> MakeKeys(std::index_sequence<I...>) {
-        return {std::get<I>(fields).key...};
+    static void Read(const JsonValue& object, T& record, std::index_sequence<I...>) {
+        void* const targets[] = {static_cast<void*>(&(record.*(std::get<I>(fields).member)))...};
+        ReadPlannedMembers(object, plan.data(), targets, size);
     }
-    template <std::size_t... I>
-    static constexpr std::array<Reader, size> MakeReaders(std::index_sequence<I...>) {
-        return {&ReadAt<I>...};
-    }
-
-    static constexpr std::array<std::string_view, size> keys = MakeKeys(std::make_index_sequence<size>{});
-    static constexpr std::array<Reader, size> readers = MakeReaders(std::make_index_sequence<size>{});
 };
 
 template <Record T>
 void ReadMembers(const JsonValue& object, T& record) {
     using Table = FieldTable<T>;
-    constexpr std::size_t count = Table::size;
-    if constexpr (count > 0) {
-        // Answers usually list their keys in declaration order: try the field
-        // after the last match first, and search the whole list only on a miss.
-        std::size_t next = 0;
-        JsonValue::Members members(object);
-        std::string_view key;
-        JsonValue value;
-        while (members.Next(key, value)) {
-            std::size_t index = next;
-            if (index >= count || Table::keys[index] != key) {
-                index = 0;
-                while (index < count && Table::keys[index] != key) {
-                    ++index;
-                }
-                if (index == count) {
-                    continue;
-                }
-            }
-            Table::readers[index](value, record);
-            next = index + 1;
-        }
+    if constexpr (Table::size > 0) {
+        Table::Read(object, record, std::make_index_sequence<Table::size>{});
     }
 }
 

@@ -19,10 +19,10 @@ public:
     /// An empty view: Type() is Null and every read fails.
     JsonValue() = default;
 
-    JsonType Type() const;
-    bool IsObject() const { return Type() == JsonType::Object; }
-    bool IsArray() const { return Type() == JsonType::Array; }
-    bool IsNull() const { return Type() == JsonType::Null; }
+    JsonType Type() const { return type_; }
+    bool IsObject() const { return type_ == JsonType::Object; }
+    bool IsArray() const { return type_ == JsonType::Array; }
+    bool IsNull() const { return type_ == JsonType::Null; }
 
     /// Walks the members of an object in text order; empty for any other value.
     class Members {
@@ -51,9 +51,10 @@ public:
 
 private:
     friend struct JsonValueAccess;
-    // Holds a simdjson::dom::element (a document pointer and a tape index).
+    // Holds a simdjson::dom::element (a document pointer and a tape index),
+    // unless the type is Null; the type is kept so that type tests need no call.
     alignas(8) unsigned char element_[16]{};
-    bool valid_ = false;
+    JsonType type_ = JsonType::Null;
 };
 
 } // namespace atl::json
