@@ -18,7 +18,8 @@ namespace atl::game {
 namespace csv {
 
 /// Calls `emit(std::string_view)` for each cell of `line`, in order. The cells
-/// are views into `line`, with doubled quotes not yet collapsed.
+/// are views into `line`, with doubled quotes not yet collapsed; an empty cell
+/// points at the separator (or the end of the line) where it was found.
 template <class Emit>
 void ForEachCell(std::string_view line, Emit&& emit) {
     const std::size_t n = line.size();
@@ -30,7 +31,7 @@ void ForEachCell(std::string_view line, Emit&& emit) {
             // An empty field in front of a separator. It consumes a comma; a
             // lone carriage return or line feed gives an empty match, after
             // which the search moves past it.
-            emit(std::string_view());
+            emit(std::string_view(s + pos, 0));
             ++pos;
             continue;
         }
@@ -74,7 +75,7 @@ void ForEachCell(std::string_view line, Emit&& emit) {
         if (pos < n && s[pos] == ',') ++pos;
     }
     // A comma at the very end leaves one last, empty field.
-    if (n > 0 && s[n - 1] == ',') emit(std::string_view());
+    if (n > 0 && s[n - 1] == ',') emit(std::string_view(s + n, 0));
 }
 
 /// Calls `line(std::string_view)` for each line of `text`. Only a carriage

@@ -1,0 +1,146 @@
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/json/JsonWriter.hpp"
+#include "game/tables/DesignTables.hpp"
+#include "game/tables/TableController.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace atl::game {
+namespace {
+
+using Files = std::map<std::string, std::string, std::less<>>;
+
+const std::filesystem::path kShipped = std::filesystem::path(ATOLL_SOURCE_DIR) / "assets" / "tables";
+
+// The smallest set of files that loads: every table with a header and at most a row.
+Files MinimalFiles() {
+    Files files;
+    for (std::string_view name : DesignTables::kFileNames) files.emplace(std::string(name), "header\r\n");
+    files["constanttile.csv"] = "id,nametid,amberprice,cycletime,foodout,maxview,maxdeco\r\n1,11001,100,10,10,2,4\r\n";
+    files["constantegg.csv"] = "h\r\n1001,12001,300,30,0.8,1.2,1,1,1,1,1,1,1,1,1\r\n";
+    files["constantdailybonus.csv"] = "h\r\n1,2,Amber,0,50,Seed,0,10\r\n";
+    files["constantlocalization.csv"] = "h\r\n11001,草地,Grass,,,,,,,,,草地\r\n12001,蛋,Egg,,,,,,,,,蛋\r\n";
+    return files;
+}
+
+TEST(DesignTablesTest, TheShippedTablesLoadAndReachTheStoreThroughJson) {
+    DesignTablesResult result = DesignTables::Load(kShipped);
+    ASSERT_TRUE(result.ok()) << result.error;
+    const TableServerRespondData& data = *result.respond->data;
+    EXPECT_EQ(data.constantdailymission.size(), 5u);
+    ASSERT_FALSE(data.constantdailybonus.empty());
+
+    engine::Engine engine;
+    auto* tables = engine::GameObject::Create("tables")->AddComponent<TableController>();
+    GeneralEventArgs answer;
+    answer.Result = json::Write(*result.respond);
+    answer.Code = static_cast<std::int32_t>(RTDBResult::Success);
+    tables->InitTable(nullptr, answer);
+    tables->InitLocaliztion(nullptr, answer);
+    ASSERT_TRUE(tables->IsInit);
+
+    // The calendar goes out as day fields and comes back as the same list.
+    const DailyBonusTableData& calendar = tables->DailyBonusTable.begin()->second;
+    EXPECT_EQ(calendar.RewardSturctures, data.constantdailybonus.front().RewardSturctures);
+    // Texts go out in their language fields.
+    tables->SetLanguageSource([] { return SystemLanguage::ChineseTraditional; });
+    EXPECT_EQ(tables->GetContentText(10008), "領取");
+    EXPECT_EQ(tables->GetContentText(tables->TileTable.Get(1).nametid), "草地");
+    tables->SetLanguageSource([] { return SystemLanguage::English; });
+    EXPECT_EQ(tables->GetContentText(tables->EggTable.begin()->second.descriptiontid).empty(), false);
+    // Every content ID that the screens show has a text in English and Traditional Chinese.
+    for (std::int32_t id : {10003, 10004, 10005, 10008, 10028, 10029, 10030, 10031, 10045, 10046, 10047, 10048,
+                            10051, 10052, 10053, 10054, 10055, 10061, 10066, 10067, 10068, 10069, 10072, 10082,
+                            10085}) {
+        const ContentData* content = tables->ContentTable->TryGet(id);
+        ASSERT_NE(content, nullptr) << id;
+        EXPECT_FALSE(content->English.empty()) << id;
+        EXPECT_FALSE(content->ChineseTraditional.empty()) << id;
+    }
+}
+
+TEST(DesignTablesTest, FillsWhatTheCsvReaderLeavesOut) {
+    DesignTablesResult result = DesignTables::Read(MinimalFiles(), "t");
+    ASSERT_TRUE(result.ok()) << result.error;
+    const TableServerRespondData& data = *result.respond->data;
+    const ContentData& grass = data.constantlocalization.front();
+    EXPECT_EQ(grass.English, "Grass");
+    EXPECT_EQ(grass.ChineseSimplified, "草地");
+    const DailyBonusTableData& calendar = data.constantdailybonus.front();
+    EXPECT_EQ(calendar.rewardtyped1, RewardType::Amber);
+    EXPECT_EQ(calendar.rewardqtyd1, 50);
+    EXPECT_EQ(calendar.rewardtyped2, RewardType::Seed);
+    EXPECT_EQ(calendar.rewardtyped3, RewardType::None);
+    EXPECT_EQ(data.constantegg.front().descriptiontid, 0) << "no description column";
+}
+
+TEST(DesignTablesTest, ReportsTheFirstBadCell) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"constanttile.csv", "h\r\n1,11001,x,10,10,2,4\r\n", "t/constanttile.csv:2:3: \"x\" is not an integer"},
+        {"constanttile.csv", "h\r\n1,11001,100\r\n", "t/constanttile.csv:2:4: missing cell"},
+        {"constanttile.csv", "h\r\n1,11001,1,1,1,1,1\r\n1,11001,2,2,2,2,2\r\n",
+         "t/constanttile.csv:3:1: ID 1 repeats line 2"},
+        {"constanttile.csv", "h\r\n\r\n1,11001,1,1,1,1,1\r\n", "t/constanttile.csv:2:1: empty line"},
+        {"constanttile.csv", "h\n1,11001,1,1,1,1,1\n",
+         "t/constanttile.csv:1:2: line feed without carriage return (lines must end with CR LF)"},
+        {"constanttile.csv", "h\r\n2,11009,1,1,1,1,1\r\n", "t/constanttile.csv:2:2: text 11009 is not in constantlocalization.csv"},
+        {"constantegg.csv", "h\r\n1001,12001,300,30,0.8,1.2,1,1,1,1,1,1,1,1,1,99\r\n",
+         "t/constantegg.csv:2:16: text 99 is not in constantlocalization.csv"},
+        {"constantegg.csv", "h\r\n1001,12001,300,30,0.8,1.2,1,1,1,1,1,1,1,1,1,abc\r\n",
+         "t/constantegg.csv:2:16: \"abc\" is not an integer"},
+        {"constantdailybonus.csv", "h\r\n1,31" + std::string(31 * 3 * 2, ',') + "\r\n",
+         "t/constantdailybonus.csv:2:3: \"\" is not a RewardType name or number"},
+        {"constantdailybonus.csv", "h\r\n1,-1\r\n", "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not -1"},
+        {"constantdailymission.csv", "h\r\n1,11001,Collect,1,Amber,0,1\r\n",
+         "t/constantdailymission.csv:2:3: \"Collect\" is not a MissionType name or number"},
+    };
+    for (const Case& c : cases) {
+        Files files = MinimalFiles();
+        files[c.file] = c.text;
+        DesignTablesResult result = DesignTables::Read(files, "t");
+        EXPECT_FALSE(result.ok()) << c.text;
+        EXPECT_EQ(result.error, c.error) << c.text;
+    }
+
+    Files files = MinimalFiles();
+    files.erase("constanttrash.csv");
+    EXPECT_EQ(DesignTables::Read(files, "t").error, "t/constanttrash.csv: missing");
+}
+
+TEST(DesignTablesTest, ACalendarOfThirtyOneDaysIsRefused) {
+    std::string row = "h\r\n1,31";
+    for (int day = 0; day < 31; ++day) row += ",Amber,0,1";
+    Files files = MinimalFiles();
+    files["constantdailybonus.csv"] = row + "\r\n";
+    EXPECT_EQ(DesignTables::Read(files, "t").error, "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not 31");
+}
+
+TEST(DesignTablesTest, QuotedTextsMayHoldCommasQuotesAndLineFeeds) {
+    Files files = MinimalFiles();
+    files["constantlocalization.csv"] =
+        "h\r\n11001,\"a, \"\"b\"\"\nc\",Grass,,,,,,,,,\r\n12001,蛋,Egg,,,,,,,,,蛋\r\n";
+    DesignTablesResult result = DesignTables::Read(files, "t");
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.respond->data->constantlocalization.front().ChineseTraditional, "a, \"b\"\nc");
+}
+
+TEST(DesignTablesTest, AMissingFolderIsReported) {
+    DesignTablesResult result = DesignTables::Load("/nonexistent/tables");
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, "/nonexistent/tables/constanttile.csv: cannot be opened");
+}
+
+} // namespace
+} // namespace atl::game
