@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/render/Renderer.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace atl::engine {
+
+/// A backend that draws nothing but keeps what it was asked to draw in the
+/// last frame, measures text with fixed metrics (a Latin character is half
+/// the font size wide, a Chinese, Japanese or Korean one a full size; lines
+/// are 1.2 sizes apart) and reads picture sizes from the files' headers.
+/// For tests and for runs that need no pixels.
+class NullRenderer final : public Renderer {
+public:
+    struct DrawnText {
+        std::string text;
+        TextFormat format;
+        Rect rect;
+        Color color;
+    };
+
+    void BeginFrame(int width, int height, Color clear) override;
+    void DrawSprite(const SpriteDraw& sprite) override { sprites_.push_back(sprite); }
+    void DrawText(const TextDraw& text) override;
+    void EndFrame() override { ++frames_; }
+    [[nodiscard]] Vec2 TextureSize(const Texture& texture) override;
+    [[nodiscard]] TextMetrics MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) override;
+    bool SaveScreenshot(const std::filesystem::path& file) override;
+
+    /// What the frame being drawn (or the last finished one) holds.
+    [[nodiscard]] const std::vector<SpriteDraw>& sprites() const { return sprites_; }
+    [[nodiscard]] const std::vector<DrawnText>& texts() const { return texts_; }
+    [[nodiscard]] int frames() const { return frames_; }
+
+    /// Width of one line in the fixed metrics.
+    [[nodiscard]] static float LineWidth(std::string_view line, int size);
+
+private:
+    std::vector<SpriteDraw> sprites_;
+    std::vector<DrawnText> texts_;
+    std::map<std::string, Vec2, std::less<>> sizes_;
+    int frames_ = 0;
+};
+
+} // namespace atl::engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/EngineSystem.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/RenderPass.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace atl::engine {
+
+class Engine;
+class SpriteRenderer;
+
+/// Draws every frame at the end of the frame: the world as the main camera
+/// sees it (sprite renderers in drawing order), then the passes (the user
+/// interface). Owns the backend.
+class RenderSystem final : public EngineSystem {
+public:
+    RenderSystem(Engine& engine, std::unique_ptr<Renderer> renderer);
+
+    [[nodiscard]] Renderer& renderer() { return *renderer_; }
+    void AddPass(std::unique_ptr<RenderPass> pass) { passes_.push_back(std::move(pass)); }
+
+    /// Writes the frame as PNG to `file` when frame `frame` is drawn (unset:
+    /// the frame in which the engine is asked to quit).
+    void RequestScreenshot(std::filesystem::path file, std::optional<std::uint64_t> frame = {});
+    /// True once a requested screenshot was written.
+    [[nodiscard]] bool screenshotWritten() const { return screenshotWritten_; }
+
+    /// Sprites drawn in the last frame (culled ones do not count).
+    [[nodiscard]] std::size_t spritesDrawn() const { return spritesDrawn_; }
+
+    void Render() override;
+
+    /// The render system of the current engine, or null.
+    [[nodiscard]] static RenderSystem* Current();
+
+private:
+    void DrawWorld();
+
+    Engine& engine_;
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<std::unique_ptr<RenderPass>> passes_;
+    std::optional<std::filesystem::path> screenshotFile_;
+    std::optional<std::uint64_t> screenshotFrame_;
+    bool screenshotWritten_ = false;
+    std::size_t spritesDrawn_ = 0;
+
+    struct Item {
+        SpriteRenderer* renderer;
+        int order;
+        float z;
+        std::size_t sequence;
+    };
+    std::vector<Item> items_;  // kept to reuse its storage
+};
+
+} // namespace atl::engine
