@@ -1,0 +1,95 @@
+#pragma once
+
+#include "game/gateway/RTDBCallback.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace atl::game {
+
+/// The points where the start-up flow reaches managers that come with later
+/// work: the sign-in, the player controller, the scene controller, the screen
+/// manager, audio, camera, fonts and the display. (The gateway, the tables and
+/// the device language are reached directly.) Each slot says who fills it.
+/// Every default writes a debug line and lets the flow go on, so the game runs
+/// from the loading scene to play before those managers exist; request
+/// callbacks default to real callbacks that only log.
+///
+/// One set exists per process (`Current()`); start-up code and tests assign
+/// the slots they own and `Reset()` restores the defaults. Main loop only.
+struct FlowConnections {
+    /// The sign-in's end: `onFinish` on success, `onFail` on failure or cancel.
+    using SignInDone = std::function<void()>;
+
+    // ---- device (platform layer) ----
+    /// Sets the display's sleep time-out (seconds; -1 never). Default: logs.
+    std::function<void(int)> setSleepTimeout;
+
+    // ---- gateway ----
+    /// Initialises the gateway. Default: RTDBConnection::Instance()->Init().
+    /// Without a game server the program leaves the gateway uninitialised, so
+    /// every request answers "not initialised" at once.
+    std::function<void()> initGateway;
+
+    // ---- sign-in (account sign-in work) ----
+    /// The identifier of the user signed in to the hosted authentication, if
+    /// any. Default: none.
+    std::function<std::optional<std::string>()> currentUserId;
+    /// BackendLoginHandler.RunBackendWithGoogleSignIn(silent, onFinish, onFail).
+    /// Default: logs and reports success on the next frame.
+    std::function<void(bool silent, SignInDone onFinish, SignInDone onFail)> runBackendSignIn;
+    /// AppleSignInHandler.Init + RunAppleSignIn(onFinish, onFail). Default:
+    /// logs and reports success on the next frame.
+    std::function<void(SignInDone onFinish, SignInDone onFail)> runAppleSignIn;
+
+    // ---- PlayerController (player work) ----
+    RTDBCallback OnSyncPlayerData;
+    RTDBCallback OnSyncTileDatas;
+    RTDBCallback OnSyncEggData;
+    RTDBCallback OnSyncAnimalDatas;
+    RTDBCallback GetServerTimeResponed;
+    RTDBCallback GetShowWalletResponed;
+    RTDBCallback GetUnlockRewardResponed;
+    RTDBCallback GetRankRewardResponed;
+    /// PlayerController.GetMailData(). Default: sends GetMessages with a
+    /// callback that only logs.
+    std::function<void()> GetMailData;
+    /// PlayerController.GetTrashData(). Default: sends RefreshTrash with a
+    /// callback that only logs.
+    std::function<void()> GetTrashData;
+    /// PlayerController.CheckTutorial(): true on the first play. Default: false.
+    std::function<bool()> CheckTutorial;
+
+    // ---- SceneController (world work) ----
+    std::function<void()> MapInit;
+    /// Sets SceneController.ForceAnimalSync to true.
+    std::function<void()> ForceAnimalSync;
+    std::function<void()> SyncAnimal;
+
+    // ---- UIController (screens work) ----
+    std::function<void()> UIInit;
+    /// UIController.GeneralErrorHandle, the general result handler during play.
+    std::function<void(const std::string& resultText)> GeneralErrorHandle;
+    /// Shows a screen by its name: "UIMain", "UINewbie", "UIEventPopup".
+    std::function<void(std::string_view screen)> ShowScreen;
+
+    // ---- quit guards of the managers of later work (their ResetStatus) ----
+    std::function<void()> ResetAudioController;
+    std::function<void()> ResetCameraControl;
+    std::function<void()> ResetFontController;
+    std::function<void()> ResetPlayerController;
+    std::function<void()> ResetSceneController;
+    std::function<void()> ResetUIController;
+
+    /// The set of this process.
+    [[nodiscard]] static FlowConnections& Current();
+    /// Restores every slot of `Current()` to its default.
+    static void Reset();
+    /// A set with every slot at its default.
+    [[nodiscard]] static FlowConnections Defaults();
+};
+
+} // namespace atl::game

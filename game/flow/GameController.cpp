@@ -1,0 +1,221 @@
+#include "game/flow/GameController.hpp"
+
+#include "engine/core/Clock.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/json/JsonReader.hpp"
+#include "game/flow/FlowConnections.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/gateway/ServerRespond.hpp"
+#include "game/tables/DeviceLanguage.hpp"
+#include "game/tables/TableController.hpp"
+
+#include <chrono>
+
+namespace atl::game {
+
+using engine::Log;
+
+std::string GameController::EditorAcount;
+
+namespace {
+
+FlowConnections& Flow() { return FlowConnections::Current(); }
+
+/// The event pop-up opens at the start of play only before this moment.
+constexpr std::chrono::sys_seconds kEventPopupEnd{std::chrono::sys_days{std::chrono::year{2023} / 7 / 16}};
+
+template <class F, class... Args>
+void Call(const F& slot, Args&&... args) {
+    if (slot) slot(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+void GameController::Update() {
+    StateInterval += engine::Time::deltaTime();
+    if (StateInterval > 1.0f) {
+        // The surplus is dropped on purpose: one step per long frame.
+        StateInterval = 0;
+        StateStep();
+    }
+}
+
+void GameController::StateStep() {
+    switch (gameState) {
+    case GameState::Init: SetGameState(GameState::LoginAccount); break;
+    case GameState::InitPlayerData:
+        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting())
+            SetGameState(GameState::InitTable);
+        break;
+    case GameState::InitTable:
+        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting())
+            SetGameState(GameState::InitScene);
+        break;
+    case GameState::Gameplay:
+        SyncGameTimeTimer -= 1;
+        if (SyncGameTimeTimer < 0) {
+            SyncGameTimeTimer = 600;
+            if (auto* gateway = RTDBConnection::Instance()) gateway->GetServerTime(Flow().GetServerTimeResponed);
+        }
+        break;
+    default: break;
+    }
+}
+
+void GameController::SetGameState(GameState state) {
+    Log::Debug("SetGameState: " + std::string(GameStateName(state)));
+    FlowConnections& flow = Flow();
+    switch (state) {
+    case GameState::Init:
+        Call(flow.ResetAudioController);
+        Call(flow.ResetCameraControl);
+        Call(flow.ResetFontController);
+        Call(flow.ResetPlayerController);
+        RTDBConnection::ResetStatus();
+        Call(flow.ResetSceneController);
+        TableController::ResetStatus();
+        Call(flow.ResetUIController);
+        Call(flow.initGateway);
+        break;
+    case GameState::LoginRTDB: SendLogin(); break;
+    case GameState::InitPlayerData:
+        if (auto* gateway = RTDBConnection::Instance()) {
+            gateway->GetPlayerTile(flow.OnSyncTileDatas);
+            gateway->GetPlayerEgg(flow.OnSyncEggData);
+            gateway->GetPlayerAnimal(flow.OnSyncAnimalDatas);
+            gateway->GetServerTime(flow.GetServerTimeResponed);
+            gateway->GetShowWalletVersion(flow.GetShowWalletResponed);
+            gateway->GetPlayerUnlockRewardState(flow.GetUnlockRewardResponed);
+            gateway->GetPlayerRankRewardState(flow.GetRankRewardResponed);
+        }
+        Call(flow.GetMailData);
+        Call(flow.GetTrashData);
+        break;
+    case GameState::InitTable:
+        Call(flow.setSleepTimeout, -1);
+        if (auto* gateway = RTDBConnection::Instance()) {
+            gateway->GetAllConstant([](RTDBConnection* sender, const GeneralEventArgs& args) {
+                if (auto* tables = TableController::Instance()) tables->InitTable(sender, args);
+            });
+            gateway->GetConstantLocalization([](RTDBConnection* sender, const GeneralEventArgs& args) {
+                if (auto* tables = TableController::Instance()) tables->InitLocaliztion(sender, args);
+            });
+        }
+        break;
+    case GameState::InitScene: LoadMainScene(); break;
+    case GameState::Gameplay:
+        if (auto* gateway = RTDBConnection::Instance()) gateway->GeneralErrorHandleCallback = flow.GeneralErrorHandle;
+        Call(flow.ShowScreen, "UIMain");
+        if (flow.CheckTutorial && flow.CheckTutorial()) Call(flow.ShowScreen, "UINewbie");
+        if (engine::Clock::Current().UtcNow() < kEventPopupEnd) Call(flow.ShowScreen, "UIEventPopup");
+        break;
+    case GameState::Restart: RestartProcedure(); break;
+    case GameState::None:
+    case GameState::LoginAccount:
+    case GameState::ServerMaintain:
+    case GameState::TransferScene: break;
+    }
+    gameState = state;
+}
+
+void GameController::SendLogin() {
+    FlowConnections& flow = Flow();
+    auto* gateway = RTDBConnection::Instance();
+    if (!gateway) return;
+    std::optional<std::string> user = flow.currentUserId ? flow.currentUserId() : std::nullopt;
+    if (!user) {
+        // The developer sign-in has no hosted user: it logs in as the
+        // configured developer account.
+        Log::Warning("GameController: no signed-in user; logging in with the developer account");
+        user = EditorAcount;
+    }
+    const std::string selected = DeviceLanguage::Get() == SystemLanguage::ChineseTraditional ? "41" : "10";
+    engine::Ref<GameController> self(this);
+    gateway->Login(*user, selected, deepLinkResponse, recommendationResponse,
+                   [self](RTDBConnection* sender, const GeneralEventArgs& args) {
+                       if (auto* controller = self.Get()) controller->LoginRespond(sender, args);
+                   });
+}
+
+void GameController::Init() {
+    if (gameState == GameState::None) SetGameState(GameState::Init);
+}
+
+void GameController::LoginAccountComplete() {
+    if (gameState == GameState::LoginAccount || gameState == GameState::ServerMaintain)
+        SetGameState(GameState::LoginRTDB);
+}
+
+void GameController::RetryLogin() {
+    if (gameState == GameState::LoginRTDB) SetGameState(GameState::LoginRTDB);
+}
+
+void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs& args) {
+    if (!args.Is(RTDBResult::Success)) {
+        // The call never reached a server verdict: no step of the flow would
+        // move on, so the loading scene offers a retry.
+        Log::Warning("GameController: login failed: " + args.ErrorMessage);
+        if (LoginFailedCallback) LoginFailedCallback(args);
+        return;
+    }
+    switch (CodeOf(json::Read<ServerRespond>(args.Result))) {
+    case ServerRespondCode::ServerMaintain: SetGameState(GameState::ServerMaintain); break;
+    case ServerRespondCode::Success:
+        Call(Flow().OnSyncPlayerData, sender, args);
+        SetGameState(GameState::InitPlayerData);
+        break;
+    default: break;
+    }
+}
+
+void GameController::ResetGame() { SetGameState(GameState::Restart); }
+
+void GameController::StartMenu() { gameState = GameState::Gameplay; }
+
+void GameController::DemoRestart() {
+    Call(Flow().MapInit);
+    Call(Flow().SyncAnimal);
+}
+
+void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainScene")); }
+
+void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Restart")); }
+
+void GameController::ReLogin() {
+    if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshUser(Flow().OnSyncPlayerData);
+}
+
+engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
+    Log::Debug("Start to proccesee load scene : " + scene);
+    auto operation = engine::LoadSceneAsync("Scenes/" + scene);
+    if (!operation) {
+        Log::Error("GameController: no scene registered at Scenes/" + scene);
+        co_return;
+    }
+    operation->SetAllowSceneActivation(false);
+    for (;;) {
+        if (operation->isDone()) {
+            FlowConnections& flow = Flow();
+            Call(flow.MapInit);
+            Call(flow.ForceAnimalSync);
+            Call(flow.UIInit);
+            SetGameState(GameState::Gameplay);
+            co_return;
+        }
+        if (operation->progress() >= 0.9f) {
+            // A restart throws this controller away with the old scenes; the
+            // next loading scene creates a fresh one.
+            if (gameState == GameState::Restart) engine::Destroy(&gameObject());
+            operation->SetAllowSceneActivation(true);
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void GameController::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus && gameState == GameState::Gameplay) ReLogin();
+}
+
+} // namespace atl::game

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/core/Coroutine.hpp"
+#include "game/common/Singleton.hpp"
+#include "game/flow/GameState.hpp"
+#include "game/gateway/GeneralEventArgs.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace atl::game {
+
+class RTDBConnection;
+
+/// Drives the game from start-up to play: initialises the gateway, waits for
+/// the sign-in, logs in to the game server, pulls the player's data and the
+/// tables, loads the main scene and then keeps the clock in step with the
+/// server. Entering a phase runs its entry actions (SetGameState); a slow
+/// state step, about once a second, moves the automatic phases on once the
+/// gateway has nothing outstanding.
+///
+/// Created by the accessor (never placed in a scene) so that it survives the
+/// change to the main scene; the scene-loading sequence runs on its object.
+/// Managers of later work are reached through FlowConnections::Current().
+class GameController : public Singleton<GameController> {
+public:
+    /// Current phase. Read directly by other managers; change it through
+    /// SetGameState (or StartMenu).
+    GameState gameState = GameState::None;
+    /// Seconds accumulated since the last state step.
+    float StateInterval = 0;
+    /// Countdown, in state steps, to the next server-time request during play.
+    float SyncGameTimeTimer = 0;
+    /// Deep-link source number sent at login; 0 until a deep link sets it.
+    std::int32_t deepLinkResponse = 0;
+    /// Recommendation source number sent at login; 0 until a deep link sets it.
+    std::int32_t recommendationResponse = 0;
+    /// Account identifier sent at login when no user is signed in (developer
+    /// sign-in). A setting with no built-in value.
+    static std::string EditorAcount;
+
+    /// Told when the login call itself fails (no game server configured, call
+    /// faulted or canceled); the state stays LoginRTDB until RetryLogin. Set
+    /// by the loading scene.
+    std::function<void(const GeneralEventArgs& args)> LoginFailedCallback;
+
+    /// Writes "SetGameState: <name>", runs the entry actions of `state`, then
+    /// stores it (so code run by the actions still sees the previous state).
+    void SetGameState(GameState state);
+    /// SetGameState(Init) when the state is None; otherwise nothing.
+    void Init();
+    /// The sign-in has finished: SetGameState(LoginRTDB) from LoginAccount or
+    /// ServerMaintain; nothing in any other state.
+    void LoginAccountComplete();
+    /// Sends the login again after a failed login call (state LoginRTDB);
+    /// nothing in any other state.
+    void RetryLogin();
+    /// Callback of the login request.
+    void LoginRespond(RTDBConnection* sender, const GeneralEventArgs& args);
+    /// SetGameState(Restart): the account was deleted.
+    void ResetGame();
+    /// Sets the state to Gameplay without entry actions.
+    void StartMenu();
+    [[nodiscard]] GameState GetGameState() const { return gameState; }
+    /// Rebuilds the map and re-creates the animals.
+    void DemoRestart();
+    /// Starts the scene-loading sequence for "MainScene".
+    void LoadMainScene();
+    /// Starts the scene-loading sequence for "Restart".
+    void RestartProcedure();
+    /// Fetches a fresh copy of the player and game-user records.
+    void ReLogin();
+    /// Loads "Scenes/<scene>" in the background with activation held until it
+    /// reaches 0.9, then finishes the start of play once the scene is in.
+    engine::Coroutine LoadAsyncProccess(std::string scene);
+
+    /// The state step, run when StateInterval passes one second.
+    void StateStep();
+
+protected:
+    void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+private:
+    void SendLogin();
+};
+
+} // namespace atl::game

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Object.hpp"
+
+#include <functional>
+#include <string>
+
+namespace atl::game {
+
+/// The message pop-up of the loading scene, where the screen manager does not
+/// exist yet: one text and either a yes/no pair or a single button, with
+/// optional callbacks. Show activates the component's own object; Close only
+/// deactivates it (no screen stack, no sounds).
+class UITextPopUpFacade : public engine::Component {
+public:
+    using Action = std::function<void()>;
+
+    /// The message label.
+    engine::Ref<engine::GameObject> content;
+    engine::Ref<engine::GameObject> yesButton;
+    engine::Ref<engine::GameObject> noButton;
+    engine::Ref<engine::GameObject> OneButton;
+    /// The background that grows with the text.
+    engine::Ref<engine::GameObject> LayoutBackground;
+    Action YesAction;
+    Action NoAction;
+    /// A button press closes the pop-up.
+    bool AutoClose = false;
+    /// A tap on the background closes the pop-up.
+    bool backgroundClose = false;
+
+    /// Opens the pop-up (or reuses it when open: the new text and callbacks
+    /// replace the old ones) with `text`, the one-button form when `OneOption`
+    /// (its press runs `yes`), else the yes/no pair.
+    void Show(const std::string& text, Action yes, Action no, bool autoClose, bool OneOption, bool backgroundClose);
+    /// The yes button and the single button: closes first when AutoClose,
+    /// then runs the yes callback, then forgets both callbacks.
+    void YesActionFunc();
+    /// The no button, as YesActionFunc with the no callback.
+    void NoActionFunc();
+    /// A tap on the background: closes when backgroundClose; forgets both
+    /// callbacks either way, running neither.
+    void OnClickBackground();
+    /// Deactivates the pop-up's object.
+    void Close();
+
+    /// The text shown (kept while closed).
+    [[nodiscard]] const std::string& Text() const { return text_; }
+    [[nodiscard]] bool IsOpen() const { return gameObject().activeSelf(); }
+
+private:
+    void ForgetCallbacks();
+
+    std::string text_;
+};
+
+} // namespace atl::game

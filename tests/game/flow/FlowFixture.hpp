@@ -1,0 +1,175 @@
+#pragma once
+
+#include "backend/Functions.hpp"
+#include "engine/core/Clock.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Paths.hpp"
+#include "engine/core/Prefs.hpp"
+#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowScenes.hpp"
+#include "game/flow/GameController.hpp"
+#include "game/flow/LoadingSceneHandler.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/tables/DeviceLanguage.hpp"
+#include "game/tables/TableController.hpp"
+#include "tests/support/ScriptedTransport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace atl::test {
+
+/// The real engine with the flow's scenes, the real gateway on a scripted
+/// transport, prefs in a fresh folder, a fixed clock and the log captured.
+/// The sign-in is held by the test: `FinishSignIn()` completes it.
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("atoll_flow_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        engine::Paths::SetDataDirOverride(dataDir_);
+        engine::Prefs::Reload();
+        clock = std::make_shared<engine::ManualClock>(std::chrono::sys_days{std::chrono::year{2024} / 1 / 1});
+        engine::Clock::Set(clock);
+        game::DeviceLanguage::Set(game::SystemLanguage::English);
+        backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
+
+        // An earlier test's engine destroyed the managers and set their guards.
+        game::GameController::ResetStatus();
+        game::RTDBConnection::ResetStatus();
+        game::TableController::ResetStatus();
+
+        game::FlowConnections::Reset();
+        auto& flow = game::FlowConnections::Current();
+        flow.currentUserId = [this]() -> std::optional<std::string> { return userId; };
+        flow.runBackendSignIn = [this](bool silent, auto onFinish, auto onFail) {
+            signIns.push_back(silent ? "google-silent" : "google");
+            pendingFinish_ = std::move(onFinish);
+            pendingFail_ = std::move(onFail);
+        };
+        flow.ShowScreen = [this](std::string_view screen) { screens.emplace_back(screen); };
+        flow.OnSyncPlayerData = [this](game::RTDBConnection*, const game::GeneralEventArgs& args) {
+            synced.push_back(args.Result);
+        };
+
+        engine_ = std::make_unique<engine::Engine>();
+        game::RegisterFlowScenes(*engine_);
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        backend::Functions::SetDefaultInstance(nullptr);
+        game::FlowConnections::Reset();
+        engine::Clock::Set(nullptr);
+        game::DeviceLanguage::Set(game::SystemLanguage::English);
+        engine::Paths::SetDataDirOverride({});
+        engine::Prefs::Reload();
+        std::filesystem::remove_all(dataDir_);
+        engine::Log::SetSink({});
+    }
+
+    engine::Engine& engine() { return *engine_; }
+
+    void StartGame() { ASSERT_TRUE(engine_->LoadScene(game::kLoadingScenePath)); }
+
+    void Frames(int count, float dt = 0.25f) {
+        for (int i = 0; i < count; ++i) engine_->Step(dt);
+    }
+
+    /// Runs frames until `done` holds; fails after `limit` frames.
+    template <class Pred>
+    bool RunUntil(Pred done, int limit = 200, float dt = 0.25f) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine_->Step(dt);
+        }
+        return done();
+    }
+
+    game::GameController* controller() {
+        auto found = engine::FindObjectsOfType<game::GameController>();
+        return found.empty() ? nullptr : found.front();
+    }
+    game::GameState state() {
+        auto* c = controller();
+        return c ? c->GetGameState() : game::GameState::None;
+    }
+    game::LoadingSceneHandler* handler() { return engine::FindObjectOfType<game::LoadingSceneHandler>(); }
+    game::UITextPopUpFacade* popup() { return engine::FindObjectOfType<game::UITextPopUpFacade>(true); }
+
+    bool Active(const engine::Ref<engine::GameObject>& object) {
+        return object.Get() != nullptr && object->activeInHierarchy();
+    }
+
+    void FinishSignIn() {
+        ASSERT_TRUE(pendingFinish_) << "no sign-in running";
+        auto finish = std::move(pendingFinish_);
+        pendingFinish_ = nullptr;
+        finish();
+    }
+    void FailSignIn() {
+        ASSERT_TRUE(pendingFail_) << "no sign-in running";
+        auto fail = std::move(pendingFail_);
+        pendingFail_ = nullptr;
+        fail();
+    }
+
+    /// Answers the pending call `index` with `text` and lets a frame drain it.
+    void Answer(std::size_t index, const std::string& text) {
+        transport->Finish(index, CallOutcome::Success(text));
+    }
+    /// Answers every pending call with a success envelope.
+    void AnswerAllPending(const std::string& text = R"({"resultcode":1})") {
+        for (std::size_t index : transport->PendingIndexes()) Answer(index, text);
+    }
+
+    bool Logged(const std::string& line) const {
+        for (const auto& l : log)
+            if (l == line) return true;
+        return false;
+    }
+    std::vector<std::string> StateLines() const {
+        std::vector<std::string> lines;
+        for (const auto& l : log)
+            if (l.rfind("SetGameState: ", 0) == 0) lines.push_back(l);
+        return lines;
+    }
+
+    /// Plays from start to the login request: terms confirmed, Google pressed,
+    /// sign-in finished. The login is the last call.
+    void PlayToLogin() {
+        StartGame();
+        ASSERT_TRUE(RunUntil([&] { return handler() && handler()->loadingState == game::LoadingState::ChooseLogin; }));
+        handler()->OnClickGoogleSignIn();
+        FinishSignIn();
+        ASSERT_EQ(state(), game::GameState::LoginRTDB);
+    }
+
+    std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
+    std::shared_ptr<engine::ManualClock> clock;
+    std::optional<std::string> userId = std::string("user-42");
+    std::vector<std::string> log;
+    std::vector<std::string> signIns;
+    std::vector<std::string> screens;
+    std::vector<std::string> synced;
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::function<void()> pendingFinish_;
+    std::function<void()> pendingFail_;
+};
+
+inline backend::CallPayload Auth(const std::string& account) { return {{"authaccount", account}}; }
+
+} // namespace atl::test

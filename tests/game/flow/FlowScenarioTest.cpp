@@ -1,0 +1,158 @@
+// The start-up flow from the loading scene to play, through the real frame
+// loop, the real gateway and a scripted game server.
+
+#include "tests/game/flow/FlowFixture.hpp"
+
+#include <gmock/gmock.h>
+
+using namespace atl;
+using namespace atl::game;
+using atl::backend::CallPayload;
+using ::testing::ElementsAre;
+
+namespace {
+
+CallPayload LoginPayload(const std::string& account, const std::string& language) {
+    return {{"authaccount", account},
+            {"language", language},
+            {"deeplinksource", "0"},
+            {"recommendationsource", "0"}};
+}
+
+using FlowScenario = test::FlowTest;
+
+} // namespace
+
+TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
+    StartGame();
+    Frames(1);
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_EQ(controller()->gameObject().name(), "(singleton) GameController");
+    EXPECT_TRUE(Logged("RTDBConnection Init"));
+    EXPECT_EQ(state(), GameState::Init);
+
+    // First start: the terms panel in English, the waiting message, no buttons.
+    LoadingSceneHandler* h = handler();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->loadingState, LoadingState::Init);
+    EXPECT_TRUE(Active(h->TermOfUse));
+    EXPECT_TRUE(Active(h->Agree_EN));
+    EXPECT_FALSE(Active(h->Agree_Zh));
+    EXPECT_TRUE(Active(h->HintMessage));
+    EXPECT_FALSE(Active(h->LoginButtons));
+
+    // The first state step comes just after one second: at 1.0 s still Init.
+    Frames(3);
+    EXPECT_DOUBLE_EQ(engine().time(), 1.0);
+    EXPECT_EQ(state(), GameState::Init);
+    Frames(1);
+    EXPECT_EQ(state(), GameState::LoginAccount);
+
+    // The next frame the scene sees it, the one after it offers the buttons.
+    Frames(1);
+    EXPECT_EQ(h->loadingState, LoadingState::Init_Complete);
+    Frames(1);
+    EXPECT_EQ(h->loadingState, LoadingState::ChooseLogin);
+    EXPECT_TRUE(Active(h->LoginButtons));
+    EXPECT_TRUE(Active(h->GoogleSignInButton));
+    EXPECT_FALSE(Active(h->AppleSignInButton));
+    EXPECT_FALSE(Active(h->EditorSignInButton));
+    EXPECT_FALSE(Active(h->AnonymouseSignInButton));
+    EXPECT_FALSE(Active(h->HintMessage));
+
+    h->OnClickConfrimTermOfUse();
+    EXPECT_FALSE(Active(h->TermOfUse));
+    EXPECT_EQ(engine::Prefs::GetInt("AgreeTermOfUse"), 1);
+
+    // Google: the silent sign-in runs; nothing goes to the game server yet.
+    h->OnClickGoogleSignIn();
+    EXPECT_EQ(h->loadingState, LoadingState::BackendLogin);
+    EXPECT_FALSE(Active(h->LoginButtons));
+    EXPECT_TRUE(Active(h->HintMessage));
+    EXPECT_THAT(signIns, ElementsAre("google-silent"));
+    EXPECT_TRUE(transport->Calls().empty());
+
+    FinishSignIn();
+    EXPECT_EQ(h->loadingState, LoadingState::BackendLogin_Complete);
+    EXPECT_EQ(state(), GameState::LoginRTDB);
+    auto calls = transport->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].function, "loginFromServer");
+    EXPECT_EQ(calls[0].data, LoginPayload("user-42", "10"));
+
+    // Maintenance: message, buttons back; a press resends the login only.
+    Answer(0, R"({"resultcode":999})");
+    Frames(1);
+    EXPECT_EQ(state(), GameState::ServerMaintain);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(popup()->IsOpen());
+    EXPECT_EQ(popup()->Text(), "Game server is under maintance. Please login later.");
+    EXPECT_TRUE(Active(popup()->OneButton));
+    EXPECT_FALSE(Active(popup()->yesButton));
+    Frames(1);
+    EXPECT_TRUE(Active(h->LoginButtons));
+    EXPECT_FALSE(Active(h->HintMessage));
+
+    popup()->YesActionFunc();
+    EXPECT_FALSE(popup()->IsOpen());
+    h->OnClickGoogleSignIn();
+    EXPECT_THAT(signIns, ElementsAre("google-silent"));
+    EXPECT_EQ(state(), GameState::LoginRTDB);
+    calls = transport->Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].function, "loginFromServer");
+    EXPECT_EQ(calls[1].data, LoginPayload("user-42", "10"));
+    Frames(1);
+    EXPECT_FALSE(Active(h->LoginButtons));
+    EXPECT_TRUE(Active(h->HintMessage));
+
+    // Success: the player record goes to the player controller, then the
+    // seven requests and the mail and trash refreshes, in this order.
+    const std::string loginAnswer = R"({"resultcode":1,"data":{"id":"user-42"}})";
+    Answer(1, loginAnswer);
+    Frames(1);
+    EXPECT_EQ(state(), GameState::InitPlayerData);
+    EXPECT_THAT(synced, ElementsAre(loginAnswer));
+    calls = transport->Calls();
+    ASSERT_EQ(calls.size(), 11u);
+    const std::vector<std::string> playerRequests = {
+        "getPlayerTileFromServer",        "getPlayerEggFromServer",     "getPlayerAnimalFromServer",
+        "getServerTimeFromServer",        "getShowWalletVersionFromServer", "getPlayerUnlockRewardState",
+        "getPlayerRankRewardState",       "getMessages",                "refreshTrash"};
+    for (std::size_t i = 0; i < playerRequests.size(); ++i) {
+        EXPECT_EQ(calls[2 + i].function, playerRequests[i]) << i;
+        EXPECT_EQ(calls[2 + i].data, test::Auth("user-42")) << i;
+    }
+
+    // Outstanding calls hold the phase over several state steps.
+    Frames(12);
+    EXPECT_EQ(state(), GameState::InitPlayerData);
+    AnswerAllPending();
+    ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 6));
+    calls = transport->Calls();
+    ASSERT_EQ(calls.size(), 13u);
+    EXPECT_EQ(calls[11].function, "getAllConstantFromServer");
+    EXPECT_EQ(calls[12].function, "getConstantLocalization");
+    EXPECT_EQ(calls[11].data, test::Auth("user-42"));
+    EXPECT_EQ(calls[12].data, test::Auth("user-42"));
+
+    AnswerAllPending(R"({"resultcode":0})");
+    ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene; }, 6));
+    GameController* c = controller();
+    ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 10));
+    EXPECT_EQ(engine().activeScene().path(), "Scenes/MainScene");
+    EXPECT_EQ(controller(), c) << "the controller survives the scene change";
+    EXPECT_EQ(handler(), nullptr);
+    EXPECT_TRUE(Logged("Start to proccesee load scene : MainScene"));
+    EXPECT_THAT(screens, ElementsAre("UIMain"));
+
+    EXPECT_THAT(StateLines(),
+                ElementsAre("SetGameState: Init", "SetGameState: LoginAccount", "SetGameState: LoginRTDB",
+                            "SetGameState: ServerMaintain", "SetGameState: LoginRTDB",
+                            "SetGameState: InitPlayerData", "SetGameState: InitTable", "SetGameState: InitScene",
+                            "SetGameState: Gameplay"));
+
+    // Play: the first state step asks for the server time.
+    ASSERT_TRUE(RunUntil([&] { return transport->Calls().size() == 14u; }, 6));
+    EXPECT_EQ(transport->Calls()[13].function, "getServerTimeFromServer");
+}

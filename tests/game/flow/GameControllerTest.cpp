@@ -1,0 +1,239 @@
+// The state machine's steps, entry actions and scene-loading sequence.
+
+#include "tests/game/flow/FlowFixture.hpp"
+
+#include <gmock/gmock.h>
+
+using namespace atl;
+using namespace atl::game;
+using ::testing::ElementsAre;
+
+namespace {
+
+/// A controller without the loading scene, with the gateway initialised.
+class GameControllerTest : public test::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        c = GameController::Instance();
+        ASSERT_NE(c, nullptr);
+        c->SetGameState(GameState::Init);
+    }
+
+    std::vector<std::string> Functions() const {
+        std::vector<std::string> names;
+        for (const auto& call : transport->Calls()) names.push_back(call.function);
+        return names;
+    }
+
+    GameController* c = nullptr;
+};
+
+std::chrono::sys_seconds Utc(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
+    return std::chrono::sys_days{std::chrono::year{y} / m / d} + std::chrono::hours{hh} +
+           std::chrono::minutes{mm} + std::chrono::seconds{ss};
+}
+
+} // namespace
+
+TEST_F(GameControllerTest, LongFrameStepsOnceAndDropsTheSurplus) {
+    engine().Step(1.5f);
+    EXPECT_EQ(c->GetGameState(), GameState::LoginAccount);
+    EXPECT_EQ(c->StateInterval, 0.0f);
+
+    // Were the surplus 0.5 s kept, 0.75 s more would already step again.
+    c->gameState = GameState::Init;
+    engine().Step(0.75f);
+    EXPECT_EQ(c->GetGameState(), GameState::Init);
+    engine().Step(0.26f);
+    EXPECT_EQ(c->GetGameState(), GameState::LoginAccount);
+}
+
+TEST_F(GameControllerTest, ExactlyOneSecondIsNotYetAStep) {
+    engine().Step(1.0f);
+    EXPECT_EQ(c->GetGameState(), GameState::Init);
+    engine().Step(0.01f);
+    EXPECT_EQ(c->GetGameState(), GameState::LoginAccount);
+}
+
+TEST_F(GameControllerTest, LoginAccountCompleteOnlyFromLoginAccountOrServerMaintain) {
+    struct Case {
+        GameState from;
+        bool sends;
+    };
+    for (Case k : {Case{GameState::LoginAccount, true}, Case{GameState::ServerMaintain, true},
+                   Case{GameState::InitTable, false}, Case{GameState::InitPlayerData, false},
+                   Case{GameState::Gameplay, false}, Case{GameState::LoginRTDB, false}}) {
+        const auto before = transport->Calls().size();
+        c->gameState = k.from;
+        c->LoginAccountComplete();
+        EXPECT_EQ(transport->Calls().size(), before + (k.sends ? 1 : 0)) << GameStateName(k.from);
+        EXPECT_EQ(c->GetGameState(), k.sends ? GameState::LoginRTDB : k.from) << GameStateName(k.from);
+    }
+}
+
+TEST_F(GameControllerTest, LoginLanguageIs41OnlyForTraditionalChinese) {
+    struct Case {
+        SystemLanguage device;
+        const char* sent;
+    };
+    for (Case k : {Case{SystemLanguage::ChineseTraditional, "41"}, Case{SystemLanguage::ChineseSimplified, "10"},
+                   Case{SystemLanguage::Chinese, "10"}, Case{SystemLanguage::Japanese, "10"},
+                   Case{SystemLanguage::English, "10"}}) {
+        DeviceLanguage::Set(k.device);
+        c->gameState = GameState::LoginAccount;
+        c->deepLinkResponse = 3;
+        c->recommendationResponse = -7;
+        c->LoginAccountComplete();
+        const auto calls = transport->Calls();
+        ASSERT_FALSE(calls.empty());
+        const backend::CallPayload expected = {
+            {"authaccount", "user-42"}, {"language", k.sent}, {"deeplinksource", "3"}, {"recommendationsource", "-7"}};
+        EXPECT_EQ(calls.back().data, expected) << static_cast<int>(k.device);
+    }
+}
+
+TEST_F(GameControllerTest, LoginAnswersOtherThanSuccessOrMaintenanceChangeNothing) {
+    for (const char* answer : {R"({"resultcode":0})", R"({"resultcode":2})", "not json", ""}) {
+        c->gameState = GameState::LoginAccount;
+        c->LoginAccountComplete();
+        Answer(transport->Calls().size() - 1, answer);
+        engine().Step(0.1f);
+        EXPECT_EQ(c->GetGameState(), GameState::LoginRTDB) << answer;
+    }
+    EXPECT_TRUE(synced.empty());
+}
+
+TEST_F(GameControllerTest, FailedLoginCallIsReportedAndRetrySendsAgain) {
+    std::vector<int> failures;
+    c->LoginFailedCallback = [&](const GeneralEventArgs& args) { failures.push_back(args.Code); };
+    c->gameState = GameState::LoginAccount;
+    c->LoginAccountComplete();
+    transport->Finish(0, test::CallOutcome::Fault({}));
+    engine().Step(0.1f);
+    EXPECT_THAT(failures, ElementsAre(static_cast<int>(RTDBResult::FaultedOrCanceled)));
+    EXPECT_EQ(c->GetGameState(), GameState::LoginRTDB);
+
+    c->RetryLogin();
+    EXPECT_THAT(Functions(), ElementsAre("loginFromServer", "loginFromServer"));
+    // RetryLogin does nothing outside LoginRTDB.
+    c->gameState = GameState::Gameplay;
+    c->RetryLogin();
+    EXPECT_EQ(transport->Calls().size(), 2u);
+}
+
+TEST_F(GameControllerTest, EventPopupShowsOnlyBeforeTheSixteenthOfJuly2023) {
+    struct Case {
+        std::chrono::sys_seconds now;
+        bool popup;
+    };
+    for (Case k : {Case{Utc(2023, 7, 15, 23, 59, 59), true}, Case{Utc(2023, 7, 16, 0, 0, 0), false}}) {
+        screens.clear();
+        clock->SetNow(k.now);
+        c->SetGameState(GameState::Gameplay);
+        if (k.popup)
+            EXPECT_THAT(screens, ElementsAre("UIMain", "UIEventPopup"));
+        else
+            EXPECT_THAT(screens, ElementsAre("UIMain"));
+    }
+}
+
+TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultHandler) {
+    int handled = 0;
+    auto& flow = FlowConnections::Current();
+    flow.CheckTutorial = [] { return true; };
+    flow.GeneralErrorHandle = [&](const std::string&) { ++handled; };
+    c->SetGameState(GameState::Gameplay);
+    EXPECT_THAT(screens, ElementsAre("UIMain", "UINewbie"));
+
+    RTDBConnection::Instance()->GetPlayerInfo({});
+    Answer(0, R"({"resultcode":1})");
+    engine().Step(0.1f);
+    EXPECT_EQ(handled, 1);
+}
+
+TEST_F(GameControllerTest, PlayRequestsTheServerTimeAtTheFirstStepThenEvery601st) {
+    c->SetGameState(GameState::Gameplay);
+    auto timeRequests = [&] {
+        int n = 0;
+        for (const auto& f : Functions()) n += f == "getServerTimeFromServer";
+        return n;
+    };
+    engine().Step(1.01f);
+    EXPECT_EQ(timeRequests(), 1);
+    for (int i = 0; i < 600; ++i) engine().Step(1.01f);
+    EXPECT_EQ(timeRequests(), 1);
+    engine().Step(1.01f);
+    EXPECT_EQ(timeRequests(), 2);
+}
+
+TEST_F(GameControllerTest, InitTableWaitsForOutstandingCalls) {
+    int sleep = 0;
+    FlowConnections::Current().setSleepTimeout = [&](int s) { sleep = s; };
+    c->SetGameState(GameState::InitTable);
+    EXPECT_EQ(sleep, -1);
+    EXPECT_THAT(Functions(), ElementsAre("getAllConstantFromServer", "getConstantLocalization"));
+    for (int i = 0; i < 3; ++i) engine().Step(1.01f);
+    EXPECT_EQ(c->GetGameState(), GameState::InitTable);
+    Answer(0, R"({"resultcode":0})");
+    engine().Step(1.01f);
+    EXPECT_EQ(c->GetGameState(), GameState::InitTable) << "one call still outstanding";
+    Answer(1, R"({"resultcode":0})");
+    engine().Step(1.01f);
+    EXPECT_EQ(c->GetGameState(), GameState::InitScene);
+}
+
+TEST_F(GameControllerTest, FocusRegainedDuringPlayRefreshesTheUser) {
+    c->gameState = GameState::LoginAccount;
+    engine().SetFocus(true);
+    EXPECT_TRUE(transport->Calls().empty());
+    c->StartMenu();
+    EXPECT_EQ(c->GetGameState(), GameState::Gameplay);
+    engine().SetFocus(false);
+    EXPECT_TRUE(transport->Calls().empty());
+    engine().SetFocus(true);
+    EXPECT_THAT(Functions(), ElementsAre("refreshUserFromServer"));
+    Answer(0, R"({"resultcode":1,"data":{}})");
+    engine().Step(0.1f);
+    EXPECT_EQ(synced.size(), 1u);
+}
+
+TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone) {
+    bool restartBuilt = false;
+    engine().RegisterScene("Scenes/Restart", [&](engine::Scene&) { restartBuilt = true; });
+    c->StartMenu();
+    c->ResetGame();
+    EXPECT_TRUE(Logged("Start to proccesee load scene : Restart"));
+    for (int i = 0; i < 5; ++i) engine().Step(0.1f);
+    EXPECT_TRUE(restartBuilt);
+    EXPECT_TRUE(engine::FindObjectsOfType<GameController>().empty());
+    EXPECT_EQ(GameController::Instance(), nullptr);
+    EXPECT_TRUE(Logged("[Singleton] Instance 'GameController' already destroyed on application quit. Won't create "
+                       "again - returning null."));
+    EXPECT_THAT(StateLines(), ElementsAre("SetGameState: Init", "SetGameState: Restart"));
+
+    // The loading scene after a restart clears the guard and starts afresh.
+    StartGame();
+    engine().Step(0.1f);
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_EQ(state(), GameState::Init);
+}
+
+TEST_F(GameControllerTest, InitClearsTheManagersGuardsInOrderThenInitialisesTheGateway) {
+    std::vector<std::string> order;
+    auto& flow = FlowConnections::Current();
+    flow.ResetAudioController = [&] { order.push_back("Audio"); };
+    flow.ResetCameraControl = [&] { order.push_back("Camera"); };
+    flow.ResetFontController = [&] { order.push_back("Font"); };
+    flow.ResetPlayerController = [&] { order.push_back("Player"); };
+    flow.ResetSceneController = [&] { order.push_back("Scene"); };
+    flow.ResetUIController = [&] { order.push_back("UI"); };
+    flow.initGateway = [&] {
+        order.push_back(RTDBConnection::IsQuitting() || TableController::IsQuitting() ? "guarded" : "gateway");
+    };
+    engine::DestroyImmediate(&RTDBConnection::Instance()->gameObject());
+    engine::DestroyImmediate(&TableController::Instance()->gameObject());
+    ASSERT_TRUE(RTDBConnection::IsQuitting());
+    c->SetGameState(GameState::Init);
+    EXPECT_THAT(order, ElementsAre("Audio", "Camera", "Font", "Player", "Scene", "UI", "gateway"));
+}
