@@ -25,8 +25,15 @@
 // - after the members of a record were read, its OnAfterRead() runs when it has
 //   one; nested records run theirs first (inner before outer).
 //
+// - a key given twice is read twice: the last one wins.
+//
 // Reading never throws: a text that is empty, not JSON, or whose top level is
 // not an object yields std::nullopt (or false), and nothing is changed.
+//
+// The text is parsed by simdjson (DOM) with a parser each thread keeps, so a
+// large answer read again and again is parsed without new allocations. This
+// header does not include simdjson.h: numbers, bool and text members are read
+// inside JsonReader.cpp, other members through one small function per type.
 
 #include "engine/json/Fields.hpp"
 #include "engine/json/JsonDocument.hpp"
