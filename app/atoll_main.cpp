@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
+#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowScenes.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -75,6 +77,15 @@ int main(int argc, char** argv) {
 
     Engine engine;
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
+
+    // No game-server transport is installed yet: the gateway stays
+    // uninitialised, so the login answers "not initialised" at once and the
+    // loading scene says that no game server is configured.
+    atl::game::FlowConnections::Current().initGateway = [] {
+        Log::Warning("atoll: no game server is configured; requests answer not initialised");
+    };
+    atl::game::RegisterFlowScenes(engine);
+    engine.LoadScene(atl::game::kLoadingScenePath);
 
     RunOptions run;
     run.paced = !fast;
