@@ -60,6 +60,7 @@ public:
     /// cell; `records` is then left as it was.
     [[nodiscard]] std::optional<CsvError> mapping(const CsvGrid& grid, Table& records) const {
         Table read = records;
+        read.reserve(read.size() + static_cast<std::size_t>(grid.LineCount()));
         for (std::int32_t row = 1; row < grid.LineCount(); ++row) {
             T record{};
             if (auto error = record.LoadTable(grid, row)) return error;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 namespace atl::game {
 
@@ -26,6 +25,12 @@ void CsvGrid::BeginLine() {
     rowStarts_.push_back(cells_.size());
 }
 
+void CsvGrid::Reserve(std::size_t textBytes, std::size_t cells, std::size_t lines) {
+    text_.reserve(textBytes);
+    cells_.reserve(cells);
+    rowStarts_.reserve(lines + 1);
+}
+
 void CsvGrid::AddCell(std::string_view collapsedText) {
     assert(!rowStarts_.empty() && "CsvGrid: AddCell before BeginLine");
     cells_.push_back({text_.size(), collapsedText.size()});
@@ -38,14 +43,13 @@ void CsvGrid::AddRawCell(std::string_view rawText) {
     // Every pair of double quotes becomes one, whether the field was quoted or not.
     std::size_t from = 0;
     while (true) {
-        const void* hit = from < rawText.size()
-                              ? std::memchr(rawText.data() + from, '"', rawText.size() - from)
-                              : nullptr;
-        if (!hit) {
+        // Cells are short: a plain scan beats a library call here.
+        std::size_t at = from;
+        while (at < rawText.size() && rawText[at] != '"') ++at;
+        if (at == rawText.size()) {
             text_.append(rawText.substr(from));
             break;
         }
-        std::size_t at = static_cast<const char*>(hit) - rawText.data();
         if (at + 1 < rawText.size() && rawText[at + 1] == '"') {
             text_.append(rawText.substr(from, at + 1 - from));
             from = at + 2;

@@ -36,6 +36,8 @@ public:
     /// Building, line by line: BeginLine, then AddCell for each of its cells.
     /// Finish adds the extra row and column.
     void BeginLine();
+    /// Room for `textBytes` of cell text, `cells` cells and `lines` lines.
+    void Reserve(std::size_t textBytes, std::size_t cells, std::size_t lines);
     void AddCell(std::string_view collapsedText);
     /// Appends a cell whose doubled quotes still have to be collapsed.
     void AddRawCell(std::string_view rawText);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.hpp"
 
+#include <algorithm>
+
 namespace atl::game {
 
 std::vector<std::string> SplitCsvLine(std::string_view line) {
@@ -12,6 +14,11 @@ std::vector<std::string> SplitCsvLine(std::string_view line) {
 
 CsvGrid SplitCsvGrid(std::string_view csvText) {
     CsvGrid grid;
+    // One pass to size the buffers: a cell per comma and one more per line at most,
+    // and never more text than the input.
+    const auto commas = static_cast<std::size_t>(std::count(csvText.begin(), csvText.end(), ','));
+    const auto lines = static_cast<std::size_t>(std::count(csvText.begin(), csvText.end(), '\n')) + 1;
+    grid.Reserve(csvText.size(), commas + lines, lines);
     csv::ForEachLine(csvText, [&](std::string_view line) {
         grid.BeginLine();
         csv::ForEachCell(line, [&](std::string_view cell) { grid.AddRawCell(cell); });

@@ -187,6 +187,7 @@ std::optional<CsvError> ContentData::LoadTable(const CsvGrid& grid, std::int32_t
     CsvRowReader cells(grid, row);
     if (cells.IsAbsent(0)) return std::nullopt;
     cells.Read(0, id);
+    textDic.reserve(GlobalDefine::Languages.size());
     std::int32_t column = 1;
     for (SystemLanguage language : GlobalDefine::Languages) {
         std::string text;
