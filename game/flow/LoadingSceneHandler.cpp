@@ -20,6 +20,9 @@ namespace {
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (auto* o = object.Get()) o->SetActive(active);
 }
+void SetActive(const engine::Ref<engine::Text>& label, bool active) {
+    if (auto* l = label.Get()) l->gameObject().SetActive(active);
+}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/flow/LoadingState.hpp"
 #include "game/flow/UITextPopUpFacade.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
@@ -23,7 +24,7 @@ class GameController;
 class LoadingSceneHandler : public engine::Component {
 public:
     /// The waiting message, shown while something runs.
-    engine::Ref<engine::GameObject> HintMessage;
+    engine::Ref<engine::Text> HintMessage;
     /// The group that holds the sign-in buttons.
     engine::Ref<engine::GameObject> LoginButtons;
     engine::Ref<engine::GameObject> AppleSignInButton;

@@ -6,8 +6,9 @@ namespace atl::game {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
+template <class C>
+void SetActive(const engine::Ref<C>& component, bool active) {
+    if (auto* c = component.Get()) c->gameObject().SetActive(active);
 }
 
 } // namespace
@@ -15,6 +16,7 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 void UITextPopUpFacade::Show(const std::string& text, Action yes, Action no, bool autoClose, bool OneOption,
                              bool backgroundCloseOption) {
     text_ = text;
+    if (auto* label = content.Get()) label->SetText(text);
     YesAction = std::move(yes);
     NoAction = std::move(no);
     AutoClose = autoClose;
@@ -48,6 +50,18 @@ void UITextPopUpFacade::NoActionFunc() {
 void UITextPopUpFacade::OnClickBackground() {
     if (backgroundClose) Close();
     ForgetCallbacks();
+}
+
+void UITextPopUpFacade::ConnectButtons() {
+    engine::Ref<UITextPopUpFacade> self(this);
+    auto yes = [self] {
+        if (auto* popup = self.Get()) popup->YesActionFunc();
+    };
+    if (auto* b = yesButton.Get()) b->onClick().AddListener(yes);
+    if (auto* b = OneButton.Get()) b->onClick().AddListener(yes);
+    if (auto* b = noButton.Get()) b->onClick().AddListener([self] {
+        if (auto* popup = self.Get()) popup->NoActionFunc();
+    });
 }
 
 void UITextPopUpFacade::Close() { gameObject().SetActive(false); }

@@ -3,6 +3,9 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <functional>
 #include <string>
@@ -18,12 +21,12 @@ public:
     using Action = std::function<void()>;
 
     /// The message label.
-    engine::Ref<engine::GameObject> content;
-    engine::Ref<engine::GameObject> yesButton;
-    engine::Ref<engine::GameObject> noButton;
-    engine::Ref<engine::GameObject> OneButton;
-    /// The background that grows with the text.
-    engine::Ref<engine::GameObject> LayoutBackground;
+    engine::Ref<engine::Text> content;
+    engine::Ref<engine::Button> yesButton;
+    engine::Ref<engine::Button> noButton;
+    engine::Ref<engine::Button> OneButton;
+    /// The background behind the text.
+    engine::Ref<engine::RectTransform> LayoutBackground;
     Action YesAction;
     Action NoAction;
     /// A button press closes the pop-up.
@@ -48,6 +51,9 @@ public:
 
     /// The text shown (kept while closed).
     [[nodiscard]] const std::string& Text() const { return text_; }
+    /// Makes the buttons call YesActionFunc / NoActionFunc (the single button
+    /// is a yes). Run once the buttons are set.
+    void ConnectButtons();
     [[nodiscard]] bool IsOpen() const { return gameObject().activeSelf(); }
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
@@ -109,6 +110,25 @@ protected:
 
     bool Active(const engine::Ref<engine::GameObject>& object) {
         return object.Get() != nullptr && object->activeInHierarchy();
+    }
+    template <class C>
+    bool Active(const engine::Ref<C>& component) {
+        return component.Get() != nullptr && component->gameObject().activeInHierarchy();
+    }
+    /// Presses the button `object` carries, as a click does.
+    void Press(const engine::Ref<engine::GameObject>& object) {
+        ASSERT_TRUE(object.Get());
+        auto* button = object->GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr) << object->name();
+        button->Press();
+    }
+    /// The button named `name` under `root` (confirm buttons have no field).
+    engine::Button* FindButton(engine::GameObject& root, const std::string& name) {
+        std::vector<engine::Button*> buttons;
+        root.GetComponentsInChildren(buttons, true);
+        for (auto* b : buttons)
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
     }
 
     void FinishSignIn() {

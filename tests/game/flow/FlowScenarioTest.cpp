@@ -39,6 +39,7 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     EXPECT_TRUE(Active(h->Agree_EN));
     EXPECT_FALSE(Active(h->Agree_Zh));
     EXPECT_TRUE(Active(h->HintMessage));
+    EXPECT_EQ(h->HintMessage->text(), "Loading...");
     EXPECT_FALSE(Active(h->LoginButtons));
 
     // The first state step comes just after one second: at 1.0 s still Init.
@@ -60,12 +61,14 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     EXPECT_FALSE(Active(h->AnonymouseSignInButton));
     EXPECT_FALSE(Active(h->HintMessage));
 
-    h->OnClickConfrimTermOfUse();
+    engine::Button* confirm = FindButton(h->gameObject(), "ConfirmButton");
+    ASSERT_NE(confirm, nullptr);
+    confirm->Press();
     EXPECT_FALSE(Active(h->TermOfUse));
     EXPECT_EQ(engine::Prefs::GetInt("AgreeTermOfUse"), 1);
 
     // Google: the silent sign-in runs; nothing goes to the game server yet.
-    h->OnClickGoogleSignIn();
+    Press(h->GoogleSignInButton);
     EXPECT_EQ(h->loadingState, LoadingState::BackendLogin);
     EXPECT_FALSE(Active(h->LoginButtons));
     EXPECT_TRUE(Active(h->HintMessage));
@@ -86,16 +89,16 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     EXPECT_EQ(state(), GameState::ServerMaintain);
     ASSERT_NE(popup(), nullptr);
     EXPECT_TRUE(popup()->IsOpen());
-    EXPECT_EQ(popup()->Text(), "Game server is under maintance. Please login later.");
+    EXPECT_EQ(popup()->content->text(), "Game server is under maintance. Please login later.");
     EXPECT_TRUE(Active(popup()->OneButton));
     EXPECT_FALSE(Active(popup()->yesButton));
     Frames(1);
     EXPECT_TRUE(Active(h->LoginButtons));
     EXPECT_FALSE(Active(h->HintMessage));
 
-    popup()->YesActionFunc();
+    popup()->OneButton->Press();
     EXPECT_FALSE(popup()->IsOpen());
-    h->OnClickGoogleSignIn();
+    Press(h->GoogleSignInButton);
     EXPECT_THAT(signIns, ElementsAre("google-silent"));
     EXPECT_EQ(state(), GameState::LoginRTDB);
     calls = transport->Calls();

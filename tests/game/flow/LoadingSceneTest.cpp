@@ -163,7 +163,7 @@ TEST_F(LoadingSceneTest, WithoutAGameServerThePopupSaysSoAndRetries) {
 
     // A server appears; the retry button sends the login for real.
     RTDBConnection::Instance()->Init();
-    popup()->YesActionFunc();
+    popup()->OneButton->Press();
     EXPECT_FALSE(popup()->IsOpen());
     ASSERT_EQ(transport->Calls().size(), 1u);
     EXPECT_EQ(transport->Calls()[0].function, "loginFromServer");

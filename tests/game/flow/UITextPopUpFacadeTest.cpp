@@ -1,4 +1,5 @@
 #include "engine/core/Engine.hpp"
+#include "engine/ui/Image.hpp"
 #include "game/flow/UITextPopUpFacade.hpp"
 
 #include <gmock/gmock.h>
@@ -14,12 +15,19 @@ protected:
     void SetUp() override {
         engine::GameObject* object = engine::GameObject::Create("TextPopup");
         popup = object->AddComponent<UITextPopUpFacade>();
-        popup->yesButton = engine::GameObject::Create("yesButton", &object->transform());
-        popup->noButton = engine::GameObject::Create("noButton", &object->transform());
-        popup->OneButton = engine::GameObject::Create("OneButton", &object->transform());
+        popup->content = engine::GameObject::Create("content", &object->transform())->AddComponent<engine::Text>();
+        popup->yesButton = MakeButton("yesButton", object);
+        popup->noButton = MakeButton("noButton", object);
+        popup->OneButton = MakeButton("OneButton", object);
+        popup->ConnectButtons();
         object->SetActive(false);
     }
-    bool Active(const engine::Ref<engine::GameObject>& o) { return o->activeInHierarchy(); }
+    static engine::Button* MakeButton(const char* name, engine::GameObject* parent) {
+        engine::GameObject* o = engine::GameObject::Create(name, &parent->transform());
+        o->AddComponent<engine::Image>();
+        return o->AddComponent<engine::Button>();
+    }
+    bool Active(const engine::Ref<engine::Button>& b) { return b->gameObject().activeInHierarchy(); }
 
     engine::Engine engine;
     UITextPopUpFacade* popup = nullptr;
@@ -39,6 +47,7 @@ TEST_F(PopupTest, FormsShowOnlyTheirButtons) {
     EXPECT_FALSE(Active(popup->noButton));
     popup->Show("two", nullptr, nullptr, true, false, true);
     EXPECT_EQ(popup->Text(), "two");
+    EXPECT_EQ(popup->content->text(), "two");
     EXPECT_FALSE(Active(popup->OneButton));
     EXPECT_TRUE(Active(popup->yesButton));
     EXPECT_TRUE(Active(popup->noButton));
@@ -47,7 +56,7 @@ TEST_F(PopupTest, FormsShowOnlyTheirButtons) {
 TEST_F(PopupTest, ShowOnAnOpenPopupReplacesTextAndCallbacks) {
     popup->Show("first", Record("first-yes"), nullptr, true, false, true);
     popup->Show("second", Record("second-yes"), Record("second-no"), true, false, true);
-    popup->YesActionFunc();
+    popup->yesButton->Press();
     EXPECT_THAT(ran, ElementsAre("second-yes"));
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_EQ(popup->Text(), "second") << "the text stays while closed";
@@ -67,7 +76,7 @@ TEST_F(PopupTest, YesWithoutAutoCloseRunsAndStaysOpenNoRunsOnlyNo) {
     popup->YesActionFunc();
     EXPECT_TRUE(popup->IsOpen());
     popup->Show("text", Record("yes"), Record("no"), true, false, true);
-    popup->NoActionFunc();
+    popup->noButton->Press();
     EXPECT_THAT(ran, ElementsAre("yes", "no"));
     EXPECT_FALSE(popup->IsOpen());
 }
@@ -78,6 +87,6 @@ TEST_F(PopupTest, ACallbackMayShowThePopupAgain) {
     popup->YesActionFunc();
     EXPECT_TRUE(popup->IsOpen());
     EXPECT_EQ(popup->Text(), "again");
-    popup->YesActionFunc();
+    popup->OneButton->Press();
     EXPECT_THAT(ran, ElementsAre("again-yes"));
 }
