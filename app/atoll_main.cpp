@@ -2,12 +2,18 @@
 // platform systems, and runs the frame loop until the player closes the game
 // (or, headless, until --frames have run).
 
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
+#include "game/tables/DeviceLanguage.hpp"
+#include "game/tables/DeviceLanguage.hpp"
+#include "engine/platform/Platform.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -75,8 +81,16 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // The desktop's screen-saver settings hold until the game asks otherwise
+    // (SDL would hold the screen saver off as soon as a window opens).
+    Platform::SetSleepTimeout(SleepTimeout::SystemSetting);
+    // Both enumerations carry the same fixed language numbers.
+    atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
+
     Engine engine;
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
+    engine.AddSystem(std::make_unique<InputSystem>(engine));
+    engine.AddSystem(std::make_unique<AudioSystem>(headless ? AudioOutput::None : AudioOutput::Device));
 
     // No game-server transport is installed yet: the gateway stays
     // uninitialised, so the login answers "not initialised" at once and the
@@ -84,6 +98,7 @@ int main(int argc, char** argv) {
     atl::game::FlowConnections::Current().initGateway = [] {
         Log::Warning("atoll: no game server is configured; requests answer not initialised");
     };
+    atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
 

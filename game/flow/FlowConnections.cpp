@@ -50,9 +50,6 @@ void RunNextFrame(std::string_view what, std::function<void()> action) {
 
 FlowConnections FlowConnections::Defaults() {
     FlowConnections c;
-    c.setSleepTimeout = [](int seconds) {
-        Log::Debug("FlowConnections: setSleepTimeout(" + std::to_string(seconds) + ") not connected yet");
-    };
     c.initGateway = [] {
         if (auto* gateway = RTDBConnection::Instance()) gateway->Init();
     };

@@ -12,8 +12,8 @@ namespace atl::game {
 
 /// The points where the start-up flow reaches managers that come with later
 /// work: the sign-in, the player controller, the scene controller, the screen
-/// manager, audio, camera, fonts and the display. (The gateway, the tables and
-/// the device language are reached directly.) Each slot says who fills it.
+/// manager, audio, camera and fonts. (The gateway, the tables, the device
+/// language and the display are reached directly.) Each slot says who fills it.
 /// Every default writes a debug line and lets the flow go on, so the game runs
 /// from the loading scene to play before those managers exist; request
 /// callbacks default to real callbacks that only log.
@@ -23,10 +23,6 @@ namespace atl::game {
 struct FlowConnections {
     /// The sign-in's end: `onFinish` on success, `onFail` on failure or cancel.
     using SignInDone = std::function<void()>;
-
-    // ---- device (platform layer) ----
-    /// Sets the display's sleep time-out (seconds; -1 never). Default: logs.
-    std::function<void(int)> setSleepTimeout;
 
     // ---- gateway ----
     /// Initialises the gateway. Default: RTDBConnection::Instance()->Init().

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/json/JsonReader.hpp"
+#include "engine/platform/Platform.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
@@ -94,7 +95,7 @@ void GameController::SetGameState(GameState state) {
         Call(flow.GetTrashData);
         break;
     case GameState::InitTable:
-        Call(flow.setSleepTimeout, -1);
+        engine::Platform::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
         if (auto* gateway = RTDBConnection::Instance()) {
             gateway->GetAllConstant([](RTDBConnection* sender, const GeneralEventArgs& args) {
                 if (auto* tables = TableController::Instance()) tables->InitTable(sender, args);

@@ -1,5 +1,6 @@
 // The state machine's steps, entry actions and scene-loading sequence.
 
+#include "engine/platform/Platform.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -168,10 +169,9 @@ TEST_F(GameControllerTest, PlayRequestsTheServerTimeAtTheFirstStepThenEvery601st
 }
 
 TEST_F(GameControllerTest, InitTableWaitsForOutstandingCalls) {
-    int sleep = 0;
-    FlowConnections::Current().setSleepTimeout = [&](int s) { sleep = s; };
+    engine::Platform::SetSleepTimeout(120);
     c->SetGameState(GameState::InitTable);
-    EXPECT_EQ(sleep, -1);
+    EXPECT_EQ(engine::Platform::sleepTimeout(), -1);
     EXPECT_THAT(Functions(), ElementsAre("getAllConstantFromServer", "getConstantLocalization"));
     for (int i = 0; i < 3; ++i) engine().Step(1.01f);
     EXPECT_EQ(c->GetGameState(), GameState::InitTable);
@@ -181,6 +181,7 @@ TEST_F(GameControllerTest, InitTableWaitsForOutstandingCalls) {
     Answer(1, R"({"resultcode":0})");
     engine().Step(1.01f);
     EXPECT_EQ(c->GetGameState(), GameState::InitScene);
+    engine::Platform::SetSleepTimeout(engine::SleepTimeout::SystemSetting);
 }
 
 TEST_F(GameControllerTest, FocusRegainedDuringPlayRefreshesTheUser) {
