@@ -5,13 +5,11 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/input/InputSystem.hpp"
-#include "engine/platform/Platform.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
-#include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "engine/platform/Platform.hpp"
 
@@ -84,8 +82,6 @@ int main(int argc, char** argv) {
     // The desktop's screen-saver settings hold until the game asks otherwise
     // (SDL would hold the screen saver off as soon as a window opens).
     Platform::SetSleepTimeout(SleepTimeout::SystemSetting);
-    // Both enumerations carry the same fixed language numbers.
-    atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
 
     Engine engine;
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
