@@ -1,0 +1,389 @@
+#include "engine/render/SdlRenderer.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/render/FontLibrary.hpp"
+#include "engine/render/TextLayout.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace atl::engine {
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+constexpr int kMaxSvgSizesPerFile = 4;
+constexpr int kMaxRasterSide = 4096;
+constexpr std::uint64_t kTextIdleFrames = 120;
+
+} // namespace
+
+SdlRenderer::SdlRenderer(const SdlRendererOptions& options) : options_(options) {}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererOptions& options, std::string* error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer(options));
+    if (!r->Open(error)) return nullptr;
+    return r;
+}
+
+bool SdlRenderer::Open(std::string* error) {
+    auto fail = [&](std::string what) {
+        what += SDL_GetError();
+        if (error) *error = what;
+        Log::Error("render: " + what);
+        return false;
+    };
+    if (TTF_Init() != 0) return fail("cannot start SDL_ttf: ");
+    ttfStarted_ = true;
+    fonts_ = std::make_unique<FontLibrary>();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    const int w = std::max(1, options_.width);
+    const int h = std::max(1, options_.height);
+    if (options_.target == SdlTarget::Surface) return CreateSurfaceTarget(w, h, error);
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video: ");
+    videoStarted_ = true;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail("cannot open the window: ");
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("cannot create a renderer for the window: ");
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    int ww = 0;
+    int wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Screen::SetSize(ww, wh);
+    return true;
+}
+
+bool SdlRenderer::CreateSurfaceTarget(int w, int h, std::string* error) {
+    DropTextures();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        std::string what = std::string("cannot create the off-screen surface: ") + SDL_GetError();
+        if (error) *error = what;
+        Log::Error("render: " + what);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    frameWidth_ = w;
+    frameHeight_ = h;
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    DropTextures();
+    fonts_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ttfStarted_) TTF_Quit();
+}
+
+void SdlRenderer::DropTextures() {
+    for (auto& [path, file] : pictures_) {
+        if (file.natural.texture) SDL_DestroyTexture(file.natural.texture);
+        for (auto& p : file.sized) SDL_DestroyTexture(p.texture);
+    }
+    pictures_.clear();
+    for (auto& [owner, entry] : texts_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+    texts_.clear();
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) return info.name;
+    return {};
+}
+
+void SdlRenderer::BeginFrame(int width, int height, Color clear) {
+    ++frame_;
+    rastersThisFrame_ = 0;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (options_.target == SdlTarget::Surface) {
+        if (width != frameWidth_ || height != frameHeight_) CreateSurfaceTarget(width, height, nullptr);
+    } else {
+        // Screen sizes are window sizes; a high-DPI drawable has more pixels.
+        int ow = 0;
+        int oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        SDL_RenderSetScale(renderer_, static_cast<float>(ow) / static_cast<float>(width),
+                           static_cast<float>(oh) / static_cast<float>(height));
+        frameWidth_ = width;
+        frameHeight_ = height;
+    }
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
+    SDL_RenderClear(renderer_);
+}
+
+SdlRenderer::PictureFile& SdlRenderer::File(const Texture& texture) {
+    const std::string key = texture.file.string();
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) it = pictures_.emplace(key, PictureFile{}).first;
+    PictureFile& file = it->second;
+    if (!file.loaded) {
+        file.loaded = true;
+        file.svg = texture.file.extension() == ".svg";
+        SDL_Surface* surface = IMG_Load(key.c_str());
+        if (!surface) {
+            Log::Warning("render: cannot load picture " + key + ": " + IMG_GetError());
+        } else {
+            file.natural.width = surface->w;
+            file.natural.height = surface->h;
+            if (renderer_) {
+                file.natural.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+                if (file.natural.texture) SDL_SetTextureBlendMode(file.natural.texture, SDL_BLENDMODE_BLEND);
+            }
+            SDL_FreeSurface(surface);
+        }
+    }
+    return file;
+}
+
+Vec2 SdlRenderer::TextureSize(const Texture& texture) {
+    const PictureFile& file = File(texture);
+    return {static_cast<float>(file.natural.width), static_cast<float>(file.natural.height)};
+}
+
+SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
+    PictureFile& file = File(texture);
+    if (!file.svg || w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) {
+        file.natural.lastFrame = frame_;
+        return file.natural.texture;
+    }
+    if (w == file.natural.width && h == file.natural.height && file.natural.texture) {
+        file.natural.lastFrame = frame_;
+        return file.natural.texture;
+    }
+    for (Picture& p : file.sized) {
+        if (p.width == w && p.height == h) {
+            p.lastFrame = frame_;
+            return p.texture;
+        }
+    }
+    if (rastersThisFrame_ < options_.svgRastersPerFrame) {
+        ++rastersThisFrame_;
+        SDL_RWops* rw = SDL_RWFromFile(texture.file.string().c_str(), "rb");
+        SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (surface) {
+            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_FreeSurface(surface);
+            if (t) {
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                if (static_cast<int>(file.sized.size()) >= kMaxSvgSizesPerFile) {
+                    auto oldest = std::min_element(file.sized.begin(), file.sized.end(),
+                                                   [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
+                    SDL_DestroyTexture(oldest->texture);
+                    file.sized.erase(oldest);
+                }
+                file.sized.push_back({t, w, h, frame_});
+                return t;
+            }
+        }
+    }
+    // Over budget (a zoom in progress): scale the nearest raster for now.
+    const Picture* best = &file.natural;
+    auto distance = [&](const Picture& p) { return std::abs(p.width - w) + std::abs(p.height - h); };
+    for (const Picture& p : file.sized) {
+        if (!best->texture || distance(p) < distance(*best)) best = &p;
+    }
+    return best->texture;
+}
+
+void SdlRenderer::DrawSprite(const SpriteDraw& s) {
+    if (!renderer_) return;
+    const float left = s.position.x - s.pivot.x * s.size.x;
+    const float top = s.position.y + (1 - s.pivot.y) * s.size.y;
+    const SDL_FRect dst{left, static_cast<float>(frameHeight_) - top, s.size.x, s.size.y};
+    if (!s.texture) {
+        SDL_SetRenderDrawColor(renderer_, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b), Channel(s.tint.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    SDL_Texture* t = PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y)));
+    if (!t) return;
+    SDL_SetTextureColorMod(t, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
+    SDL_SetTextureAlphaMod(t, Channel(s.tint.a));
+    if (s.rotation == 0 && !s.flipX && !s.flipY) {
+        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+        return;
+    }
+    const SDL_FPoint center{s.pivot.x * s.size.x, (1 - s.pivot.y) * s.size.y};
+    int flip = SDL_FLIP_NONE;
+    if (s.flipX) flip |= SDL_FLIP_HORIZONTAL;
+    if (s.flipY) flip |= SDL_FLIP_VERTICAL;
+    // SDL turns clockwise on a y-down screen; ours is counter-clockwise, y up.
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -s.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+}
+
+TextMetrics SdlRenderer::MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) {
+    TextMetrics m;
+    TTF_Font* primary = fonts_->Primary(format);
+    if (!primary) return m;
+    const auto lines = BreakLines(text, format.wrap ? wrapWidth : 0,
+                                  [&](std::string_view l) { return fonts_->LineWidth(l, format); });
+    m.lines = static_cast<int>(lines.size());
+    for (const auto& line : lines) m.width = std::max(m.width, line.width);
+    m.height = static_cast<float>(m.lines) * std::round(static_cast<float>(TTF_FontHeight(primary)) * format.lineSpacing);
+    return m;
+}
+
+bool SdlRenderer::RenderText(TextEntry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+    entry.width = entry.height = 0;
+    ++textRenders_;
+    const TextFormat& format = entry.format;
+    TTF_Font* primary = fonts_->Primary(format);
+    if (!primary) return false;
+    auto lines = BreakLines(entry.text, format.wrap ? entry.wrapWidth : 0,
+                            [&](std::string_view l) { return fonts_->LineWidth(l, format); });
+    if (entry.maxLines > 0 && static_cast<int>(lines.size()) > entry.maxLines) lines.resize(static_cast<std::size_t>(entry.maxLines));
+    if (lines.empty()) return false;
+    const int pitch = static_cast<int>(std::round(static_cast<float>(TTF_FontHeight(primary)) * format.lineSpacing));
+    const int ascent = TTF_FontAscent(primary);
+    int width = 0;
+    for (const auto& line : lines) width = std::max(width, static_cast<int>(std::ceil(line.width)));
+    const int height = pitch * static_cast<int>(lines.size()) + std::max(0, TTF_FontHeight(primary) - pitch);
+    if (width <= 0 || height <= 0) return false;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return false;
+    const SDL_Color white{255, 255, 255, 255};
+    const int h = HorizontalIndex(format.alignment);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int lineWidth = static_cast<int>(std::ceil(lines[i].width));
+        int x = h == 0 ? 0 : (h == 1 ? (width - lineWidth) / 2 : width - lineWidth);
+        const int y = static_cast<int>(i) * pitch;
+        for (const FontRun& run : fonts_->Runs(lines[i].text, format)) {
+            if (run.text.empty()) continue;
+            FontLibrary::PrepareRun(run);
+            SDL_Surface* piece = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), white);
+            if (!piece) continue;
+            SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+            // Runs of other fonts sit on the same baseline.
+            SDL_Rect dst{x, y + ascent - TTF_FontAscent(run.font), piece->w, piece->h};
+            SDL_BlitSurface(piece, nullptr, canvas, &dst);
+            x += piece->w;
+            SDL_FreeSurface(piece);
+        }
+    }
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
+    SDL_FreeSurface(canvas);
+    if (!entry.texture) return false;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    entry.width = width;
+    entry.height = height;
+    return true;
+}
+
+void SdlRenderer::DrawText(const TextDraw& d) {
+    if (!renderer_ || d.text.empty()) return;
+    TTF_Font* primary = fonts_->Primary(d.format);
+    if (!primary) return;
+    int maxLines = 0;
+    if (d.format.truncate) {
+        const float pitch = std::round(static_cast<float>(TTF_FontHeight(primary)) * d.format.lineSpacing);
+        maxLines = std::max(1, static_cast<int>((d.rect.height + 0.5f) / pitch));
+    }
+    TextEntry temporary;
+    TextEntry& entry = d.owner ? texts_[d.owner] : temporary;
+    const bool same = entry.texture && entry.text == d.text && entry.format == d.format &&
+                      entry.wrapWidth == d.rect.width && entry.maxLines == maxLines;
+    if (!same) {
+        entry.text = std::string(d.text);
+        entry.format = d.format;
+        entry.wrapWidth = d.rect.width;
+        entry.maxLines = maxLines;
+        if (!RenderText(entry)) return;
+    }
+    entry.lastFrame = frame_;
+    const int h = HorizontalIndex(d.format.alignment);
+    const int v = VerticalIndex(d.format.alignment);
+    const float w = static_cast<float>(entry.width);
+    const float ht = static_cast<float>(entry.height);
+    const float left = h == 0 ? d.rect.x : (h == 1 ? d.rect.x + (d.rect.width - w) / 2 : d.rect.xMax() - w);
+    const float top = v == 0 ? d.rect.yMax() : (v == 1 ? d.rect.center().y + ht / 2 : d.rect.y + ht);
+    // Whole pixels: text drawn at its own size, unscaled, stays sharp.
+    const SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(static_cast<float>(frameHeight_) - top)),
+                       entry.width, entry.height};
+    SDL_SetTextureColorMod(entry.texture, Channel(d.color.r), Channel(d.color.g), Channel(d.color.b));
+    SDL_SetTextureAlphaMod(entry.texture, Channel(d.color.a));
+    SDL_RenderCopy(renderer_, entry.texture, nullptr, &dst);
+    if (!d.owner) {
+        SDL_DestroyTexture(temporary.texture);
+    }
+}
+
+void SdlRenderer::SweepTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastFrame + kTextIdleFrames < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::EndFrame() {
+    if (!renderer_) return;
+    if (frame_ % 60 == 0) SweepTexts();
+    if (options_.target == SdlTarget::Window) {
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
+    if (!renderer_) return false;
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* shot = nullptr;
+    bool owned = false;
+    if (options_.target == SdlTarget::Surface) {
+        shot = surface_;
+    } else {
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        owned = shot != nullptr;
+        if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+            SDL_FreeSurface(shot);
+            shot = nullptr;
+            owned = false;
+        }
+    }
+    if (!shot) {
+        Log::Error(std::string("render: cannot read the frame for ") + file.string() + ": " + SDL_GetError());
+        return false;
+    }
+    const int rc = IMG_SavePNG(shot, file.string().c_str());
+    if (owned) SDL_FreeSurface(shot);
+    if (rc != 0) {
+        Log::Error("render: cannot write " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace atl::engine
