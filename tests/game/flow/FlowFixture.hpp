@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
