@@ -43,7 +43,7 @@ std::shared_ptr<const Template> Resources::FindTemplate(std::string_view path) {
             if (!MatchesPattern(pattern, path)) continue;
             std::string p(path);
             found = std::make_shared<const Template>(
-                Template{p, [build, p](Transform* parent) { return build(p, parent); }});
+                Template{p, [build = build, p](Transform* parent) { return build(p, parent); }});
             break;
         }
     }
