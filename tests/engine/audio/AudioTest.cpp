@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,6 +104,7 @@ TEST_F(AudioTest, SourceStateWithoutDevice) {
     Engine engine;
     auto& audio = engine.AddSystem(std::make_unique<AudioSystem>(AudioOutput::None));
     EXPECT_FALSE(audio.hasDevice());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // headless opens no sound device
     AudioSource* source = NewSource();
 
     source->Play();  // no clip: nothing plays
