@@ -65,7 +65,11 @@ AudioSystem::ChunkEntry& AudioSystem::Chunk(const AudioClip& clip) {
     auto it = chunks_.find(key);
     if (it != chunks_.end()) return it->second;
     ChunkEntry entry;
-    entry.chunk = Mix_LoadWAV(key.c_str());
+    // We close the file ourselves: SDL_mixer 2.6 leaks it when the first bytes cannot be read.
+    if (SDL_RWops* file = SDL_RWFromFile(key.c_str(), "rb")) {
+        entry.chunk = Mix_LoadWAV_RW(file, 0);
+        SDL_RWclose(file);
+    }
     if (!entry.chunk) {
         Log::Warning("Audio: cannot read " + clip.path + ": " + Mix_GetError());
     } else {
