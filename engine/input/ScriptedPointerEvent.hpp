@@ -6,6 +6,7 @@
 
 namespace atl::engine {
 
+/// What a scripted pointer does. For the mouse, Cancel is a plain release.
 enum class PointerAction { Down, Move, Up, Cancel };
 
 /// One timed pointer event of a script (tests, bots). The input system delivers
