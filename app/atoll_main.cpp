@@ -8,6 +8,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SdlRenderer.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiRenderPass.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/tables/DeviceLanguage.hpp"
@@ -55,11 +60,13 @@ int main(int argc, char** argv) {
     std::optional<std::uint64_t> frames;
     std::optional<float> dt;
     std::string dataDir;
+    std::string screenshot;
     cli.add_flag("--headless", headless, "Run without a window or sound (tests, bots)");
     cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--dt", dt, "Fix every frame's duration, in seconds")->check(CLI::Range(0.0001, 10.0));
     cli.add_flag("--fast", fast, "Run frames back to back instead of 60 per second");
     cli.add_option("--data-dir", dataDir, "Keep prefs, saves and credentials under this folder");
+    cli.add_option("--screenshot", screenshot, "Write the last frame (--frames, or at quit) to this PNG file");
     cli.set_version_flag("--version", ATOLL_VERSION);
     CLI11_PARSE(cli, argc, argv);
 
@@ -87,6 +94,20 @@ int main(int argc, char** argv) {
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
     engine.AddSystem(std::make_unique<InputSystem>(engine));
     engine.AddSystem(std::make_unique<AudioSystem>(headless ? AudioOutput::None : AudioOutput::Device));
+    engine.AddSystem(std::make_unique<EventSystem>(engine));
+
+    // Headless draws the same frames on an off-screen software surface.
+    std::string renderError;
+    auto renderer = SdlRenderer::Create({.target = headless ? SdlTarget::Surface : SdlTarget::Window,
+                                         .width = Screen::width(), .height = Screen::height()},
+                                        &renderError);
+    if (!renderer) {
+        std::cerr << "atoll: cannot draw: " << renderError << "\n";
+        return 2;
+    }
+    auto& rendering = engine.AddSystem(std::make_unique<RenderSystem>(engine, std::move(renderer)));
+    rendering.AddPass(std::make_unique<UiRenderPass>(engine));
+    if (!screenshot.empty()) rendering.RequestScreenshot(screenshot, frames);
 
     // No game-server transport is installed yet: the gateway stays
     // uninitialised, so the login answers "not initialised" at once and the
@@ -104,6 +125,10 @@ int main(int argc, char** argv) {
     run.maxFrames = frames;
     const auto ran = engine.Run(run);
     Prefs::Save();
+    if (!screenshot.empty() && !rendering.screenshotWritten()) {
+        std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";
+        return 1;
+    }
     Log::Debug("atoll: stopped after " + std::to_string(ran) + " frames");
     return 0;
 }

@@ -77,10 +77,12 @@ float NullRenderer::LineWidth(std::string_view line, int size) {
 }
 
 TextMetrics NullRenderer::MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) {
+    bool cut = false;
     const auto lines = BreakLines(text, format.wrap ? wrapWidth : 0,
-                                  [&](std::string_view l) { return LineWidth(l, format.size); });
+                                  [&](std::string_view l) { return LineWidth(l, format.size); }, &cut);
     TextMetrics m;
     m.lines = static_cast<int>(lines.size());
+    m.cutWords = cut;
     for (const auto& line : lines) m.width = std::max(m.width, line.width);
     m.height = static_cast<float>(m.lines) * static_cast<float>(format.size) * 1.2f * format.lineSpacing;
     return m;

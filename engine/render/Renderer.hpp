@@ -46,6 +46,8 @@ struct TextMetrics {
     float width = 0;
     float height = 0;
     int lines = 0;
+    /// A word wider than the line had to be cut between characters.
+    bool cutWords = false;
 };
 
 /// Drawing backend. One frame: BeginFrame, any number of draws in back-to-front

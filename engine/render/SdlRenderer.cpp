@@ -181,6 +181,7 @@ SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
     }
     if (rastersThisFrame_ < options_.svgRastersPerFrame) {
         ++rastersThisFrame_;
+        ++svgRasters_;
         SDL_RWops* rw = SDL_RWFromFile(texture.file.string().c_str(), "rb");
         SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
@@ -239,9 +240,11 @@ TextMetrics SdlRenderer::MeasureText(std::string_view text, const TextFormat& fo
     TextMetrics m;
     TTF_Font* primary = fonts_->Primary(format);
     if (!primary) return m;
+    bool cut = false;
     const auto lines = BreakLines(text, format.wrap ? wrapWidth : 0,
-                                  [&](std::string_view l) { return fonts_->LineWidth(l, format); });
+                                  [&](std::string_view l) { return fonts_->LineWidth(l, format); }, &cut);
     m.lines = static_cast<int>(lines.size());
+    m.cutWords = cut;
     for (const auto& line : lines) m.width = std::max(m.width, line.width);
     m.height = static_cast<float>(m.lines) * std::round(static_cast<float>(TTF_FontHeight(primary)) * format.lineSpacing);
     return m;

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] std::string driverName() const;
     /// Text textures alive now.
     [[nodiscard]] std::size_t cachedTexts() const { return texts_.size(); }
+    /// SVG rasters made at a drawn size so far.
+    [[nodiscard]] std::uint64_t svgRasters() const { return svgRasters_; }
     /// Texts rendered to pixels so far (a cache miss each).
     [[nodiscard]] std::uint64_t textRenders() const { return textRenders_; }
 
@@ -112,6 +114,7 @@ private:
     std::uint64_t frame_ = 0;
     int rastersThisFrame_ = 0;
     std::uint64_t textRenders_ = 0;
+    std::uint64_t svgRasters_ = 0;
 };
 
 } // namespace atl::engine

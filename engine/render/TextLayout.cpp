@@ -82,6 +82,11 @@ bool NoBreakBefore(char32_t c) {
     }
 }
 
+/// Thai vowels written before their consonant: never break after one.
+bool IsThaiLeadingVowel(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
+/// Thai vowels that follow their consonant on the line: never break before one.
+bool IsThaiFollowingVowel(char32_t c) { return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45; }
+
 struct Piece {
     std::size_t begin;
     std::size_t end;
@@ -101,7 +106,8 @@ std::vector<Piece> SplitPieces(std::string_view para) {
         bool breakHere = false;
         if (at > start) {
             if (prevSpace && !space) breakHere = true;
-            else if (!space && !IsCombiningMark(c) && !NoBreakBefore(c) && (BreaksAnywhere(c) || BreaksAnywhere(prev))) {
+            else if (!space && !IsCombiningMark(c) && !NoBreakBefore(c) && !IsThaiLeadingVowel(prev) &&
+                     !IsThaiFollowingVowel(c) && (BreaksAnywhere(c) || BreaksAnywhere(prev))) {
                 breakHere = true;
             }
         }
@@ -134,7 +140,7 @@ std::size_t NextCluster(std::string_view s, std::size_t i, std::size_t end) {
 }
 
 void BreakParagraph(std::string_view para, float wrapWidth, const LineMeasure& measure,
-                    std::vector<TextLine>& out) {
+                    std::vector<TextLine>& out, bool& cut) {
     if (wrapWidth <= 0) {
         out.push_back({std::string(para), measure(para)});
         return;
@@ -144,6 +150,7 @@ void BreakParagraph(std::string_view para, float wrapWidth, const LineMeasure& m
         out.push_back({std::string(), 0});
         return;
     }
+    bool& cutAny = cut;
     std::size_t lineStart = pieces.front().begin;
     std::size_t lineEnd = lineStart;
     auto lineText = [&](std::size_t from, std::size_t to) { return TrimRight(para.substr(from, to - from)); };
@@ -171,6 +178,7 @@ void BreakParagraph(std::string_view para, float wrapWidth, const LineMeasure& m
             if (cut >= lineEnd) break;
             flush(lineStart, cut);
             lineStart = cut;
+            cutAny = true;
         }
     }
     flush(lineStart, lineEnd);
@@ -178,18 +186,21 @@ void BreakParagraph(std::string_view para, float wrapWidth, const LineMeasure& m
 
 } // namespace
 
-std::vector<TextLine> BreakLines(std::string_view text, float wrapWidth, const LineMeasure& measure) {
+std::vector<TextLine> BreakLines(std::string_view text, float wrapWidth, const LineMeasure& measure,
+                                 bool* cutWords) {
     std::vector<TextLine> lines;
+    bool cut = false;
     if (text.empty()) return lines;
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = text.find('\n', start);
         std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
-        BreakParagraph(para, wrapWidth, measure, lines);
+        BreakParagraph(para, wrapWidth, measure, lines, cut);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+    if (cutWords) *cutWords = cut;
     return lines;
 }
 

@@ -20,10 +20,11 @@ using LineMeasure = std::function<float(std::string_view)>;
 /// wherever the next word would pass `wrapWidth`. Words are broken at spaces,
 /// and between characters of scripts written without spaces (Chinese,
 /// Japanese, Korean, Thai), never before a combining mark. A word wider than
-/// the whole line is broken between characters. Spaces at the end of a broken
-/// line are dropped. Empty text gives no line.
+/// the whole line is broken between characters (and `cutWords`, when given,
+/// is set). Spaces at the end of a broken line are dropped. Empty text gives
+/// no line.
 [[nodiscard]] std::vector<TextLine> BreakLines(std::string_view text, float wrapWidth,
-                                               const LineMeasure& measure);
+                                               const LineMeasure& measure, bool* cutWords = nullptr);
 
 /// Reads the code point at `index` and moves `index` past it; a malformed
 /// sequence reads as U+FFFD and skips one byte.

@@ -24,7 +24,9 @@ bool Text::Fits(Renderer& renderer, int size, float width, float height, float s
     format.lineSpacing = lineSpacing_;
     const TextMetrics m = renderer.MeasureText(text_, format, width);
     // Half a pixel of slack: measured widths are fractional, rectangles are not.
-    return m.height <= height + 0.5f && (!format.wrap || m.width <= width + 0.5f);
+    // A size at which a word must be cut in two does not fit: a smaller one
+    // that keeps words whole reads better.
+    return m.height <= height + 0.5f && (!format.wrap || (m.width <= width + 0.5f && !m.cutWords));
 }
 
 int Text::ResolveFontSize(Renderer& renderer, float width, float height, float scale) {

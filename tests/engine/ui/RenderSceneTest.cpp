@@ -123,7 +123,9 @@ protected:
     }
 
     PngPixels Shoot(int frames) {
-        const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "render_scene.png";
+        // One file per test: ctest runs them side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / (std::string("render_scene_") + info->name() + ".png");
         std::filesystem::remove(file);
         render_->RequestScreenshot(file, engine_.frameCount() + static_cast<std::uint64_t>(frames));
         for (int i = 0; i < frames; ++i) engine_.Step(1.0f / 60);

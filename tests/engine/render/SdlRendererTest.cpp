@@ -1,0 +1,214 @@
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/render/FontLibrary.hpp"
+#include "engine/render/SdlRenderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <gtest/gtest.h>
+
+using namespace atl::engine;
+
+namespace {
+
+struct Shot {
+    SDL_Surface* surface = nullptr;
+    ~Shot() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    /// RGB at (x, y), y from the bottom.
+    [[nodiscard]] std::array<int, 3> At(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + (surface->h - 1 - y) * surface->pitch;
+        const std::uint32_t c = reinterpret_cast<const std::uint32_t*>(row)[x];
+        return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+    }
+};
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        renderer_ = SdlRenderer::Create({.target = SdlTarget::Surface, .width = 200, .height = 100}, &error);
+        ASSERT_TRUE(renderer_) << error;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        file_ = std::filesystem::path(ATOLL_BINARY_DIR) / (std::string("sdl_renderer_") + info->name() + ".png");
+    }
+
+    void Take(Shot& shot) {
+        ASSERT_TRUE(renderer_->SaveScreenshot(file_));
+        SDL_Surface* raw = IMG_Load(file_.string().c_str());
+        ASSERT_TRUE(raw);
+        shot.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+    }
+
+    Engine engine_;  // for Resources
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::filesystem::path file_;
+};
+
+TEST_F(SdlRendererTest, RunsWithoutADisplayOnTheSoftwareRenderer) {
+    EXPECT_EQ(renderer_->driverName(), "software");
+    EXPECT_EQ(renderer_->window(), nullptr);
+}
+
+TEST_F(SdlRendererTest, FilledSpritesLandWhereTheyArePlacedWithYUp) {
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    SpriteDraw lowerLeft{.position = {0, 0}, .size = {20, 10}, .pivot = {0, 0}, .tint = {1, 0, 0, 1}};
+    renderer_->DrawSprite(lowerLeft);
+    SpriteDraw centred{.position = {150, 50}, .size = {20, 20}, .tint = {0, 0, 1, 0.5f}};
+    renderer_->DrawSprite(centred);
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(5, 5), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(5, 95), (std::array<int, 3>{0, 0, 0}));     // y up: the top stays clear
+    EXPECT_EQ(shot.At(25, 5), (std::array<int, 3>{0, 0, 0}));
+    const auto blue = shot.At(150, 50);                             // half transparent over black
+    EXPECT_NEAR(blue[2], 128, 2);
+    EXPECT_EQ(shot.At(165, 50), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(SdlRendererTest, PicturesAreTintedAndMirrored) {
+    auto amber = Resources::Load<Texture>("UI/Amber");
+    ASSERT_TRUE(amber);
+    EXPECT_EQ(renderer_->TextureSize(*amber), (Vec2{64, 64}));
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    // The amber gem is a pentagon pointing up: its tip row is only filled in
+    // the middle. Flipped vertically, the tip points down.
+    renderer_->DrawSprite({.texture = amber.get(), .position = {50, 50}, .size = {64, 64}, .tint = {1, 1, 1, 1}});
+    renderer_->DrawSprite({.texture = amber.get(), .position = {150, 50}, .size = {64, 64}, .tint = {0, 1, 1, 1}, .flipY = true});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    const auto plain = shot.At(50, 50);
+    EXPECT_GT(plain[0], 200);  // #ffb703
+    EXPECT_GT(plain[1], 150);
+    const auto tinted = shot.At(150, 50);
+    EXPECT_EQ(tinted[0], 0);   // red multiplied away
+    EXPECT_GT(tinted[1], 150);
+    EXPECT_EQ(shot.At(50, 24)[0] > 100, true);    // wide bottom edge of the upright gem
+    EXPECT_EQ(shot.At(150, 76)[1] > 100, true);   // same edge, now at the top
+    EXPECT_EQ(shot.At(125, 24)[1], 0);            // the flipped gem's tip corner is empty
+}
+
+TEST_F(SdlRendererTest, SvgPicturesAreRasterisedAtTheDrawnSizeWithinABudget) {
+    std::string error;
+    renderer_ = SdlRenderer::Create({.target = SdlTarget::Surface, .width = 200, .height = 100, .svgRastersPerFrame = 1}, &error);
+    ASSERT_TRUE(renderer_) << error;
+    auto amber = Resources::Load<Texture>("UI/Amber");
+    auto draw = [&](float size) {
+        renderer_->DrawSprite({.texture = amber.get(), .position = {100, 50}, .size = {size, size}, .tint = {1, 1, 1, 1}});
+    };
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    draw(64);   // the natural size needs no raster of its own
+    draw(96);
+    draw(48);   // over this frame's budget: scaled from the nearest raster
+    renderer_->EndFrame();
+    EXPECT_EQ(renderer_->svgRasters(), 1u);
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    draw(96);   // kept
+    draw(48);   // made now
+    renderer_->EndFrame();
+    EXPECT_EQ(renderer_->svgRasters(), 2u);
+    Shot shot;
+    Take(shot);
+    // Inside the fill the colour is exactly the picture's #ffb703.
+    EXPECT_EQ(shot.At(100, 45), (std::array<int, 3>{255, 183, 3}));
+}
+
+TEST_F(SdlRendererTest, MissingPictureDrawsNothingAndSaysSo) {
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Texture ghost{"Nothing/Here", "/nonexistent/picture.png"};
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    renderer_->DrawSprite({.texture = &ghost, .position = {100, 50}, .size = {50, 50}, .tint = {1, 1, 1, 1}});
+    renderer_->EndFrame();
+    Log::SetSink({});
+    EXPECT_EQ(renderer_->TextureSize(ghost), (Vec2{0, 0}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("/nonexistent/picture.png"), std::string::npos);
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(100, 50), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(SdlRendererTest, ScreenshotIntoAMissingFolderFailsWithAnError) {
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    renderer_->EndFrame();
+    EXPECT_FALSE(renderer_->SaveScreenshot("/nonexistent/folder/shot.png"));
+    Log::SetSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot write"), std::string::npos);
+}
+
+TEST_F(SdlRendererTest, SurfaceFollowsTheFrameSize) {
+    renderer_->BeginFrame(320, 240, {0, 1, 0, 1});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.surface->w, 320);
+    EXPECT_EQ(shot.surface->h, 240);
+    EXPECT_EQ(shot.At(319, 239), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST_F(SdlRendererTest, TextMetricsGrowWithSizeAndWrap) {
+    TextFormat f;
+    f.size = 20;
+    const TextMetrics one = renderer_->MeasureText("harvest the field", f, 0);
+    EXPECT_EQ(one.lines, 1);
+    f.size = 40;
+    const TextMetrics big = renderer_->MeasureText("harvest the field", f, 0);
+    EXPECT_NEAR(big.width, 2 * one.width, one.width * 0.1f);
+    const TextMetrics wrapped = renderer_->MeasureText("harvest the field", f, big.width * 0.6f);
+    EXPECT_EQ(wrapped.lines, 2);
+    EXPECT_NEAR(wrapped.height, 2 * big.height, 1);
+    EXPECT_LE(wrapped.width, big.width * 0.6f);
+}
+
+TEST(FontLibrary, FindsAFacePerLanguageGroupKindAndStyle) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        FontLibrary fonts;
+        struct Case {
+            Font font;
+            FontStyle style;
+            const char* fileHas;
+            int index;
+        };
+        // Noto CJK collections hold one face per region: JP 0, KR 1, SC 2, TC 3.
+        const Case cases[] = {
+            {{FontGroup::Default, FontKind::Content}, FontStyle::Normal, "NotoSans-Regular", 0},
+            {{FontGroup::Default, FontKind::Title}, FontStyle::Bold, "NotoSans-Bold", 0},
+            {{FontGroup::Default, FontKind::Number}, FontStyle::Normal, "DejaVuSans", 0},
+            {{FontGroup::Thai, FontKind::Arial}, FontStyle::Normal, "LiberationSans-Regular", 0},
+            {{FontGroup::Chinese, FontKind::Content}, FontStyle::Normal, "NotoSansCJK-Regular", 3},
+            {{FontGroup::Japanese, FontKind::Title}, FontStyle::Normal, "NotoSansCJK-Regular", 0},
+            {{FontGroup::Korean, FontKind::Button}, FontStyle::Bold, "NotoSansCJK-Bold", 1},
+            {{FontGroup::Thai, FontKind::Label}, FontStyle::Normal, "NotoSansThai-Regular", 0},
+        };
+        for (const Case& c : cases) {
+            const FontFace& face = fonts.Face(c.font, c.style);
+            EXPECT_NE(face.file.find(c.fileHas), std::string::npos) << face.file;
+            EXPECT_EQ(face.index, c.index) << face.file;
+            EXPECT_FALSE(face.syntheticBold) << face.file;
+        }
+        // A Thai word in a Latin label is drawn with a Thai face.
+        TextFormat latin;
+        latin.size = 20;
+        const auto runs = fonts.Runs("Hi ถึง ok", latin);
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_EQ(runs[1].text, "ถึง ");
+        EXPECT_TRUE(runs[1].thai);
+        EXPECT_NE(runs[0].font, runs[1].font);
+        EXPECT_EQ(runs[0].font, runs[2].font);
+    }
+    TTF_Quit();
+}
+
+} // namespace
