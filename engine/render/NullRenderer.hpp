@@ -26,6 +26,12 @@ public:
     void DrawSprite(const SpriteDraw& sprite) override { sprites_.push_back(sprite); }
     void DrawText(const TextDraw& text) override;
     void EndFrame() override { ++frames_; }
+    bool BeginBackground(Color) override { return true; }
+    void EndBackground() override { ++backgroundBuilds_; }
+    bool DrawBackground() override {
+        ++backgroundDraws_;
+        return true;
+    }
     [[nodiscard]] Vec2 TextureSize(const Texture& texture) override;
     [[nodiscard]] TextMetrics MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -34,6 +40,9 @@ public:
     [[nodiscard]] const std::vector<SpriteDraw>& sprites() const { return sprites_; }
     [[nodiscard]] const std::vector<DrawnText>& texts() const { return texts_; }
     [[nodiscard]] int frames() const { return frames_; }
+    /// Times the background layer was drawn anew / shown.
+    [[nodiscard]] int backgroundBuilds() const { return backgroundBuilds_; }
+    [[nodiscard]] int backgroundDraws() const { return backgroundDraws_; }
 
     /// Width of one line in the fixed metrics.
     [[nodiscard]] static float LineWidth(std::string_view line, int size);
@@ -43,6 +52,8 @@ private:
     std::vector<DrawnText> texts_;
     std::map<std::string, Vec2, std::less<>> sizes_;
     int frames_ = 0;
+    int backgroundBuilds_ = 0;
+    int backgroundDraws_ = 0;
 };
 
 } // namespace atl::engine

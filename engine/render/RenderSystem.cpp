@@ -27,9 +27,11 @@ void RenderSystem::RequestScreenshot(std::filesystem::path file, std::optional<s
 
 void RenderSystem::Render() {
     Camera* camera = Camera::main();
-    renderer_->BeginFrame(Screen::width(), Screen::height(), camera ? camera->backgroundColor() : Color{0, 0, 0, 1});
+    const Color clear = camera ? camera->backgroundColor() : Color{0, 0, 0, 1};
+    renderer_->BeginFrame(Screen::width(), Screen::height(), clear);
     spritesDrawn_ = 0;
-    if (camera) DrawWorld();
+    if (camera) DrawWorld(*camera, clear);
+    else backgroundKept_ = false;
     for (auto& pass : passes_) pass->Draw(*renderer_);
 
     if (screenshotFile_ && !screenshotWritten_) {
@@ -43,27 +45,96 @@ void RenderSystem::Render() {
     renderer_->EndFrame();
 }
 
-void RenderSystem::DrawWorld() {
-    Camera& camera = *Camera::main();
+namespace {
+
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    }
+};
+
+} // namespace
+
+std::uint64_t RenderSystem::StaticSignature(const Camera& camera) const {
+    // Everything that shows in the background layer; any change redraws it.
+    Hasher hash;
+    const Vec3 c = camera.transform().position();
+    hash.Add(c.x);
+    hash.Add(c.y);
+    hash.Add(camera.transform().rotationZ());
+    hash.Add(camera.orthographicSize());
+    hash.Add(camera.backgroundColor());
+    hash.Add(Screen::width());
+    hash.Add(Screen::height());
+    for (const Item& item : statics_) {
+        const SpriteRenderer& sr = *item.renderer;
+        const Transform& t = sr.transform();
+        hash.Add(&sr);
+        hash.Add(sr.sprite().get());
+        hash.Add(t.position());
+        hash.Add(t.lossyScale());
+        hash.Add(t.rotationZ());
+        hash.Add(sr.color());
+        hash.Add(sr.flipX());
+        hash.Add(sr.flipY());
+        hash.Add(sr.pivot());
+        hash.Add(sr.size().value_or(Vec2{-1, -1}));
+        hash.Add(sr.pixelsPerUnit());
+        hash.Add(sr.sortingOrder());
+    }
+    return hash.h;
+}
+
+void RenderSystem::DrawWorld(const Camera& camera, Color clear) {
+    statics_.clear();
+    dynamics_.clear();
+    std::size_t sequence = 0;
+    for (SpriteRenderer* sr : engine_.FindObjectsOfType<SpriteRenderer>()) {
+        if (!sr->sprite() && !sr->size()) continue;
+        (sr->isStatic() ? statics_ : dynamics_).push_back({sr, sr->sortingOrder(), sr->transform().position().z, sequence++});
+    }
+    // Back to front: lower order first; within an order the farther (greater z) first.
+    const auto backToFront = [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.sequence < b.sequence;
+    };
+    std::sort(statics_.begin(), statics_.end(), backToFront);
+    std::sort(dynamics_.begin(), dynamics_.end(), backToFront);
+
+    if (statics_.empty()) {
+        backgroundKept_ = false;
+    } else {
+        const std::uint64_t signature = StaticSignature(camera);
+        bool shown = backgroundKept_ && signature == backgroundSignature_ && renderer_->DrawBackground();
+        if (!shown) {
+            if (renderer_->BeginBackground(clear)) {
+                DrawItems(camera, statics_);
+                renderer_->EndBackground();
+                ++backgroundBuilds_;
+                backgroundSignature_ = signature;
+                backgroundKept_ = renderer_->DrawBackground();
+            } else {
+                backgroundKept_ = false;
+            }
+            if (!backgroundKept_) DrawItems(camera, statics_);
+        }
+    }
+    DrawItems(camera, dynamics_);
+}
+
+void RenderSystem::DrawItems(const Camera& camera, const std::vector<Item>& items) {
     const float ppu = camera.pixelsPerUnit();
     const float cameraRotation = camera.transform().rotationZ();
     const float screenW = static_cast<float>(Screen::width());
     const float screenH = static_cast<float>(Screen::height());
-
-    items_.clear();
-    std::size_t sequence = 0;
-    for (SpriteRenderer* sr : engine_.FindObjectsOfType<SpriteRenderer>()) {
-        if (!sr->sprite() && !sr->size()) continue;
-        items_.push_back({sr, sr->sortingOrder(), sr->transform().position().z, sequence++});
-    }
-    // Back to front: lower order first; within an order the farther (greater z) first.
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        return a.sequence < b.sequence;
-    });
-
-    for (const Item& item : items_) {
+    for (const Item& item : items) {
         SpriteRenderer& sr = *item.renderer;
         const Transform& t = sr.transform();
         Vec2 worldSize;

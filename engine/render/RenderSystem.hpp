@@ -31,8 +31,11 @@ public:
     /// True once a requested screenshot was written.
     [[nodiscard]] bool screenshotWritten() const { return screenshotWritten_; }
 
-    /// Sprites drawn in the last frame (culled ones do not count).
+    /// Sprites drawn in the last frame (culled ones do not count, nor static
+    /// ones shown from the kept background layer).
     [[nodiscard]] std::size_t spritesDrawn() const { return spritesDrawn_; }
+    /// Times the background layer of static sprites was drawn anew.
+    [[nodiscard]] std::uint64_t backgroundBuilds() const { return backgroundBuilds_; }
 
     void Render() override;
 
@@ -40,7 +43,15 @@ public:
     [[nodiscard]] static RenderSystem* Current();
 
 private:
-    void DrawWorld();
+    struct Item {
+        SpriteRenderer* renderer;
+        int order;
+        float z;
+        std::size_t sequence;
+    };
+    void DrawWorld(const class Camera& camera, Color clear);
+    void DrawItems(const class Camera& camera, const std::vector<Item>& items);
+    [[nodiscard]] std::uint64_t StaticSignature(const class Camera& camera) const;
 
     Engine& engine_;
     std::unique_ptr<Renderer> renderer_;
@@ -49,14 +60,13 @@ private:
     std::optional<std::uint64_t> screenshotFrame_;
     bool screenshotWritten_ = false;
     std::size_t spritesDrawn_ = 0;
+    std::uint64_t backgroundBuilds_ = 0;
+    std::uint64_t backgroundSignature_ = 0;
+    bool backgroundKept_ = false;
 
-    struct Item {
-        SpriteRenderer* renderer;
-        int order;
-        float z;
-        std::size_t sequence;
-    };
-    std::vector<Item> items_;  // kept to reuse its storage
+    // Kept to reuse their storage.
+    std::vector<Item> statics_;
+    std::vector<Item> dynamics_;
 };
 
 } // namespace atl::engine

@@ -63,6 +63,17 @@ public:
     /// Shows the frame (window) or keeps it (off-screen surface).
     virtual void EndFrame() = 0;
 
+    /// The background layer: the frame's clear colour and what never moves,
+    /// drawn once into pixels kept by the backend and shown again each frame
+    /// until it changes. Between BeginBackground and EndBackground the draws
+    /// go into the layer (cleared to `clear`); false when the backend keeps
+    /// no layer, in which case the draws go to the frame as usual.
+    virtual bool BeginBackground(Color clear) = 0;
+    virtual void EndBackground() = 0;
+    /// Copies the kept layer over the whole frame (opaque); false when no
+    /// layer is kept any more (the frame size changed): draw it anew.
+    virtual bool DrawBackground() = 0;
+
     /// Natural size of a picture in pixels; {0, 0} when it cannot be read.
     [[nodiscard]] virtual Vec2 TextureSize(const Texture& texture) = 0;
     /// Size of `text` laid out with `format`, broken at `wrapWidth` pixels

@@ -95,6 +95,8 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::DropTextures() {
+    if (background_) SDL_DestroyTexture(background_);
+    background_ = nullptr;
     for (auto& [path, file] : pictures_) {
         if (file.natural.texture) SDL_DestroyTexture(file.natural.texture);
         for (auto& p : file.sized) SDL_DestroyTexture(p.texture);
@@ -334,6 +336,35 @@ void SdlRenderer::DrawText(const TextDraw& d) {
     if (!d.owner) {
         SDL_DestroyTexture(temporary.texture);
     }
+}
+
+bool SdlRenderer::BeginBackground(Color clear) {
+    if (!renderer_) return false;
+    if (!background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) {
+        if (background_) SDL_DestroyTexture(background_);
+        background_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frameWidth_, frameHeight_);
+        backgroundWidth_ = frameWidth_;
+        backgroundHeight_ = frameHeight_;
+        if (!background_) {
+            Log::Warning(std::string("render: no background layer, drawing it every frame: ") + SDL_GetError());
+            return false;
+        }
+        // Copied over the whole frame as it is: it holds the clear colour too.
+        SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, background_) != 0) return false;
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void SdlRenderer::EndBackground() {
+    if (renderer_) SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+bool SdlRenderer::DrawBackground() {
+    if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
+    return SDL_RenderCopy(renderer_, background_, nullptr, nullptr) == 0;
 }
 
 void SdlRenderer::SweepTexts() {

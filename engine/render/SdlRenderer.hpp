@@ -50,6 +50,9 @@ public:
     void DrawSprite(const SpriteDraw& sprite) override;
     void DrawText(const TextDraw& text) override;
     void EndFrame() override;
+    bool BeginBackground(Color clear) override;
+    void EndBackground() override;
+    bool DrawBackground() override;
     [[nodiscard]] Vec2 TextureSize(const Texture& texture) override;
     [[nodiscard]] TextMetrics MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -104,6 +107,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    SDL_Texture* background_ = nullptr;
+    int backgroundWidth_ = 0;
+    int backgroundHeight_ = 0;
     bool videoStarted_ = false;
     bool ttfStarted_ = false;
     std::unique_ptr<FontLibrary> fonts_;

@@ -15,6 +15,9 @@ struct Texture;
 /// object's scale; a negative scale mirrors it. Drawing order: lower
 /// `sortingOrder` first; within an order, greater z first (z = y on the
 /// island, so objects lower on the screen come in front); then scene order.
+/// A static sprite (the ground and its decorations) belongs to the
+/// background: it is drawn beneath every other sprite, into a layer that is
+/// redrawn only when a static sprite or the camera changes.
 class SpriteRenderer : public Component {
 public:
     SpriteRenderer() = default;
@@ -34,6 +37,9 @@ public:
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    [[nodiscard]] bool isStatic() const { return static_; }
+    void SetStatic(bool isStatic) { static_ = isStatic; }
+
     /// Picture pixels per world unit.
     [[nodiscard]] float pixelsPerUnit() const { return pixelsPerUnit_; }
     void SetPixelsPerUnit(float ppu) { pixelsPerUnit_ = ppu > 0 ? ppu : 100.0f; }
@@ -50,6 +56,7 @@ private:
     bool flipX_ = false;
     bool flipY_ = false;
     int sortingOrder_ = 0;
+    bool static_ = false;
     float pixelsPerUnit_ = 100.0f;
     Vec2 pivot_{0.5f, 0.5f};
     std::optional<Vec2> size_;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace atl::engine;
 
 namespace {
@@ -102,6 +104,45 @@ TEST_F(RenderSystemTest, SkipsWhatIsOffScreenInactiveOrEmpty) {
     GameObject::Create("no picture")->AddComponent<SpriteRenderer>();
     engine_.Step(0.016f);
     EXPECT_EQ(DrawnReds(), (std::vector<float>{1.0f}));
+}
+
+TEST_F(RenderSystemTest, StaticSpritesAreKeptInABackgroundLayerBeneathTheRest) {
+    auto* ground = Block("ground", {0, -3, -3}, {0.1f, 0, 0, 1});
+    ground->SetStatic(true);
+    Block("decoration", {0, -2, -2}, {0.2f, 0, 0, 1})->SetStatic(true);
+    auto* animal = Block("animal", {0, 1, 1}, {0.3f, 0, 0, 1});
+    engine_.Step(0.016f);
+    // Static ones first whatever their depth, then the rest.
+    EXPECT_EQ(DrawnReds(), (std::vector<float>{0.2f, 0.1f, 0.3f}));
+    EXPECT_EQ(render_->backgroundBuilds(), 1u);
+
+    // Moving what is not static leaves the layer alone.
+    animal->transform().SetPosition({1, 1, 1});
+    engine_.Step(0.016f);
+    engine_.Step(0.016f);
+    EXPECT_EQ(DrawnReds(), (std::vector<float>{0.3f}));
+    EXPECT_EQ(render_->backgroundBuilds(), 1u);
+    EXPECT_EQ(null_->backgroundDraws(), 3);
+
+    // Each change of the layer's content or view draws it anew, once.
+    const std::vector<std::function<void()>> changes = {
+        [&] { ground->transform().SetPosition({0.5f, -3, -3}); },
+        [&] { ground->SetColor({0.1f, 0.5f, 0, 1}); },
+        [&] { camera_->transform().SetPosition({0, 0.25f, 0}); },
+        [&] { camera_->SetOrthographicSize(4); },
+        [&] { Block("new tile", {2, -3, -3}, {0.4f, 0, 0, 1})->SetStatic(true); },
+        [&] { ground->gameObject().SetActive(false); },
+        [&] { Screen::SetSize(1000, 700); },
+    };
+    std::uint64_t builds = 1;
+    for (const auto& change : changes) {
+        change();
+        engine_.Step(0.016f);
+        EXPECT_EQ(render_->backgroundBuilds(), ++builds);
+        engine_.Step(0.016f);
+        EXPECT_EQ(render_->backgroundBuilds(), builds);
+    }
+    Screen::SetSize(1280, 720);
 }
 
 TEST_F(RenderSystemTest, NoCameraDrawsNoWorld) {

@@ -183,6 +183,32 @@ TEST_F(RenderScene, LowerObjectsAreDrawnInFrontOfHigherOnes) {
     EXPECT_GT(shot.CountNear(cx + 8, 296, cx + 20, 304, 43, 43, 43, 20), 10);
 }
 
+TEST_F(RenderScene, StaticGroundIsKeptInALayerAndRedrawnWhenItChanges) {
+    auto* go = GameObject::Create("ground");
+    go->transform().SetPosition({7.5f, -4.5f, 0});  // screen 1144..1216 × 0..72
+    auto* ground = go->AddComponent<SpriteRenderer>();
+    ground->SetSize(Vec2{1, 1});
+    ground->SetColor({1, 1, 0, 1});
+    ground->SetStatic(true);
+    auto* mover = GameObject::Create("mover");
+    auto* sr = mover->AddComponent<SpriteRenderer>();
+    sr->SetSize(Vec2{0.5f, 0.5f});
+    sr->SetColor({1, 0, 1, 1});
+    mover->transform().SetPosition({7.5f, -4.5f, 5});  // in front of the ground although farther
+
+    PngPixels shot = Shoot(3);
+    EXPECT_EQ(render_->backgroundBuilds(), 1u);
+    EXPECT_EQ(shot.CountNear(1150, 5, 1160, 15, 255, 255, 0, 0), 100);    // ground
+    EXPECT_EQ(shot.CountNear(1175, 31, 1185, 41, 255, 0, 255, 0), 100);   // the mover over it
+
+    mover->transform().SetPosition({0, 0, 5});
+    ground->transform().SetPosition({7.5f, -3.5f, 0});
+    shot = Shoot(2);
+    EXPECT_EQ(render_->backgroundBuilds(), 2u);
+    EXPECT_EQ(shot.CountNear(1150, 5, 1160, 15, 51, 102, 204, 2), 100);   // background again
+    EXPECT_EQ(shot.CountNear(1150, 100, 1160, 110, 255, 255, 0, 0), 100); // ground moved up
+}
+
 TEST_F(RenderScene, ScriptedMouseClickReachesTheButtonThroughInput) {
     const Rect r = buttonRect_->screenRect();
     const Vec2 c = r.center();
