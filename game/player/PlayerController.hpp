@@ -1,0 +1,210 @@
+#pragma once
+
+#include "game/common/Singleton.hpp"
+#include "game/gateway/GeneralEventArgs.hpp"
+#include "game/gateway/ServerRespondCode.hpp"
+#include "game/player/AnimalData.hpp"
+#include "game/player/EggData.hpp"
+#include "game/player/GameUserData.hpp"
+#include "game/player/MapData.hpp"
+#include "game/player/PlayerData.hpp"
+#include "game/player/PlayerMailData.hpp"
+#include "game/player/PlayerRewardData.hpp"
+#include "game/player/TileData.hpp"
+#include "game/player/TrashData.hpp"
+#include "game/player/WithdrawServerRespond.hpp"
+#include "game/tables/AnimalTableData.hpp"
+#include "game/tables/EggTableData.hpp"
+#include "game/tables/RewardState.hpp"
+#include "game/tables/TileTableData.hpp"
+#include "game/tables/Vec2Int.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace atl::game {
+
+class RTDBConnection;
+
+/// The client's copy of the player's state, the game clock, and the one
+/// place where that state changes. Every action checks what it can know
+/// locally, sends its request through RTDBConnection and changes the records
+/// only from the server's answer (the few exceptions are named with their
+/// actions). Answers with any code other than Success, failed calls and texts
+/// that hold no answer change nothing.
+///
+/// Tiles and animals are shared with the world's objects, so answers are
+/// merged into the existing records (Overwrite) and never replace them. The
+/// world, screens and sounds are told of changes through PlayerConnections.
+///
+/// A Singleton that lives across scene loads. Main loop only.
+class PlayerController : public Singleton<PlayerController> {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    std::shared_ptr<game::GameUserData> GameUser = std::make_shared<game::GameUserData>();
+    std::shared_ptr<game::PlayerData> PlayerData = std::make_shared<game::PlayerData>();
+    std::shared_ptr<MapData> PlayerMapData = std::make_shared<MapData>();
+    /// The egg being hatched; null = no egg.
+    std::shared_ptr<EggData> PlayerEggData;
+    std::vector<std::shared_ptr<AnimalData>> PlayerAnimalDatas;
+    std::vector<PlayerRewardData> DNAUnlockData;
+    std::vector<PlayerRewardData> DNARankData;
+    std::vector<PlayerMailData> MailData;
+    /// Trash kind → tap count: the trash lying on the map as far as we know.
+    std::map<std::int32_t, std::int32_t> TrashData;
+    /// Hours from the device's local clock to the game clock.
+    std::int32_t TimeZoneDiff = 0;
+    bool ShowWallet = false;
+    bool ShowPurchaseAmber = false;
+    bool ShowWithdraw = false;
+    /// Seconds since the last automatic trash refresh.
+    float RefreshTrashTimer = 0;
+
+    // ---- core ----
+
+    /// The device's local date-time now plus TimeZoneDiff hours: the device
+    /// clock moved onto UTC by whole hours. Every record time is compared with it.
+    [[nodiscard]] TimePoint GameTime() const;
+    void AddAmber(std::int32_t count) { PlayerData->amber += count; }
+    void AddFood(std::int32_t count) { PlayerData->food += count; }
+    void AddSeed(std::int32_t count) { PlayerData->seed += count; }
+    void SetGameUserData(std::shared_ptr<game::GameUserData> user);
+    /// On the first play: marks the tutorial shown, sends CloseTutorial and
+    /// returns true. Otherwise false and nothing is sent.
+    bool CheckTutorial();
+    void GameUpdate() {}
+
+    /// The number major × 10000 + minor × 100 + patch of a version text
+    /// "major.minor.patch"; a missing or unreadable part counts as 0.
+    [[nodiscard]] static std::int32_t VersionNumber(std::string_view versionText);
+    /// The running application's version text.
+    [[nodiscard]] static std::string_view ApplicationVersion();
+
+    // Sign-in answers (the flow's state machine sends the requests).
+    void OnSyncPlayerData(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnSyncTileDatas(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnSyncEggData(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnSyncAnimalDatas(RTDBConnection* sender, const GeneralEventArgs& result);
+    void GetServerTimeResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void GetShowWalletResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+
+    // ---- tiles, egg and animals ----
+
+    /// True when the tile's food production is under way and its time has run out.
+    [[nodiscard]] static bool IsFoodReady(const TileData& tile, TimePoint now);
+    /// True when the animal's amber production is under way and its time has run out.
+    [[nodiscard]] static bool IsAmberReady(const AnimalData& animal, TimePoint now);
+
+    void BuyTile(const TileTableData& tileTableData);
+    bool TileLevelUp(const TileData& tileData);
+    /// Sends the move and sets the tile's coordinate at once; a refused move
+    /// is not undone.
+    void MoveTile(TileData& tileData, Vec2Int coordinate);
+    void RemoveTile(const std::string& id);
+    bool BuyEgg(const EggTableData& eggTableData);
+    bool CheckEgg();
+    /// The same animal when the request was sent, else null.
+    AnimalData* AnimalLevelUp(AnimalData& animalData);
+    /// Removes the animal from the list at once (by identity) and sends the removal.
+    void RemoveAnimal(const AnimalData& animalData);
+    bool RemoveAnimal(const std::string& id);
+    void SetTileProduce(const TileData& tileData);
+    void CollectFood(const TileData& tileData);
+    bool SetAnimalProduce(const AnimalData& animalData);
+    void CollectAmber(const AnimalData& animalData);
+    /// Merges `data` into every animal with its id; appends it when none has it.
+    void SetAnimalData(const std::shared_ptr<AnimalData>& data);
+
+    void OnBuyTileRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    void TileLevelUpResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void MoveTileResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void RemoveTileRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    void BuyEggResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void CheckEggResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void AnimalLevelUpResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void RemoveAnimalRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    void SetTileProduceResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void CollectFoodResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void SetAnimalProduceResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void CollectAmberResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+
+    // ---- rewards and progression ----
+
+    [[nodiscard]] std::int32_t GetMissionCounter(std::int32_t id) const;
+    [[nodiscard]] RewardState GetMissionRewardState(std::int32_t id) const;
+    [[nodiscard]] bool GetMissionRewardRedDotState() const;
+    bool ClaimMissionReward(std::int32_t id);
+    [[nodiscard]] std::int32_t DailyBonusDay() const { return PlayerData->dailybonuscounter; }
+    /// True when there is nothing to claim today.
+    [[nodiscard]] bool GetDailyBonusClaimState() const;
+    bool ClaimDailyBonus();
+    [[nodiscard]] RewardState GetUnlockRewardState(std::int32_t rewardid) const;
+    void SetUnlockRewardState(std::int32_t rewardid, RewardState rewardState);
+    /// Unlock entries whose state is not None.
+    [[nodiscard]] std::int32_t GetUnlockCount() const;
+    [[nodiscard]] RewardState GetRankRewardState(std::int32_t rewardid) const;
+    void SetRankRewardState(std::int32_t rewardid, RewardState rewardState);
+    /// The first rank reward (in table order) not yet Checked; the last one
+    /// when all are; 0 for an empty table.
+    [[nodiscard]] std::int32_t GetNextRankReward() const;
+    [[nodiscard]] bool GetIndexReddotState() const;
+    bool StartPlayGameboy();
+    /// Sends the seed reward of a mini-game, capped at max_gameboy_reward.
+    void GetGameboyReward(std::int32_t seed);
+
+    void GetUnlockRewardResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void GetRankRewardResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    /// Answer of the index screen's unlock and rank claims.
+    void RewardResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+    void ClaimMissionRewardRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    void ClaimDailyBonusRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    void StartPlayGameboyRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    void GetGameboyRewardRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+
+    // ---- mail, trash, wallet and purchases ----
+
+    void GetMailData();
+    void ReadTextMessage(std::int64_t messageID);
+    void ClaimMessageReward(std::int64_t messaageID);
+    void GetTrashData();
+    void SynTrashData(const std::vector<game::TrashData>& serverData);
+    /// One tap on a trash kind: the new tap count, 0 for a kind we do not know.
+    std::int32_t CollectTrash(std::int32_t trashID);
+    void ClaimTrash(std::int32_t trashId);
+    [[nodiscard]] std::int32_t GetWithdrawBalance() const;
+
+    std::optional<WithdrawServerRespond> WithdrawKRVFromAmberResponed(RTDBConnection* sender,
+                                                                      const GeneralEventArgs& result);
+    bool BuyQuotaRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    bool BuyMerchandiseRespond(RTDBConnection* sender, const GeneralEventArgs& result);
+    ServerRespondCode BuyAmberResponed(RTDBConnection* sender, const GeneralEventArgs& result);
+
+    void OnFinishGetMessages(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnFinishReadTextMessage(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnFinishClaimMessage(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnFinishRefreshTrash(RTDBConnection* sender, const GeneralEventArgs& result);
+    void OnFinishClaimTrash(RTDBConnection* sender, const GeneralEventArgs& result);
+
+protected:
+    /// The 600-second trash refresh timer.
+    void Update() override;
+
+private:
+    using Handler = void (PlayerController::*)(RTDBConnection*, const GeneralEventArgs&);
+    /// A gateway callback that runs `handler` on this controller if it still exists.
+    [[nodiscard]] std::function<void(RTDBConnection*, const GeneralEventArgs&)> Callback(Handler handler);
+    /// Takes the player record of a successful answer; false for any other answer.
+    bool TakePlayerInfo(const GeneralEventArgs& result);
+    /// The player answer shared by the produce and collect actions of tiles.
+    void TakePlayerAndTile(const GeneralEventArgs& result);
+    void TakePlayerAndAnimal(const GeneralEventArgs& result);
+};
+
+} // namespace atl::game

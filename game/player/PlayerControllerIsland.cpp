@@ -1,0 +1,244 @@
+// Tile, egg and animal actions of the player controller.
+
+#include "game/player/PlayerController.hpp"
+
+#include "engine/core/Log.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/player/ElapsedSeconds.hpp"
+#include "game/player/PlayerAnswer.hpp"
+#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerDataServerRespond.hpp"
+#include "game/tables/GlobalDefine.hpp"
+#include "game/tables/TableController.hpp"
+
+#include <algorithm>
+
+namespace atl::game {
+
+namespace {
+
+/// Production time left, in single precision as the server's own check does.
+bool ProductionOver(float waitSeconds, std::int64_t startSeconds, std::chrono::system_clock::time_point now) {
+    return waitSeconds - static_cast<float>(ElapsedSeconds(startSeconds, now)) <= 0.0f;
+}
+
+const TileTableData* TileKind(std::int32_t tileid) {
+    const TileTableData* kind = TableController::Instance()->TileTable.TryGet(tileid);
+    if (!kind) engine::Log::Warning("Tile kind not in the tile table: " + std::to_string(tileid));
+    return kind;
+}
+
+const AnimalTableData* AnimalKind(std::int32_t animalid) {
+    const AnimalTableData* kind = TableController::Instance()->AnimalTable.TryGet(animalid);
+    if (!kind) engine::Log::Warning("Animal species not in the animal table: " + std::to_string(animalid));
+    return kind;
+}
+
+} // namespace
+
+bool PlayerController::IsFoodReady(const TileData& tile, TimePoint now) {
+    return tile.isgeneratingfood && ProductionOver(tile.waitfoodtime, tile.startfoodtime, now);
+}
+
+bool PlayerController::IsAmberReady(const AnimalData& animal, TimePoint now) {
+    return animal.isgeneratingamber && ProductionOver(animal.waitambertime, animal.startambertime, now);
+}
+
+void PlayerController::BuyTile(const TileTableData& tileTableData) {
+    if (PlayerData->amber < tileTableData.amberprice) return;
+    const Vec2Int at = PlayerMapData->GetEmptyCoordinate();
+    RTDBConnection::Instance()->BuyTile(std::to_string(tileTableData.id), at.x, at.y,
+                                        Callback(&PlayerController::OnBuyTileRespond));
+}
+
+void PlayerController::OnBuyTileRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    const auto& tile = answer->data->playertile;
+    if (!tile) return;
+    PlayerMapData->SetTileData(tile);
+    // The world builds the record that the map now holds for this id.
+    for (const auto& held : PlayerMapData->TileDatas) {
+        if (held->id == tile->id) {
+            if (auto& sync = PlayerConnections::Current().SyncTile) sync(held);
+            break;
+        }
+    }
+    if (auto& play = PlayerConnections::Current().PlaySE) play("Jump");
+}
+
+bool PlayerController::TileLevelUp(const TileData& tileData) {
+    if (tileData.level >= GlobalDefine::max_level) return false;
+    const TileTableData* kind = TileKind(tileData.tileid);
+    if (!kind || PlayerData->amber < GlobalDefine::CalculateAmberPrice(kind->amberprice, tileData.level)) return false;
+    RTDBConnection::Instance()->TileLevelUp(tileData.id, Callback(&PlayerController::TileLevelUpResponed));
+    return true;
+}
+
+void PlayerController::TileLevelUpResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    PlayerMapData->SetTileData(answer->data->playertile);
+    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+}
+
+void PlayerController::MoveTile(TileData& tileData, Vec2Int coordinate) {
+    if (coordinate == tileData.Coordinate()) return;
+    RTDBConnection::Instance()->MoveTile(tileData.id, coordinate.x, coordinate.y,
+                                         Callback(&PlayerController::MoveTileResponed));
+    tileData.SetCoordinate(coordinate);
+}
+
+void PlayerController::MoveTileResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    PlayerMapData->SetTileData(answer->data->playertile);
+}
+
+void PlayerController::RemoveTile(const std::string& id) {
+    RTDBConnection::Instance()->RemoveTile(id, Callback(&PlayerController::RemoveTileRespond));
+}
+
+void PlayerController::RemoveTileRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    // The tile screen has already removed the tile; the answer adds nothing.
+    (void)json::Read<PlayerDataServerRespond>(result.Result);
+}
+
+bool PlayerController::BuyEgg(const EggTableData& eggTableData) {
+    if (PlayerEggData && PlayerEggData->eggid > 0) return false;
+    if (PlayerData->amber < eggTableData.amberprice) return false;
+    RTDBConnection::Instance()->BuyEgg(std::to_string(eggTableData.id), Callback(&PlayerController::BuyEggResponed));
+    return true;
+}
+
+void PlayerController::BuyEggResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    PlayerEggData = answer->data->playeregg;
+    if (auto& appear = PlayerConnections::Current().PlayEggAppear) appear();
+}
+
+bool PlayerController::CheckEgg() {
+    if (!PlayerEggData || !PlayerEggData->IsComplete(GameTime())) return false;
+    RTDBConnection::Instance()->CheckEgg(PlayerEggData->id, Callback(&PlayerController::CheckEggResponed));
+    return true;
+}
+
+void PlayerController::CheckEggResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    PlayerEggData = nullptr;
+    const auto& animal = answer->data->playeranimal;
+    if (animal) {
+        SetAnimalData(animal);
+        auto held = std::find_if(PlayerAnimalDatas.begin(), PlayerAnimalDatas.end(),
+                                 [&](const auto& a) { return a->id == animal->id; });
+        if (auto& born = PlayerConnections::Current().PlayEggBorn; born && held != PlayerAnimalDatas.end()) born(*held);
+    }
+    if (auto& sync = PlayerConnections::Current().SyncEgg) sync();
+}
+
+AnimalData* PlayerController::AnimalLevelUp(AnimalData& animalData) {
+    if (animalData.level >= GlobalDefine::max_level) return nullptr;
+    const AnimalTableData* kind = AnimalKind(animalData.animalid);
+    if (!kind || PlayerData->amber < GlobalDefine::CalculateAmberPrice(kind->amberprice, animalData.level)) {
+        return nullptr;
+    }
+    RTDBConnection::Instance()->AnimalLevelUp(animalData.id, Callback(&PlayerController::AnimalLevelUpResponed));
+    return &animalData;
+}
+
+void PlayerController::AnimalLevelUpResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    SetAnimalData(answer->data->playeranimal);
+    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+}
+
+void PlayerController::RemoveAnimal(const AnimalData& animalData) {
+    const std::string id = animalData.id; // the record may go with the list entry
+    std::erase_if(PlayerAnimalDatas, [&](const auto& held) { return held.get() == &animalData; });
+    RemoveAnimal(id);
+}
+
+bool PlayerController::RemoveAnimal(const std::string& id) {
+    RTDBConnection::Instance()->RemoveAnimal(id, Callback(&PlayerController::RemoveAnimalRespond));
+    return true;
+}
+
+void PlayerController::RemoveAnimalRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    // Already removed locally; the answer adds nothing.
+    (void)json::Read<PlayerDataServerRespond>(result.Result);
+}
+
+void PlayerController::SetTileProduce(const TileData& tileData) {
+    if (tileData.isgeneratingfood || PlayerData->seed <= 0) return;
+    RTDBConnection::Instance()->SetTileProduce(tileData.id, Callback(&PlayerController::SetTileProduceResponed));
+}
+
+void PlayerController::SetTileProduceResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerAndTile(result);
+}
+
+void PlayerController::CollectFood(const TileData& tileData) {
+    if (!IsFoodReady(tileData, GameTime())) return;
+    RTDBConnection::Instance()->CollectFood(tileData.id, Callback(&PlayerController::CollectFoodResponed));
+}
+
+void PlayerController::CollectFoodResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerAndTile(result);
+}
+
+void PlayerController::TakePlayerAndTile(const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    PlayerMapData->SetTileData(answer->data->playertile);
+}
+
+bool PlayerController::SetAnimalProduce(const AnimalData& animalData) {
+    if (animalData.isgeneratingamber || PlayerData->food <= 0) return false;
+    const AnimalTableData* kind = AnimalKind(animalData.animalid);
+    if (!kind || PlayerData->food < GlobalDefine::CalculateFoodPrice(kind->foodprice, animalData.level)) return false;
+    RTDBConnection::Instance()->SetAnimalProduce(animalData.id,
+                                                 Callback(&PlayerController::SetAnimalProduceResponed));
+    return true;
+}
+
+void PlayerController::SetAnimalProduceResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerAndAnimal(result);
+}
+
+void PlayerController::CollectAmber(const AnimalData& animalData) {
+    if (!IsAmberReady(animalData, GameTime())) return;
+    RTDBConnection::Instance()->CollectAmber(animalData.id, Callback(&PlayerController::CollectAmberResponed));
+}
+
+void PlayerController::CollectAmberResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerAndAnimal(result);
+}
+
+void PlayerController::TakePlayerAndAnimal(const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    SetAnimalData(answer->data->playeranimal);
+}
+
+void PlayerController::SetAnimalData(const std::shared_ptr<AnimalData>& data) {
+    if (!data) return;
+    bool matched = false;
+    for (const auto& animal : PlayerAnimalDatas) {
+        if (animal->id == data->id) {
+            animal->Overwrite(*data);
+            matched = true;
+        }
+    }
+    if (!matched) PlayerAnimalDatas.push_back(data);
+}
+
+} // namespace atl::game

@@ -1,0 +1,139 @@
+// Mail, trash, the withdrawal allowance and the purchase answers.
+
+#include "game/player/PlayerController.hpp"
+
+#include "engine/core/Log.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/player/MailDataServerRespond.hpp"
+#include "game/player/PlayerAnswer.hpp"
+#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerDataServerRespond.hpp"
+#include "game/player/TrashDataServerRespond.hpp"
+#include "game/tables/TableController.hpp"
+
+#include <algorithm>
+
+namespace atl::game {
+
+void PlayerController::GetMailData() {
+    RTDBConnection::Instance()->GetMessages(Callback(&PlayerController::OnFinishGetMessages));
+}
+
+void PlayerController::OnFinishGetMessages(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<MailDataServerRespond>(result);
+    if (!answer) return;
+    MailData = std::move(answer->data->playermessage);
+}
+
+void PlayerController::ReadTextMessage(std::int64_t messageID) {
+    RTDBConnection::Instance()->ReadTextMessage(std::to_string(messageID),
+                                                Callback(&PlayerController::OnFinishReadTextMessage));
+}
+
+void PlayerController::OnFinishReadTextMessage(RTDBConnection*, const GeneralEventArgs&) {
+    // The read mark arrives with the next message list.
+}
+
+void PlayerController::ClaimMessageReward(std::int64_t messaageID) {
+    RTDBConnection::Instance()->ClaimMessageReward(std::to_string(messaageID),
+                                                   Callback(&PlayerController::OnFinishClaimMessage));
+}
+
+void PlayerController::OnFinishClaimMessage(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerInfo(result);
+}
+
+void PlayerController::GetTrashData() {
+    RTDBConnection::Instance()->RefreshTrash(Callback(&PlayerController::OnFinishRefreshTrash));
+}
+
+void PlayerController::OnFinishRefreshTrash(RTDBConnection*, const GeneralEventArgs& result) {
+    if (auto answer = ReadSuccessAnswer<TrashDataServerRespond>(result)) SynTrashData(answer->data->playertrash);
+    // The world rebuilds its trash from TrashData after every refresh, even a
+    // failed one.
+    const auto& slots = PlayerConnections::Current();
+    if (slots.IsGameplay && slots.IsGameplay() && slots.forceSyncTrash) slots.forceSyncTrash();
+}
+
+void PlayerController::SynTrashData(const std::vector<game::TrashData>& serverData) {
+    for (const game::TrashData& entry : serverData) {
+        auto known = TrashData.find(entry.trashid);
+        if (known != TrashData.end()) {
+            if (entry.isavailable) {
+                known->second = entry.clickcount;
+            } else {
+                TrashData.erase(known);
+            }
+        } else if (entry.isavailable) {
+            TrashData.emplace(entry.trashid, entry.clickcount);
+        }
+    }
+}
+
+std::int32_t PlayerController::CollectTrash(std::int32_t trashID) {
+    auto known = TrashData.find(trashID);
+    if (known == TrashData.end()) return 0;
+    const std::int32_t taps = ++known->second;
+    const TrashTableData* kind = TableController::Instance()->TrashTable.TryGet(trashID);
+    if (!kind) {
+        // Without its record we cannot know when it is clean; the tap is kept.
+        engine::Log::Warning("Trash kind not in the trash table: " + std::to_string(trashID));
+        return taps;
+    }
+    const float needed = kind->conditiontime;
+    const auto& slots = PlayerConnections::Current();
+    if (needed <= static_cast<float>(taps)) {
+        ClaimTrash(trashID);
+        if (slots.CompleteTrash) StartCoroutine(slots.CompleteTrash(trashID));
+    }
+    if (slots.SetTrashProgress) {
+        slots.SetTrashProgress(trashID, needed > 0 ? static_cast<float>(taps) / needed : 1.0f);
+    }
+    return taps;
+}
+
+void PlayerController::ClaimTrash(std::int32_t trashId) {
+    RTDBConnection::Instance()->ClaimTrash(std::to_string(trashId), Callback(&PlayerController::OnFinishClaimTrash));
+}
+
+void PlayerController::OnFinishClaimTrash(RTDBConnection*, const GeneralEventArgs& result) {
+    auto answer = ReadSuccessAnswer<TrashDataServerRespond>(result);
+    if (answer && answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+}
+
+std::int32_t PlayerController::GetWithdrawBalance() const {
+    return std::min({PlayerData->withdrawdailybalance, PlayerData->withdrawweeklybalance,
+                     PlayerData->withdrawmonthlybalance});
+}
+
+std::optional<WithdrawServerRespond> PlayerController::WithdrawKRVFromAmberResponed(RTDBConnection*,
+                                                                                    const GeneralEventArgs& result) {
+    engine::Log::Debug(result.Result);
+    auto answer = json::Read<WithdrawServerRespond>(result.Result);
+    if (answer && answer->resultcode == ServerRespondCode::Success && answer->data && answer->data->playerinfo) {
+        PlayerData = answer->data->playerinfo;
+    }
+    return answer;
+}
+
+bool PlayerController::BuyQuotaRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerInfo(result);
+    return ServerRespond::ReadCode(result.Result) == ServerRespondCode::Success;
+}
+
+bool PlayerController::BuyMerchandiseRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    TakePlayerInfo(result);
+    return ServerRespond::ReadCode(result.Result) == ServerRespondCode::Success;
+}
+
+ServerRespondCode PlayerController::BuyAmberResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    engine::Log::Debug(result.Result);
+    auto answer = json::Read<PlayerDataServerRespond>(result.Result);
+    if (!answer) return ServerRespondCode::Faulted;
+    if (answer->resultcode == ServerRespondCode::Success && answer->data && answer->data->playerinfo) {
+        PlayerData = answer->data->playerinfo;
+    }
+    return answer->resultcode;
+}
+
+} // namespace atl::game

@@ -1,0 +1,214 @@
+#include "tests/game/player/PlayerFixture.hpp"
+
+#include "game/tables/GlobalDefine.hpp"
+
+namespace atl::test {
+namespace {
+
+using namespace std::chrono_literals;
+using game::PlayerController;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Time = std::chrono::system_clock::time_point;
+
+TEST_F(PlayerTest, StartsWithEmptyRecordsAndTheDeviceClock) {
+    EXPECT_TRUE(player->GameUser && player->GameUser->ethaddress.empty());
+    ASSERT_TRUE(player->PlayerData);
+    EXPECT_TRUE(player->PlayerData->MissionCounter.empty());
+    EXPECT_EQ(player->PlayerMapData->MapSize, (game::Vec2Int{20, 20}));
+    EXPECT_TRUE(player->PlayerMapData->TileDatas.empty());
+    EXPECT_FALSE(player->PlayerEggData);
+    EXPECT_TRUE(player->PlayerAnimalDatas.empty() && player->DNAUnlockData.empty() && player->DNARankData.empty() &&
+                player->MailData.empty() && player->TrashData.empty());
+    EXPECT_EQ(player->TimeZoneDiff, 0);
+    EXPECT_FALSE(player->ShowWallet || player->ShowPurchaseAmber || player->ShowWithdraw);
+    clock->SetLocalOffset(8h);
+    EXPECT_EQ(player->GameTime(), clock->UtcNow() + 8h) << "before the server time, the device's local time";
+}
+
+struct ClockCase {
+    const char* name;
+    std::chrono::seconds zone;     // device's local offset from UTC
+    std::chrono::seconds skew;     // device clock error
+    std::int32_t expectedDiff;
+    std::chrono::seconds gameTimeError; // GameTime − true UTC
+};
+
+TEST_F(PlayerTest, ServerTimeSetsWholeHourCorrection) {
+    const Time trueUtc = Time(1'700'000'000s);
+    const std::vector<ClockCase> cases = {
+        {"UTC+8, right clock", 8h, 0s, -8, 0s},
+        {"UTC, right clock", 0h, 0s, 0, 0s},
+        {"UTC, 40 minutes fast", 0h, 40min, -1, -20min},
+        {"UTC+8, 40 minutes fast", 8h, 40min, -9, -20min},
+        {"UTC-5, 10 minutes slow", -5h, -10min, 5, -10min},
+        {"half an hour behind: -0.5 -> 0", 0h, 30min, 0, 30min},
+        {"half an hour ahead: 0.5 -> 0", 0h, -30min, 0, -30min},
+        {"1.5 -> 2", 0h, -90min, 2, 30min},
+        {"2.5 -> 2", 0h, -150min, 2, -30min},
+        {"-1.5 -> -2", 0h, 90min, -2, -30min},
+        {"UTC+5:30", 5h + 30min, 0s, -6, -30min},
+    };
+    for (const ClockCase& c : cases) {
+        clock->SetNow(trueUtc + c.skew);
+        clock->SetLocalOffset(c.zone);
+        player->TimeZoneDiff = 99;
+        player->GetServerTimeResponed(gateway, Result(R"({"resultcode":1,"data":{"servertime":1700000000}})"));
+        EXPECT_EQ(player->TimeZoneDiff, c.expectedDiff) << c.name;
+        EXPECT_EQ(player->GameTime() - trueUtc, c.gameTimeError) << c.name;
+    }
+    EXPECT_TRUE(Logged("TimeZoneDiff: -6"));
+}
+
+TEST_F(PlayerTest, ServerTimeThroughTheGatewayAndUnusableAnswers) {
+    clock->SetLocalOffset(8h);
+    gateway->GetServerTime([this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+        player->GetServerTimeResponed(s, r);
+    });
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].function, "getServerTimeFromServer");
+    Answer(0, R"({"resultcode":1,"data":{"servertime":1700000000}})");
+    EXPECT_EQ(player->TimeZoneDiff, -8);
+
+    clock->SetLocalOffset(0h);
+    for (const std::string& text : Unusable(R"({"servertime":1700000000})")) {
+        player->GetServerTimeResponed(gateway, Result(text));
+        EXPECT_EQ(player->TimeZoneDiff, -8) << text;
+    }
+    // A time so far off that the hours do not fit is refused, not wrapped.
+    player->GetServerTimeResponed(gateway, Result(R"({"resultcode":1,"data":{"servertime":9223372036854775807}})"));
+    EXPECT_EQ(player->TimeZoneDiff, -8);
+    gateway->GetServerTime([this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+        player->GetServerTimeResponed(s, r);
+    });
+    Fail(1);
+    EXPECT_EQ(player->TimeZoneDiff, -8);
+}
+
+TEST_F(PlayerTest, VersionNumbers) {
+    EXPECT_EQ(PlayerController::VersionNumber("1.2.3"), 10203);
+    EXPECT_EQ(PlayerController::VersionNumber("0.1.0"), 100);
+    EXPECT_EQ(PlayerController::VersionNumber("2"), 20000);
+    EXPECT_EQ(PlayerController::VersionNumber("1.x.3"), 10003);
+    EXPECT_EQ(PlayerController::VersionNumber(""), 0);
+    EXPECT_EQ(PlayerController::VersionNumber("99999999.0.0"), 2147483647);
+}
+
+TEST_F(PlayerTest, ShowFlagsOfferFeaturesBelowTheServersThreshold) {
+    const std::int32_t v = PlayerController::VersionNumber(PlayerController::ApplicationVersion());
+    ASSERT_GT(v, 0);
+    const std::string text = R"({"resultcode":1,"data":{"showwalletversion":)" + std::to_string(v + 1) +
+                             R"(,"showbuyamberversion":)" + std::to_string(v) + R"(,"showexchangekrvversion":0}})";
+    player->GetShowWalletResponed(gateway, Result(text));
+    EXPECT_TRUE(player->ShowWallet);
+    EXPECT_FALSE(player->ShowPurchaseAmber) << "a threshold equal to the version hides the feature";
+    EXPECT_FALSE(player->ShowWithdraw);
+
+    for (const std::string& bad : Unusable(R"({"showwalletversion":0})")) {
+        player->GetShowWalletResponed(gateway, Result(bad));
+        EXPECT_TRUE(player->ShowWallet) << bad;
+    }
+}
+
+TEST_F(PlayerTest, TutorialIsClosedOnceAndMarkedAtOnce) {
+    EXPECT_TRUE(player->CheckTutorial());
+    EXPECT_TRUE(player->PlayerData->istutorialdisplayed);
+    EXPECT_FALSE(player->CheckTutorial());
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].function, "closeTutorialFromServer");
+    EXPECT_EQ(Calls()[0].data, (Payload{{"authaccount", "acc"}}));
+    Answer(0, R"({"resultcode":1,"data":{"playerinfo":{"istutorialdisplayed":false}}})");
+    EXPECT_TRUE(player->PlayerData->istutorialdisplayed) << "the answer is not applied";
+}
+
+TEST_F(PlayerTest, TrashIsRefreshedEvery600SecondsOfFrames) {
+    engine.Step(599.0f);
+    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_FLOAT_EQ(player->RefreshTrashTimer, 599.0f);
+    engine.Step(1.0f);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].function, "refreshTrash");
+    EXPECT_EQ(player->RefreshTrashTimer, 0.0f);
+    engine.Step(300.0f);
+    engine.Step(299.0f);
+    EXPECT_EQ(Calls().size(), 1u) << "the outstanding refresh does not stop the timer, nor start it early";
+    engine.Step(2.0f);
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
+TEST_F(PlayerTest, SignInPlayerAnswerTakesPlayerAndAccount) {
+    const std::string text = R"({"resultcode":1,"data":{"playerinfo":{"amber":40,"langguage":14},
+        "gameuser":{"ethaddress":"0x1"}}})";
+    gateway->Login("acc", "10", 0, 0, [this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+        player->OnSyncPlayerData(s, r);
+    });
+    AnswerOnly(text);
+    EXPECT_EQ(player->PlayerData->amber, 40);
+    EXPECT_EQ(player->PlayerData->langguage, game::SystemLanguage::English);
+    EXPECT_EQ(player->GameUser->ethaddress, "0x1");
+    EXPECT_TRUE(Logged(text)) << "the raw answer is logged";
+
+    auto before = player->PlayerData;
+    for (const std::string& bad : Unusable(R"({"playerinfo":{"amber":1},"gameuser":{"ethaddress":"x"}})")) {
+        player->OnSyncPlayerData(gateway, Result(bad));
+        EXPECT_EQ(player->PlayerData, before) << bad;
+        EXPECT_EQ(player->GameUser->ethaddress, "0x1") << bad;
+    }
+    player->OnSyncPlayerData(gateway, Result(R"({"resultcode":1,"data":{"gameuser":{"ethaddress":"0x2"}}})"));
+    EXPECT_EQ(player->PlayerData, before) << "an answer without a player record keeps the one we have";
+    EXPECT_EQ(player->GameUser->ethaddress, "0x2");
+}
+
+TEST_F(PlayerTest, SignInTilesAndAnimalsReplaceTheLists) {
+    player->PlayerMapData->TileDatas.push_back(std::make_shared<game::TileData>());
+    gateway->GetPlayerTile([this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+        player->OnSyncTileDatas(s, r);
+    });
+    Answer(0, R"({"resultcode":1,"data":{"playertile":[{"id":"a","coorx":10,"coory":11},{"id":"b"}]}})");
+    ASSERT_EQ(player->PlayerMapData->TileDatas.size(), 2u);
+    EXPECT_EQ(player->PlayerMapData->TileDatas[0]->Coordinate(), (game::Vec2Int{10, 11}));
+
+    gateway->GetPlayerAnimal([this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+        player->OnSyncAnimalDatas(s, r);
+    });
+    Answer(1, R"({"resultcode":1,"data":{"playeranimal":[{"id":"x","dnatail":7}]}})");
+    ASSERT_EQ(player->PlayerAnimalDatas.size(), 1u);
+    EXPECT_EQ(player->PlayerAnimalDatas[0]->DNAs->at(game::AnimalSlotType::Tail), 7);
+
+    for (const std::string& bad : Unusable(R"({"playertile":[],"playeranimal":[]})")) {
+        player->OnSyncTileDatas(gateway, Result(bad));
+        player->OnSyncAnimalDatas(gateway, Result(bad));
+        EXPECT_EQ(player->PlayerMapData->TileDatas.size(), 2u) << bad;
+        EXPECT_EQ(player->PlayerAnimalDatas.size(), 1u) << bad;
+    }
+    gateway->GetPlayerTile([this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+        player->OnSyncTileDatas(s, r);
+    });
+    Fail(2);
+    EXPECT_EQ(player->PlayerMapData->TileDatas.size(), 2u);
+}
+
+TEST_F(PlayerTest, SignInEggOnlyWhenItsKindIsAboveZero) {
+    struct Case {
+        std::string text;
+        bool hasEgg;
+    };
+    const std::vector<Case> cases = {
+        {R"({"resultcode":1,"data":{"playeregg":{"id":"e","eggid":3,"waittime":60}}})", true},
+        {R"({"resultcode":1,"data":{"playeregg":{"id":"e","eggid":0}}})", false},
+        {R"({"resultcode":1,"data":{"playerinfo":{}}})", false},
+    };
+    for (const Case& c : cases) {
+        player->PlayerEggData = std::make_shared<game::EggData>();
+        player->OnSyncEggData(gateway, Result(c.text));
+        EXPECT_EQ(player->PlayerEggData != nullptr, c.hasEgg) << c.text;
+    }
+    auto egg = player->PlayerEggData = std::make_shared<game::EggData>();
+    for (const std::string& bad : Unusable(R"({"playeregg":{"eggid":0}})")) {
+        player->OnSyncEggData(gateway, Result(bad));
+        EXPECT_EQ(player->PlayerEggData, egg) << bad;
+    }
+}
+
+} // namespace
+} // namespace atl::test
