@@ -28,7 +28,7 @@ using Payload = backend::CallPayload;
 /// scripted transport; a manual device clock; the log captured; the
 /// connection points recording what they are told.
 class PlayerTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
         engine::Clock::Set(clock);
