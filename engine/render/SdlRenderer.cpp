@@ -97,6 +97,8 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::DropTextures() {
     if (background_) SDL_DestroyTexture(background_);
     background_ = nullptr;
+    if (white_) SDL_DestroyTexture(white_);
+    white_ = nullptr;
     for (auto& [path, file] : pictures_) {
         if (file.natural.texture) SDL_DestroyTexture(file.natural.texture);
         for (auto& p : file.sized) SDL_DestroyTexture(p.texture);
@@ -217,12 +219,23 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     const float left = s.position.x - s.pivot.x * s.size.x;
     const float top = s.position.y + (1 - s.pivot.y) * s.size.y;
     const SDL_FRect dst{left, static_cast<float>(frameHeight_) - top, s.size.x, s.size.y};
+    SDL_Texture* t = nullptr;
     if (!s.texture) {
-        SDL_SetRenderDrawColor(renderer_, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b), Channel(s.tint.a));
-        SDL_RenderFillRectF(renderer_, &dst);
-        return;
+        if (s.rotation == 0) {
+            SDL_SetRenderDrawColor(renderer_, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b), Channel(s.tint.a));
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        if (!white_) {
+            white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            const Uint32 pixel = 0xFFFFFFFFu;
+            if (white_) SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+            if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        }
+        t = white_;
+    } else {
+        t = PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y)));
     }
-    SDL_Texture* t = PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y)));
     if (!t) return;
     SDL_SetTextureColorMod(t, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
     SDL_SetTextureAlphaMod(t, Channel(s.tint.a));

@@ -108,6 +108,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* background_ = nullptr;
+    SDL_Texture* white_ = nullptr;  // 1×1, for turned rectangles
     int backgroundWidth_ = 0;
     int backgroundHeight_ = 0;
     bool videoStarted_ = false;

@@ -120,6 +120,53 @@ TEST_F(SdlRendererTest, SvgPicturesAreRasterisedAtTheDrawnSizeWithinABudget) {
     EXPECT_EQ(shot.At(100, 45), (std::array<int, 3>{255, 183, 3}));
 }
 
+TEST_F(SdlRendererTest, RotatesAboutThePivotCounterClockwise) {
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    // A bar 60 wide and 10 tall, pivot at its left end, turned a quarter:
+    // it now points up from (100, 30).
+    renderer_->DrawSprite({.position = {100, 30}, .size = {60, 10}, .pivot = {0, 0.5f}, .rotation = 90, .tint = {1, 0, 0, 1}});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(100, 80)[0], 255);   // on the bar, near its far end
+    EXPECT_EQ(shot.At(140, 30)[0], 0);     // where it lay before turning
+    EXPECT_EQ(shot.At(100, 20)[0], 0);     // nothing below the pivot
+}
+
+TEST_F(SdlRendererTest, TextIsAlignedAndWrappedInsideItsRectangle) {
+    auto inkIn = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += shot.At(x, y)[0] > 128 ? 1 : 0;
+        }
+        return n;
+    };
+    TextFormat f;
+    f.size = 16;
+    f.alignment = TextAnchor::UpperRight;
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    renderer_->DrawText({.text = "Hi", .format = f, .rect = {0, 0, 200, 100}, .color = {1, 1, 1, 1}});
+    f.alignment = TextAnchor::LowerLeft;
+    renderer_->DrawText({.text = "Hi", .format = f, .rect = {0, 0, 200, 100}, .color = {1, 1, 1, 1}});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_GT(inkIn(shot, 170, 75, 200, 100), 20);  // upper right
+    EXPECT_GT(inkIn(shot, 0, 0, 30, 25), 20);       // lower left
+    EXPECT_EQ(inkIn(shot, 40, 0, 160, 100), 0);     // nothing between
+
+    // Wrapped into a narrow column: two lines, one under the other.
+    f.alignment = TextAnchor::UpperLeft;
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    renderer_->DrawText({.text = "WWW WWW", .format = f, .rect = {0, 0, 60, 100}, .color = {1, 1, 1, 1}});
+    renderer_->EndFrame();
+    Shot wrapped;
+    Take(wrapped);
+    EXPECT_GT(inkIn(wrapped, 0, 80, 60, 100), 20);   // first line
+    EXPECT_GT(inkIn(wrapped, 0, 58, 60, 78), 20);    // second line
+    EXPECT_EQ(inkIn(wrapped, 60, 0, 200, 100), 0);   // nothing past the column
+}
+
 TEST_F(SdlRendererTest, MissingPictureDrawsNothingAndSaysSo) {
     std::vector<std::string> lines;
     Log::SetSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
