@@ -58,10 +58,14 @@ bool SdlRenderer::Open(std::string* error) {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot create a renderer for the window: ");
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    int ww = 0;
-    int wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    Screen::SetSize(ww, wh);
+    // Screen sizes are drawing pixels, which a high-density display has more
+    // of than window points (the input system maps pointer positions the same way).
+    int ow = 0;
+    int oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) SDL_GetWindowSize(window_, &ow, &oh);
+    Screen::SetSize(ow, oh);
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
     return true;
 }
 
@@ -124,7 +128,8 @@ void SdlRenderer::BeginFrame(int width, int height, Color clear) {
     if (options_.target == SdlTarget::Surface) {
         if (width != frameWidth_ || height != frameHeight_) CreateSurfaceTarget(width, height, nullptr);
     } else {
-        // Screen sizes are window sizes; a high-DPI drawable has more pixels.
+        // The screen size follows the window's resize events; until one
+        // arrives, stretch the frame over what the window has.
         int ow = 0;
         int oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "engine/core/Screen.hpp"
 #include "engine/render/FontLibrary.hpp"
 #include "engine/render/SdlRenderer.hpp"
 
@@ -9,6 +10,9 @@
 #include <SDL_ttf.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
 
 using namespace atl::engine;
 
@@ -216,6 +220,32 @@ TEST_F(SdlRendererTest, TextMetricsGrowWithSizeAndWrap) {
     EXPECT_EQ(wrapped.lines, 2);
     EXPECT_NEAR(wrapped.height, 2 * big.height, 1);
     EXPECT_LE(wrapped.width, big.width * 0.6f);
+}
+
+TEST(SdlRendererWindow, OpensAResizableWindowAndReadsItsFrameBack) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";
+    std::string error;
+    auto r = SdlRenderer::Create({.target = SdlTarget::Window, .width = 320, .height = 200}, &error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_NE(r->window(), nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(r->window()) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_EQ(Screen::width(), 320);
+    EXPECT_EQ(Screen::height(), 200);
+    r->BeginFrame(320, 200, {0, 0, 1, 1});
+    r->DrawSprite({.position = {0, 0}, .size = {40, 40}, .pivot = {0, 0}, .tint = {1, 0, 0, 1}});
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "sdl_renderer_window.png";
+    ASSERT_TRUE(r->SaveScreenshot(file));
+    r->EndFrame();
+    Shot shot;
+    SDL_Surface* raw = IMG_Load(file.string().c_str());
+    ASSERT_TRUE(raw);
+    shot.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(shot.At(10, 10), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(300, 180), (std::array<int, 3>{0, 0, 255}));
+    r.reset();
+    Screen::SetSize(1280, 720);
 }
 
 TEST(FontLibrary, FindsAFacePerLanguageGroupKindAndStyle) {
