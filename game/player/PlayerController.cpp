@@ -12,7 +12,9 @@
 #include "game/player/PlayerAnswer.hpp"
 #include "game/player/PlayerDataServerRespond.hpp"
 #include "game/player/TileDataServerRespond.hpp"
+#include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
+#include "game/tables/TableController.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -40,6 +42,13 @@ std::function<void(RTDBConnection*, const GeneralEventArgs&)> PlayerController::
     return [self, handler](RTDBConnection* sender, const GeneralEventArgs& result) {
         if (PlayerController* controller = self.Get()) (controller->*handler)(sender, result);
     };
+}
+
+void PlayerController::Awake() {
+    engine::Ref<PlayerController> self(this);
+    if (TableController* tables = TableController::Instance()) {
+        tables->SetLanguageSource([self] { return self ? self->PlayerData->langguage : DeviceLanguage::Get(); });
+    }
 }
 
 PlayerController::TimePoint PlayerController::GameTime() const {

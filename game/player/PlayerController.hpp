@@ -193,6 +193,8 @@ public:
     void OnFinishClaimTrash(RTDBConnection* sender, const GeneralEventArgs& result);
 
 protected:
+    /// Makes the table store's texts follow the player's language.
+    void Awake() override;
     /// The 600-second trash refresh timer.
     void Update() override;
 

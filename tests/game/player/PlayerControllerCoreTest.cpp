@@ -212,3 +212,19 @@ TEST_F(PlayerTest, SignInEggOnlyWhenItsKindIsAboveZero) {
 
 } // namespace
 } // namespace atl::test
+
+namespace atl::test {
+namespace {
+
+TEST_F(PlayerTest, TextsFollowThePlayersLanguage) {
+    tables->InitLocaliztion(gateway, Result(R"({"resultcode":1,"data":{"constantlocalization":[
+        {"id":10007,"English":"Fertilizer","ChineseTraditional":"肥料"}]}})"));
+    EXPECT_EQ(tables->GetContentText(10007), "Fertilizer");
+    player->OnSyncPlayerData(gateway, Result(R"({"resultcode":1,"data":{"playerinfo":{"langguage":41}}})"));
+    EXPECT_EQ(tables->GetContentText(10007), "肥料");
+    player->PlayerData->SetSystemLanguage(game::SystemLanguage::English);
+    EXPECT_EQ(tables->GetContentText(10007), "Fertilizer");
+}
+
+} // namespace
+} // namespace atl::test
