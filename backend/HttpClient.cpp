@@ -1,0 +1,181 @@
+#include "backend/HttpClient.hpp"
+
+#include "engine/core/Log.hpp"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace atl::backend {
+namespace {
+
+struct GlobalInit {
+    GlobalInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void EnsureGlobalInit() {
+    static GlobalInit init;
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+struct Transfer {
+    HttpRequest request;
+    HttpClient::Completion completion;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+} // namespace
+
+struct HttpClient::Impl {
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> queued;
+    bool stopping = false;
+    CURLM* multi = nullptr;
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+    std::thread worker;
+    long timeoutMs = 0;
+
+    void Run();
+    void StartTransfer(std::unique_ptr<Transfer> transfer);
+    void FinishTransfer(CURL* easy, CURLcode code);
+};
+
+HttpClient::HttpClient(std::chrono::milliseconds timeout)
+    : timeout_(timeout), impl_(std::make_unique<Impl>()) {
+    EnsureGlobalInit();
+    impl_->timeoutMs = static_cast<long>(timeout.count());
+    impl_->multi = curl_multi_init();
+    impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->worker.join();
+    // Whatever is still open gets its one answer: the client is gone.
+    auto fail = [](Transfer& transfer) {
+        HttpResponse response;
+        response.error = "HTTP client shut down";
+        if (transfer.completion) transfer.completion(std::move(response));
+    };
+    for (auto& [easy, transfer] : impl_->running) {
+        curl_multi_remove_handle(impl_->multi, easy);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(transfer->headers);
+        fail(*transfer);
+    }
+    for (auto& transfer : impl_->queued) fail(*transfer);
+    curl_multi_cleanup(impl_->multi);
+}
+
+void HttpClient::Post(HttpRequest request, Completion completion) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->completion = std::move(completion);
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->stopping) {
+            impl_->queued.push_back(std::move(transfer));
+        }
+    }
+    if (transfer) {
+        HttpResponse response;
+        response.error = "HTTP client shut down";
+        if (transfer->completion) transfer->completion(std::move(response));
+        return;
+    }
+    curl_multi_wakeup(impl_->multi);
+}
+
+void HttpClient::Impl::StartTransfer(std::unique_ptr<Transfer> transfer) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        HttpResponse response;
+        response.error = "could not make an HTTP request";
+        transfer->completion(std::move(response));
+        return;
+    }
+    transfer->easy = easy;
+    transfer->headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    // No "Expect: 100-continue" round trip for the small bodies we send.
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    for (const auto& header : transfer->request.headers) {
+        transfer->headers = curl_slist_append(transfer->headers, header.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, transfer->request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->request.body.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_multi_add_handle(multi, easy);
+    running.emplace(easy, std::move(transfer));
+}
+
+void HttpClient::Impl::FinishTransfer(CURL* easy, CURLcode code) {
+    auto found = running.find(easy);
+    if (found == running.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    running.erase(found);
+    curl_multi_remove_handle(multi, easy);
+
+    HttpResponse response;
+    if (code == CURLE_OK) {
+        response.received = true;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body = std::move(transfer->body);
+    } else {
+        response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+        // The error buffer names the host at most, never headers or bodies.
+        response.error = transfer->errorBuffer[0] != '\0' ? transfer->errorBuffer
+                                                          : curl_easy_strerror(code);
+    }
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(transfer->headers);
+    if (transfer->completion) transfer->completion(std::move(response));
+}
+
+void HttpClient::Impl::Run() {
+    for (;;) {
+        std::deque<std::unique_ptr<Transfer>> toStart;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            toStart.swap(queued);
+        }
+        for (auto& transfer : toStart) StartTransfer(std::move(transfer));
+
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE) FinishTransfer(message->easy_handle, message->data.result);
+        }
+        // Sleeps until a socket is ready, a time-out is due or Post wakes us.
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+} // namespace atl::backend
