@@ -1,0 +1,74 @@
+#pragma once
+
+#include "backend/Auth.hpp"
+#include "backend/HttpClient.hpp"
+#include "backend/IdTokenSource.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace atl::engine {
+class CredentialStore;
+}
+
+namespace atl::backend {
+
+/// The authentication client of an atoll-server's sign-in service
+/// (POST {base}/auth/...), on the shared HTTP client. The signed-in user
+/// (identifier, providers, refresh token) is kept in the protected credential
+/// store under "BackendUser", so the player is still signed in on the next
+/// run; the ID token lives in memory only and is refreshed when it is about to
+/// expire. An anonymous sign-in while the kept user is anonymous keeps that
+/// user (its refresh token is renewed) instead of making a new one. Also the
+/// bearer-token source of the HTTP transport. Make it with std::make_shared.
+class HttpAuth final : public Auth,
+                       public IdTokenSource,
+                       public std::enable_shared_from_this<HttpAuth> {
+public:
+    /// The key under which the signed-in user is kept.
+    static constexpr const char* StoreKey = "BackendUser";
+
+    /// `store` must outlive this client. Reads the kept user at once.
+    HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engine::CredentialStore& store,
+             std::chrono::seconds refreshMargin = std::chrono::minutes(5));
+
+    [[nodiscard]] std::optional<User> CurrentUser() const override;
+    [[nodiscard]] std::shared_ptr<AsyncTask<User>> SignInWithCredentialAsync(Credential credential) override;
+    [[nodiscard]] std::shared_ptr<AsyncTask<User>> SignInAnonymouslyAsync() override;
+    void SignOut() override;
+
+    /// The current ID token, refreshed first when it expires within the margin.
+    void GetIdTokenAsync(TokenCallback callback) override;
+
+private:
+    struct Session {
+        User user;
+        std::string refreshToken;
+        std::string idToken;
+        std::chrono::system_clock::time_point expiresAt{};
+    };
+
+    void PostSignIn(const std::string& path, std::string body, std::shared_ptr<AsyncTask<User>> task);
+    void AcceptSession(Session session);
+    void Persist(const Session& session);
+    void Forget();
+    void RefreshThen(std::function<void(bool ok, bool refused)> done);
+
+    std::shared_ptr<HttpClient> client_;
+    std::string baseUrl_;
+    engine::CredentialStore& store_;
+    std::chrono::seconds refreshMargin_;
+
+    mutable std::mutex mutex_;
+    std::optional<Session> session_;
+    // Bumped on every change of user, so a late refresh cannot revive an old one.
+    std::uint64_t generation_ = 0;
+    bool refreshing_ = false;
+    std::vector<std::function<void(bool, bool)>> refreshWaiters_;
+};
+
+} // namespace atl::backend
