@@ -245,7 +245,7 @@ struct AnswerCase {
     std::string answer;
     std::function<void(IslandTest&)> check;
     std::vector<std::string> told;
-    void (PlayerController::*handler)(game::RTDBConnection*, const game::GeneralEventArgs&);
+    std::function<void(PlayerController&, game::RTDBConnection*, const game::GeneralEventArgs&)> handler;
 };
 
 TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
@@ -340,6 +340,8 @@ TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
          },
          {}, &PlayerController::CollectAmberResponed},
     };
+    const std::vector<std::string> badAnswers = Unusable(R"({"playerinfo":{"amber":1},"playertile":{"id":"t1",
+        "level":9},"playeranimal":{"id":"a1","level":9},"playeregg":{"eggid":1}})");
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Unusable answers first: through the gateway as a failed call, then
@@ -349,9 +351,9 @@ TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
         const std::size_t call = Calls().size() - 1;
         const std::string before = Snapshot();
         Fail(call);
-        for (const std::string& bad : Unusable(R"({"playerinfo":{"amber":1},"playertile":{"id":"t1","level":9},
-                "playeranimal":{"id":"a1","level":9},"playeregg":{"eggid":1}})")) {
-            (player->*c.handler)(gateway, Result(bad));
+        for (const std::string& bad : badAnswers) {
+            const game::GeneralEventArgs args = Result(bad);
+            c.handler(*player, gateway, args);
         }
         EXPECT_EQ(Snapshot(), before);
         EXPECT_THAT(told, IsEmpty());
