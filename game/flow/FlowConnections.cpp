@@ -13,12 +13,6 @@ namespace {
 
 void NotConnected(std::string_view slot) { Log::Debug("FlowConnections: " + std::string(slot) + " not connected yet"); }
 
-RTDBCallback LoggingCallback(std::string slot) {
-    return [slot = std::move(slot)](RTDBConnection*, const GeneralEventArgs& args) {
-        Log::Debug("FlowConnections: " + slot + " not connected yet (" + args.ErrorMessage + ")");
-    };
-}
-
 std::function<void()> LoggingAction(std::string slot) {
     return [slot = std::move(slot)] { NotConnected(slot); };
 }
@@ -65,24 +59,6 @@ FlowConnections FlowConnections::Defaults() {
         NotConnected("runAppleSignIn");
         if (onFinish) RunNextFrame("Apple sign-in", std::move(onFinish));
     };
-    c.OnSyncPlayerData = LoggingCallback("OnSyncPlayerData");
-    c.OnSyncTileDatas = LoggingCallback("OnSyncTileDatas");
-    c.OnSyncEggData = LoggingCallback("OnSyncEggData");
-    c.OnSyncAnimalDatas = LoggingCallback("OnSyncAnimalDatas");
-    c.GetServerTimeResponed = LoggingCallback("GetServerTimeResponed");
-    c.GetShowWalletResponed = LoggingCallback("GetShowWalletResponed");
-    c.GetUnlockRewardResponed = LoggingCallback("GetUnlockRewardResponed");
-    c.GetRankRewardResponed = LoggingCallback("GetRankRewardResponed");
-    c.GetMailData = [] {
-        if (auto* gateway = RTDBConnection::Instance()) gateway->GetMessages(LoggingCallback("GetMailData"));
-    };
-    c.GetTrashData = [] {
-        if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshTrash(LoggingCallback("GetTrashData"));
-    };
-    c.CheckTutorial = [] {
-        NotConnected("CheckTutorial");
-        return false;
-    };
     c.MapInit = LoggingAction("MapInit");
     c.ForceAnimalSync = LoggingAction("ForceAnimalSync");
     c.SyncAnimal = LoggingAction("SyncAnimal");
@@ -92,7 +68,6 @@ FlowConnections FlowConnections::Defaults() {
     c.ResetAudioController = LoggingAction("ResetAudioController");
     c.ResetCameraControl = LoggingAction("ResetCameraControl");
     c.ResetFontController = LoggingAction("ResetFontController");
-    c.ResetPlayerController = LoggingAction("ResetPlayerController");
     c.ResetSceneController = LoggingAction("ResetSceneController");
     c.ResetUIController = LoggingAction("ResetUIController");
     return c;

@@ -11,7 +11,7 @@
 namespace atl::game {
 
 /// The points where the start-up flow reaches managers that come with later
-/// work: the sign-in, the player controller, the scene controller, the screen
+/// work: the sign-in, the scene controller, the screen
 /// manager, audio, camera and fonts. (The gateway, the tables, the device
 /// language and the display are reached directly.) Each slot says who fills it.
 /// Every default writes a debug line and lets the flow go on, so the game runs
@@ -41,24 +41,6 @@ struct FlowConnections {
     /// logs and reports success on the next frame.
     std::function<void(SignInDone onFinish, SignInDone onFail)> runAppleSignIn;
 
-    // ---- PlayerController (player work) ----
-    RTDBCallback OnSyncPlayerData;
-    RTDBCallback OnSyncTileDatas;
-    RTDBCallback OnSyncEggData;
-    RTDBCallback OnSyncAnimalDatas;
-    RTDBCallback GetServerTimeResponed;
-    RTDBCallback GetShowWalletResponed;
-    RTDBCallback GetUnlockRewardResponed;
-    RTDBCallback GetRankRewardResponed;
-    /// PlayerController.GetMailData(). Default: sends GetMessages with a
-    /// callback that only logs.
-    std::function<void()> GetMailData;
-    /// PlayerController.GetTrashData(). Default: sends RefreshTrash with a
-    /// callback that only logs.
-    std::function<void()> GetTrashData;
-    /// PlayerController.CheckTutorial(): true on the first play. Default: false.
-    std::function<bool()> CheckTutorial;
-
     // ---- SceneController (world work) ----
     std::function<void()> MapInit;
     /// Sets SceneController.ForceAnimalSync to true.
@@ -76,7 +58,6 @@ struct FlowConnections {
     std::function<void()> ResetAudioController;
     std::function<void()> ResetCameraControl;
     std::function<void()> ResetFontController;
-    std::function<void()> ResetPlayerController;
     std::function<void()> ResetSceneController;
     std::function<void()> ResetUIController;
 

@@ -9,6 +9,8 @@
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
+#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 
@@ -26,6 +28,14 @@ FlowConnections& Flow() { return FlowConnections::Current(); }
 
 /// The event pop-up opens at the start of play only before this moment.
 constexpr std::chrono::sys_seconds kEventPopupEnd{std::chrono::sys_days{std::chrono::year{2023} / 7 / 16}};
+
+/// A request callback that hands the answer to the player controller of the
+/// moment (a restart replaces it), or drops it when there is none.
+RTDBCallback ToPlayer(void (PlayerController::*handler)(RTDBConnection*, const GeneralEventArgs&)) {
+    return [handler](RTDBConnection* sender, const GeneralEventArgs& args) {
+        if (PlayerController* player = PlayerController::Instance()) (player->*handler)(sender, args);
+    };
+}
 
 template <class F, class... Args>
 void Call(const F& slot, Args&&... args) {
@@ -58,7 +68,7 @@ void GameController::StateStep() {
         SyncGameTimeTimer -= 1;
         if (SyncGameTimeTimer < 0) {
             SyncGameTimeTimer = 600;
-            if (auto* gateway = RTDBConnection::Instance()) gateway->GetServerTime(Flow().GetServerTimeResponed);
+            if (auto* gateway = RTDBConnection::Instance()) gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
         }
         break;
     default: break;
@@ -73,7 +83,7 @@ void GameController::SetGameState(GameState state) {
         Call(flow.ResetAudioController);
         Call(flow.ResetCameraControl);
         Call(flow.ResetFontController);
-        Call(flow.ResetPlayerController);
+        PlayerController::ResetStatus();
         RTDBConnection::ResetStatus();
         Call(flow.ResetSceneController);
         TableController::ResetStatus();
@@ -83,16 +93,18 @@ void GameController::SetGameState(GameState state) {
     case GameState::LoginRTDB: SendLogin(); break;
     case GameState::InitPlayerData:
         if (auto* gateway = RTDBConnection::Instance()) {
-            gateway->GetPlayerTile(flow.OnSyncTileDatas);
-            gateway->GetPlayerEgg(flow.OnSyncEggData);
-            gateway->GetPlayerAnimal(flow.OnSyncAnimalDatas);
-            gateway->GetServerTime(flow.GetServerTimeResponed);
-            gateway->GetShowWalletVersion(flow.GetShowWalletResponed);
-            gateway->GetPlayerUnlockRewardState(flow.GetUnlockRewardResponed);
-            gateway->GetPlayerRankRewardState(flow.GetRankRewardResponed);
+            gateway->GetPlayerTile(ToPlayer(&PlayerController::OnSyncTileDatas));
+            gateway->GetPlayerEgg(ToPlayer(&PlayerController::OnSyncEggData));
+            gateway->GetPlayerAnimal(ToPlayer(&PlayerController::OnSyncAnimalDatas));
+            gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+            gateway->GetShowWalletVersion(ToPlayer(&PlayerController::GetShowWalletResponed));
+            gateway->GetPlayerUnlockRewardState(ToPlayer(&PlayerController::GetUnlockRewardResponed));
+            gateway->GetPlayerRankRewardState(ToPlayer(&PlayerController::GetRankRewardResponed));
         }
-        Call(flow.GetMailData);
-        Call(flow.GetTrashData);
+        if (PlayerController* player = PlayerController::Instance()) {
+            player->GetMailData();
+            player->GetTrashData();
+        }
         break;
     case GameState::InitTable:
         engine::Platform::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
@@ -109,7 +121,8 @@ void GameController::SetGameState(GameState state) {
     case GameState::Gameplay:
         if (auto* gateway = RTDBConnection::Instance()) gateway->GeneralErrorHandleCallback = flow.GeneralErrorHandle;
         Call(flow.ShowScreen, "UIMain");
-        if (flow.CheckTutorial && flow.CheckTutorial()) Call(flow.ShowScreen, "UINewbie");
+        if (PlayerController* player = PlayerController::Instance(); player && player->CheckTutorial())
+            Call(flow.ShowScreen, "UINewbie");
         if (engine::Clock::Current().UtcNow() < kEventPopupEnd) Call(flow.ShowScreen, "UIEventPopup");
         break;
     case GameState::Restart: RestartProcedure(); break;
@@ -164,7 +177,7 @@ void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs
     switch (CodeOf(json::Read<ServerRespond>(args.Result))) {
     case ServerRespondCode::ServerMaintain: SetGameState(GameState::ServerMaintain); break;
     case ServerRespondCode::Success:
-        Call(Flow().OnSyncPlayerData, sender, args);
+        if (PlayerController* player = PlayerController::Instance()) player->OnSyncPlayerData(sender, args);
         SetGameState(GameState::InitPlayerData);
         break;
     default: break;
@@ -185,7 +198,7 @@ void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainSce
 void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Restart")); }
 
 void GameController::ReLogin() {
-    if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshUser(Flow().OnSyncPlayerData);
+    if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
 }
 
 engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
@@ -213,6 +226,14 @@ engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
         }
         co_await engine::NextFrame();
     }
+}
+
+void GameController::Awake() {
+    PlayerConnections::Current().IsGameplay = [] {
+        // Asks without creating: the question may come while no flow runs.
+        auto* controller = engine::FindObjectOfType<GameController>();
+        return controller != nullptr && controller->GetGameState() == GameState::Gameplay;
+    };
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {

@@ -79,6 +79,8 @@ public:
     void StateStep();
 
 protected:
+    /// Lets the player controller ask whether the game is in play.
+    void Awake() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
 

@@ -12,6 +12,8 @@
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
+#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "tests/support/ScriptedTransport.hpp"
@@ -50,6 +52,8 @@ protected:
         game::GameController::ResetStatus();
         game::RTDBConnection::ResetStatus();
         game::TableController::ResetStatus();
+        game::PlayerController::ResetStatus();
+        game::PlayerConnections::Reset();
 
         game::FlowConnections::Reset();
         auto& flow = game::FlowConnections::Current();
@@ -60,9 +64,6 @@ protected:
             pendingFail_ = std::move(onFail);
         };
         flow.ShowScreen = [this](std::string_view screen) { screens.emplace_back(screen); };
-        flow.OnSyncPlayerData = [this](game::RTDBConnection*, const game::GeneralEventArgs& args) {
-            synced.push_back(args.Result);
-        };
 
         engine_ = std::make_unique<engine::Engine>();
         game::RegisterFlowScenes(*engine_);
@@ -72,6 +73,7 @@ protected:
         engine_.reset();
         backend::Functions::SetDefaultInstance(nullptr);
         game::FlowConnections::Reset();
+        game::PlayerConnections::Reset();
         engine::Clock::Set(nullptr);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         engine::Paths::SetDataDirOverride({});
@@ -182,7 +184,8 @@ protected:
     std::vector<std::string> log;
     std::vector<std::string> signIns;
     std::vector<std::string> screens;
-    std::vector<std::string> synced;
+    /// The player record the flow handed to the player controller.
+    static const game::PlayerData& Player() { return *game::PlayerController::Instance()->PlayerData; }
 
 private:
     std::filesystem::path dataDir_;

@@ -111,11 +111,12 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
 
     // Success: the player record goes to the player controller, then the
     // seven requests and the mail and trash refreshes, in this order.
-    const std::string loginAnswer = R"({"resultcode":1,"data":{"id":"user-42"}})";
+    const std::string loginAnswer =
+        R"({"resultcode":1,"data":{"playerinfo":{"amber":7,"istutorialdisplayed":true}}})";
     Answer(1, loginAnswer);
     Frames(1);
     EXPECT_EQ(state(), GameState::InitPlayerData);
-    EXPECT_THAT(synced, ElementsAre(loginAnswer));
+    EXPECT_EQ(Player().amber, 7);
     calls = transport->Calls();
     ASSERT_EQ(calls.size(), 11u);
     const std::vector<std::string> playerRequests = {

@@ -19,6 +19,8 @@ protected:
         c = GameController::Instance();
         ASSERT_NE(c, nullptr);
         c->SetGameState(GameState::Init);
+        // A returning player unless a test says otherwise.
+        PlayerController::Instance()->PlayerData->istutorialdisplayed = true;
     }
 
     std::vector<std::string> Functions() const {
@@ -95,14 +97,15 @@ TEST_F(GameControllerTest, LoginLanguageIs41OnlyForTraditionalChinese) {
 }
 
 TEST_F(GameControllerTest, LoginAnswersOtherThanSuccessOrMaintenanceChangeNothing) {
-    for (const char* answer : {R"({"resultcode":0})", R"({"resultcode":2})", "not json", ""}) {
+    for (const char* answer : {R"({"resultcode":0,"data":{"playerinfo":{"amber":5}}})",
+                               R"({"resultcode":2,"data":{"playerinfo":{"amber":5}}})", "not json", ""}) {
         c->gameState = GameState::LoginAccount;
         c->LoginAccountComplete();
         Answer(transport->Calls().size() - 1, answer);
         engine().Step(0.1f);
         EXPECT_EQ(c->GetGameState(), GameState::LoginRTDB) << answer;
     }
-    EXPECT_TRUE(synced.empty());
+    EXPECT_EQ(Player().amber, 0);
 }
 
 TEST_F(GameControllerTest, FailedLoginCallIsReportedAndRetrySendsAgain) {
@@ -142,13 +145,20 @@ TEST_F(GameControllerTest, EventPopupShowsOnlyBeforeTheSixteenthOfJuly2023) {
 TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultHandler) {
     int handled = 0;
     auto& flow = FlowConnections::Current();
-    flow.CheckTutorial = [] { return true; };
     flow.GeneralErrorHandle = [&](const std::string&) { ++handled; };
+    PlayerController::Instance()->PlayerData->istutorialdisplayed = false;
     c->SetGameState(GameState::Gameplay);
     EXPECT_THAT(screens, ElementsAre("UIMain", "UINewbie"));
+    EXPECT_THAT(Functions(), ElementsAre("closeTutorialFromServer"));
+
+    // A returning player gets no panel and no tutorial request.
+    screens.clear();
+    c->SetGameState(GameState::Gameplay);
+    EXPECT_THAT(screens, ElementsAre("UIMain"));
+    EXPECT_EQ(Functions().size(), 1u);
 
     RTDBConnection::Instance()->GetPlayerInfo({});
-    Answer(0, R"({"resultcode":1})");
+    Answer(1, R"({"resultcode":1})");
     engine().Step(0.1f);
     EXPECT_EQ(handled, 1);
 }
@@ -194,9 +204,9 @@ TEST_F(GameControllerTest, FocusRegainedDuringPlayRefreshesTheUser) {
     EXPECT_TRUE(transport->Calls().empty());
     engine().SetFocus(true);
     EXPECT_THAT(Functions(), ElementsAre("refreshUserFromServer"));
-    Answer(0, R"({"resultcode":1,"data":{}})");
+    Answer(0, R"({"resultcode":1,"data":{"playerinfo":{"amber":9}}})");
     engine().Step(0.1f);
-    EXPECT_EQ(synced.size(), 1u);
+    EXPECT_EQ(Player().amber, 9);
 }
 
 TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone) {
@@ -226,15 +236,16 @@ TEST_F(GameControllerTest, InitClearsTheManagersGuardsInOrderThenInitialisesTheG
     flow.ResetAudioController = [&] { order.push_back("Audio"); };
     flow.ResetCameraControl = [&] { order.push_back("Camera"); };
     flow.ResetFontController = [&] { order.push_back("Font"); };
-    flow.ResetPlayerController = [&] { order.push_back("Player"); };
     flow.ResetSceneController = [&] { order.push_back("Scene"); };
     flow.ResetUIController = [&] { order.push_back("UI"); };
     flow.initGateway = [&] {
         order.push_back(RTDBConnection::IsQuitting() || TableController::IsQuitting() ? "guarded" : "gateway");
     };
+    engine::DestroyImmediate(&PlayerController::Instance()->gameObject());
     engine::DestroyImmediate(&RTDBConnection::Instance()->gameObject());
     engine::DestroyImmediate(&TableController::Instance()->gameObject());
     ASSERT_TRUE(RTDBConnection::IsQuitting());
     c->SetGameState(GameState::Init);
-    EXPECT_THAT(order, ElementsAre("Audio", "Camera", "Font", "Player", "Scene", "UI", "gateway"));
+    EXPECT_THAT(order, ElementsAre("Audio", "Camera", "Font", "Scene", "UI", "gateway"));
+    EXPECT_FALSE(PlayerController::IsQuitting());
 }
