@@ -48,39 +48,63 @@ struct HttpClient::Impl {
     long timeoutMs = 0;
 
     void Run();
+    void Shutdown();
     void StartTransfer(std::unique_ptr<Transfer> transfer);
     void FinishTransfer(CURL* easy, CURLcode code);
 };
 
 HttpClient::HttpClient(std::chrono::milliseconds timeout)
-    : timeout_(timeout), impl_(std::make_unique<Impl>()) {
+    : timeout_(timeout), impl_(std::make_shared<Impl>()) {
     EnsureGlobalInit();
     impl_->timeoutMs = static_cast<long>(timeout.count());
     impl_->multi = curl_multi_init();
-    impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });
+    // The worker shares the state, so a client destroyed from one of its own
+    // completions can still shut down cleanly after that completion returns.
+    impl_->worker = std::thread([impl = impl_] {
+        impl->Run();
+        impl->Shutdown();
+    });
 }
 
 HttpClient::~HttpClient() {
     {
+        // Woken under the lock: the worker cannot see `stopping` and free the
+        // multi handle before this wake-up is done.
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
+        curl_multi_wakeup(impl_->multi);
     }
-    curl_multi_wakeup(impl_->multi);
-    impl_->worker.join();
+    if (std::this_thread::get_id() == impl_->worker.get_id()) {
+        // The last owner let go from inside a completion: the worker finishes
+        // the shutdown itself once that completion returns.
+        impl_->worker.detach();
+    } else {
+        impl_->worker.join();
+    }
+}
+
+void HttpClient::Impl::Shutdown() {
     // Whatever is still open gets its one answer: the client is gone.
     auto fail = [](Transfer& transfer) {
         HttpResponse response;
         response.error = "HTTP client shut down";
         if (transfer.completion) transfer.completion(std::move(response));
     };
-    for (auto& [easy, transfer] : impl_->running) {
-        curl_multi_remove_handle(impl_->multi, easy);
+    for (auto& [easy, transfer] : running) {
+        curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
         curl_slist_free_all(transfer->headers);
         fail(*transfer);
     }
-    for (auto& transfer : impl_->queued) fail(*transfer);
-    curl_multi_cleanup(impl_->multi);
+    running.clear();
+    std::deque<std::unique_ptr<Transfer>> left;
+    {
+        std::lock_guard lock(mutex);
+        left.swap(queued);
+    }
+    for (auto& transfer : left) fail(*transfer);
+    curl_multi_cleanup(multi);
+    multi = nullptr;
 }
 
 void HttpClient::Post(HttpRequest request, Completion completion) {
@@ -91,15 +115,14 @@ void HttpClient::Post(HttpRequest request, Completion completion) {
         std::lock_guard lock(impl_->mutex);
         if (!impl_->stopping) {
             impl_->queued.push_back(std::move(transfer));
+            curl_multi_wakeup(impl_->multi);
         }
     }
     if (transfer) {
         HttpResponse response;
         response.error = "HTTP client shut down";
         if (transfer->completion) transfer->completion(std::move(response));
-        return;
     }
-    curl_multi_wakeup(impl_->multi);
 }
 
 void HttpClient::Impl::StartTransfer(std::unique_ptr<Transfer> transfer) {

@@ -30,10 +30,10 @@ struct HttpRequest {
 
 /// A small HTTP client: one worker thread drives a libcurl multi handle, so
 /// connections to the same server are reused across requests. Every request
-/// ends with exactly one call of its completion, on the worker thread (or on
-/// the destroying thread for requests still open at shutdown). Bodies and
-/// headers are never logged: they carry tokens and payloads. Thread-safe.
-/// A completion must not destroy the client it came from.
+/// ends with exactly one call of its completion, on the worker thread (also
+/// for requests still open when the client is destroyed: they fail). Bodies
+/// and headers are never logged: they carry tokens and payloads. Thread-safe;
+/// a completion may drop the last reference to the client.
 class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse)>;
@@ -51,7 +51,7 @@ public:
 private:
     struct Impl;
     std::chrono::milliseconds timeout_;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 } // namespace atl::backend

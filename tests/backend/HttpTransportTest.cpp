@@ -240,3 +240,23 @@ TEST(HttpClientTest, RequestsOpenAtShutdownStillGetOneAnswer) {
 
 } // namespace
 } // namespace atl::backend
+
+namespace atl::backend {
+namespace {
+
+TEST(HttpClientTest, ClientWhoseLastOwnerIsItsOwnCompletionShutsDownCleanly) {
+    auto answered = std::make_shared<std::promise<bool>>();
+    auto future = answered->get_future();
+    auto client = std::make_shared<HttpClient>(5s);
+    client->Post({"http://127.0.0.1:9/functions/x", "{}", {}},
+                 [owner = client, answered](HttpResponse response) mutable {
+                     owner.reset(); // the client goes away on its own worker thread
+                     answered->set_value(response.received);
+                 });
+    client.reset();
+    ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(future.get());
+}
+
+} // namespace
+} // namespace atl::backend
