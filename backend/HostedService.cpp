@@ -1,0 +1,51 @@
+#include "backend/HostedService.hpp"
+
+#include "backend/Auth.hpp"
+#include "backend/BackendLoginHandler.hpp"
+#include "backend/EmulatedGoogleSignIn.hpp"
+#include "backend/Functions.hpp"
+#include "backend/GoogleSignIn.hpp"
+#include "backend/HttpAuth.hpp"
+#include "backend/HttpClient.hpp"
+#include "backend/HttpTransport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/CredentialStore.hpp"
+
+namespace atl::backend {
+
+bool HostedService::Install(const HostedServiceSettings& settings, std::string* error) {
+    const std::string& url = settings.baseUrl;
+    bool httpScheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    if (!httpScheme || url.find_first_of(" \t\r\n") != std::string::npos) {
+        if (error) *error = "the game server address must start with http:// or https://";
+        return false;
+    }
+    if (settings.timeout.count() <= 0) {
+        if (error) *error = "the request time-out must be positive";
+        return false;
+    }
+    auto client = std::make_shared<HttpClient>(settings.timeout);
+    auto& store = engine::CredentialStore::Default();
+    auto auth = std::make_shared<HttpAuth>(client, url, store);
+    auto transport = std::make_shared<HttpTransport>(client, url);
+    transport->SetTokenSource(auth);
+    Functions::SetDefaultInstance(std::make_shared<Functions>(transport));
+    Auth::SetDefaultInstance(auth);
+    if (settings.emulateProviders) {
+        GoogleSignIn::SetDefaultInstance(
+            std::make_shared<EmulatedGoogleSignIn>(client, url, settings.googleAccount, store));
+    } else {
+        GoogleSignIn::SetDefaultInstance(nullptr);
+    }
+    BackendLoginHandler::SetGoogleWebClientId(settings.googleWebClientId);
+    engine::Log::Debug("Hosted service: " + url);
+    return true;
+}
+
+void HostedService::Uninstall() {
+    Functions::SetDefaultInstance(nullptr);
+    Auth::SetDefaultInstance(nullptr);
+    GoogleSignIn::SetDefaultInstance(nullptr);
+}
+
+} // namespace atl::backend

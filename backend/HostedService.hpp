@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace atl::backend {
+
+/// Settings of the hosted service (from the settings file and the command line).
+struct HostedServiceSettings {
+    /// An atoll-server, for example "http://127.0.0.1:8080".
+    std::string baseUrl;
+    /// Bound on each request.
+    std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    /// Desktop Google sign-in through the server's emulated provider.
+    bool emulateProviders = true;
+    /// The desktop Google account; empty: the operating-system user name.
+    std::string googleAccount;
+    /// The game's Google web client identifier.
+    std::string googleWebClientId;
+};
+
+/// Wires the hosted service for the whole program: one HTTP client shared by
+/// the callable functions (Functions::DefaultInstance), the authentication
+/// (Auth::DefaultInstance, the functions' bearer-token source) and the desktop
+/// Google sign-in (GoogleSignIn::DefaultInstance). The signed-in user is kept
+/// in engine::CredentialStore::Default().
+class HostedService {
+public:
+    /// Returns false, with `error` set and nothing installed, for a base
+    /// address that is not http:// or https://.
+    static bool Install(const HostedServiceSettings& settings, std::string* error = nullptr);
+    /// Restores the defaults without a backend (every call and sign-in fails at once).
+    static void Uninstall();
+};
+
+} // namespace atl::backend
