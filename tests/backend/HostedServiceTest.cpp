@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("atoll_hosted_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(++runs_));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::Paths::SetDataDirOverride(dir_);
@@ -78,6 +79,8 @@ protected:
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+    // Each run gets its own folder: the default credential store caches by path.
+    static inline int runs_ = 0;
     std::filesystem::path dir_;
     httplib::Server server_;
     int port_ = 0;

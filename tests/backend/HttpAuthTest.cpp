@@ -39,7 +39,8 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("atoll_auth_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(++runs_));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         store_ = std::make_unique<engine::CredentialStore>(dir_ / "credentials.json");
@@ -126,6 +127,8 @@ protected:
         return paths_;
     }
 
+    // Each run gets its own folder: the default credential store caches by path.
+    static inline int runs_ = 0;
     std::filesystem::path dir_;
     std::unique_ptr<engine::CredentialStore> store_;
     std::shared_ptr<engine::ManualClock> clock_;

@@ -136,7 +136,8 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("atoll_signin_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(++runs_));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::Paths::SetDataDirOverride(dir_);
@@ -179,6 +180,8 @@ protected:
         return *platform->created;
     }
 
+    // Each run gets its own folder: the default credential store caches by path.
+    static inline int runs_ = 0;
     std::filesystem::path dir_;
     std::vector<std::string> log;
     std::shared_ptr<ScriptedGoogle> google;
