@@ -189,9 +189,15 @@ TEST_F(MailTrashTest, PurchaseAnswers) {
     for (const Case& c : cases) {
         for (int which = 0; which < 3; ++which) {
             player->PlayerData = std::make_shared<game::PlayerData>();
-            if (which == 0) EXPECT_EQ(player->BuyQuotaRespond(gateway, Result(c.text)), c.success) << c.text;
-            if (which == 1) EXPECT_EQ(player->BuyMerchandiseRespond(gateway, Result(c.text)), c.success) << c.text;
-            if (which == 2) EXPECT_EQ(player->BuyAmberResponed(gateway, Result(c.text)), c.code) << c.text;
+            if (which == 0) {
+                EXPECT_EQ(player->BuyQuotaRespond(gateway, Result(c.text)), c.success) << c.text;
+            }
+            if (which == 1) {
+                EXPECT_EQ(player->BuyMerchandiseRespond(gateway, Result(c.text)), c.success) << c.text;
+            }
+            if (which == 2) {
+                EXPECT_EQ(player->BuyAmberResponed(gateway, Result(c.text)), c.code) << c.text;
+            }
             EXPECT_EQ(player->PlayerData->amber, c.amberAfter) << c.text << " handler " << which;
         }
     }
