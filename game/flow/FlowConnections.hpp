@@ -4,16 +4,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace atl::game {
 
 /// The points where the start-up flow reaches managers that come with later
-/// work: the sign-in, the scene controller, the screen
-/// manager, audio, camera and fonts. (The gateway, the tables, the device
-/// language and the display are reached directly.) Each slot says who fills it.
+/// work: the scene controller, the screen manager, audio, camera and fonts.
+/// (The gateway, the sign-in, the tables, the device language and the display
+/// are reached directly.) Each slot says who fills it.
 /// Every default writes a debug line and lets the flow go on, so the game runs
 /// from the loading scene to play before those managers exist; request
 /// callbacks default to real callbacks that only log.
@@ -21,25 +20,11 @@ namespace atl::game {
 /// One set exists per process (`Current()`); start-up code and tests assign
 /// the slots they own and `Reset()` restores the defaults. Main loop only.
 struct FlowConnections {
-    /// The sign-in's end: `onFinish` on success, `onFail` on failure or cancel.
-    using SignInDone = std::function<void()>;
-
     // ---- gateway ----
     /// Initialises the gateway. Default: RTDBConnection::Instance()->Init().
     /// Without a game server the program leaves the gateway uninitialised, so
     /// every request answers "not initialised" at once.
     std::function<void()> initGateway;
-
-    // ---- sign-in (account sign-in work) ----
-    /// The identifier of the user signed in to the hosted authentication, if
-    /// any. Default: none.
-    std::function<std::optional<std::string>()> currentUserId;
-    /// BackendLoginHandler.RunBackendWithGoogleSignIn(silent, onFinish, onFail).
-    /// Default: logs and reports success on the next frame.
-    std::function<void(bool silent, SignInDone onFinish, SignInDone onFail)> runBackendSignIn;
-    /// AppleSignInHandler.Init + RunAppleSignIn(onFinish, onFail). Default:
-    /// logs and reports success on the next frame.
-    std::function<void(SignInDone onFinish, SignInDone onFail)> runAppleSignIn;
 
     // ---- SceneController (world work) ----
     std::function<void()> MapInit;

@@ -104,6 +104,11 @@ void BuildLoadingScene(engine::Scene&) {
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<engine::Canvas>();
     auto* handler = canvas->AddComponent<LoadingSceneHandler>();
+    // The sign-in handlers act on their completions in their own Update, so
+    // they live on this scene's always-active root.
+    handler->AppleSignIn = canvas->AddComponent<backend::AppleSignInHandler>();
+    handler->BackendLogin = canvas->AddComponent<backend::BackendLoginHandler>();
+    handler->WebLogin = canvas->AddComponent<backend::WebLoginHandler>();
 
     Fill("Background", canvas)->AddComponent<Image>()->SetColor(kBackground);
     Label(Box("Title", canvas, {0, 220}, {800, 120}), "atoll", 96, kLight, TextAnchor::MiddleCenter);

@@ -1,5 +1,6 @@
 #include "game/flow/GameController.hpp"
 
+#include "backend/Auth.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -135,10 +136,11 @@ void GameController::SetGameState(GameState state) {
 }
 
 void GameController::SendLogin() {
-    FlowConnections& flow = Flow();
     auto* gateway = RTDBConnection::Instance();
     if (!gateway) return;
-    std::optional<std::string> user = flow.currentUserId ? flow.currentUserId() : std::nullopt;
+    std::optional<std::string> user;
+    if (auto current = backend::Auth::DefaultInstance()->CurrentUser(); current && !current->userId.empty())
+        user = current->userId;
     if (!user) {
         // The developer sign-in has no hosted user: it logs in as the
         // configured developer account.

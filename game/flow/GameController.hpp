@@ -22,7 +22,8 @@ class RTDBConnection;
 ///
 /// Created by the accessor (never placed in a scene) so that it survives the
 /// change to the main scene; the scene-loading sequence runs on its object.
-/// Managers of later work are reached through FlowConnections::Current().
+/// The login sends the hosted authentication's current user; managers of
+/// later work are reached through FlowConnections::Current().
 class GameController : public Singleton<GameController> {
 public:
     /// Current phase. Read directly by other managers; change it through

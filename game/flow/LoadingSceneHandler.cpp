@@ -3,13 +3,14 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefs.hpp"
 #include "engine/json/JsonReader.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingTexts.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
+
+#include <atomic>
 
 namespace atl::game {
 
@@ -24,7 +25,12 @@ void SetActive(const engine::Ref<engine::Text>& label, bool active) {
     if (auto* l = label.Get()) l->gameObject().SetActive(active);
 }
 
+std::atomic<bool> developerSignIn{false};
+
 } // namespace
+
+void LoadingSceneHandler::SetDeveloperSignIn(bool enabled) { developerSignIn = enabled; }
+bool LoadingSceneHandler::DeveloperSignIn() { return developerSignIn; }
 
 bool LoadingSceneHandler::IsChineseDevice() {
     const SystemLanguage language = DeviceLanguage::Get();
@@ -49,6 +55,7 @@ void LoadingSceneHandler::OnDestroy() {
 }
 
 void LoadingSceneHandler::SwitchState(LoadingState state) {
+    ++switchDepth_;
     switch (state) {
     case LoadingState::Init: {
         GameController::ResetStatus();
@@ -87,10 +94,31 @@ void LoadingSceneHandler::SwitchState(LoadingState state) {
     case LoadingState::Init_Complete:
     case LoadingState::ChooseLogin_Complete: break;
     }
+    --switchDepth_;
     loadingState = state;
 }
 
+std::function<void()> LoadingSceneHandler::Notification(void (LoadingSceneHandler::*method)()) {
+    engine::Ref<LoadingSceneHandler> self(this);
+    return [self, method] {
+        auto* handler = self.Get();
+        if (!handler) return;
+        if (handler->switchDepth_ > 0) {
+            handler->deferred_.push_back([self, method] {
+                if (auto* h = self.Get()) (h->*method)();
+            });
+            return;
+        }
+        (handler->*method)();
+    };
+}
+
 void LoadingSceneHandler::Update() {
+    if (!deferred_.empty()) {
+        auto deferred = std::move(deferred_);
+        deferred_.clear();
+        for (auto& notify : deferred) notify();
+    }
     GameController* controller = controller_.Get();
     switch (loadingState) {
     case LoadingState::Init:
@@ -111,7 +139,7 @@ void LoadingSceneHandler::Update() {
 
 void LoadingSceneHandler::SetLoginButton() {
     SetActive(AppleSignInButton, false);
-    SetActive(EditorSignInButton, false);
+    SetActive(EditorSignInButton, DeveloperSignIn());
     SetActive(AnonymouseSignInButton, false);
     SetActive(GoogleSignInButton, true);
 }
@@ -129,18 +157,39 @@ void LoadingSceneHandler::CheckPreviousLogin() {
     }
 }
 
+bool LoadingSceneHandler::HasGameServer() {
+    if (auto* gateway = RTDBConnection::Instance(); gateway && gateway->isInit) return true;
+    // Signing in is pointless without a server to log in to; the button of
+    // the pop-up offers the sign-in again for when one has been set up.
+    engine::Log::Warning("LoadingSceneHandler: no game server is configured; not signing in");
+    if (auto* popup = TextPopup.Get()) {
+        engine::Ref<LoadingSceneHandler> self(this);
+        popup->Show(
+            IsChineseDevice() ? LoadingTexts::kNoServerZh : LoadingTexts::kNoServerEn,
+            [self] {
+                if (auto* handler = self.Get()) handler->OfferButtonsAgain(nullptr);
+            },
+            nullptr, true, true, false);
+    }
+    return false;
+}
+
 void LoadingSceneHandler::BackendSignIn() {
-    auto& run = FlowConnections::Current().runBackendSignIn;
-    if (!run) return;
-    engine::Ref<LoadingSceneHandler> self(this);
-    run(
-        true,
-        [self] {
-            if (auto* handler = self.Get()) handler->OnFinishBackendLogin();
-        },
-        [self] {
-            if (auto* handler = self.Get()) handler->OnFailBackendLogin();
-        });
+    if (!HasGameServer()) return;
+    auto* login = BackendLogin.Get();
+    if (!login) {
+        engine::Log::Error("LoadingSceneHandler: no BackendLoginHandler in the loading scene");
+        return;
+    }
+    auto finish = Notification(&LoadingSceneHandler::OnFinishBackendLogin);
+    auto fail = Notification(&LoadingSceneHandler::OnFailBackendLogin);
+    if (isAppleLogin) {
+        login->RunBackendWithAppleSignIn(std::move(finish), std::move(fail));
+    } else if (isAnonymousLogin) {
+        login->RunAnonymousLogin(std::move(finish), std::move(fail));
+    } else {
+        login->RunBackendWithGoogleSignIn(true, std::move(finish), std::move(fail));
+    }
 }
 
 void LoadingSceneHandler::RetryLogin() const {
@@ -149,31 +198,41 @@ void LoadingSceneHandler::RetryLogin() const {
 
 void LoadingSceneHandler::OnClickGoogleSignIn() {
     if (IsRetry()) return RetryLogin();
+    isAppleLogin = false;
+    isAnonymousLogin = false;
     SwitchState(LoadingState::BackendLogin);
 }
 
 void LoadingSceneHandler::OnClickAnonymousSignIn() {
     if (IsRetry()) return RetryLogin();
+    isAppleLogin = false;
     isAnonymousLogin = true;
     SwitchState(LoadingState::BackendLogin);
 }
 
 void LoadingSceneHandler::OnClickAppleSignIn() {
     if (IsRetry()) return RetryLogin();
-    auto& run = FlowConnections::Current().runAppleSignIn;
-    if (!run) return;
-    engine::Ref<LoadingSceneHandler> self(this);
-    run(
-        [self] {
-            if (auto* handler = self.Get()) handler->OnFinishAppleSignIn();
-        },
-        [self] {
-            if (auto* handler = self.Get()) handler->OnFailAppleSignIn();
-        });
+    if (!HasGameServer()) return;
+    auto* apple = AppleSignIn.Get();
+    if (!apple) {
+        engine::Log::Error("LoadingSceneHandler: no AppleSignInHandler in the loading scene");
+        return;
+    }
+    // The buttons stay away while Sign in with Apple runs, so it cannot start twice.
+    SetActive(LoginButtons, false);
+    SetActive(HintMessage, true);
+    apple->Init();
+    apple->RunAppleSignIn(Notification(&LoadingSceneHandler::OnFinishAppleSignIn),
+                          Notification(&LoadingSceneHandler::OnFailAppleSignIn));
 }
 
 void LoadingSceneHandler::OnClickEditorSignIn() {
     if (IsRetry()) return RetryLogin();
+    if (!DeveloperSignIn()) {
+        // The button is hidden then; nothing else may log in without a sign-in.
+        engine::Log::Warning("LoadingSceneHandler: the developer sign-in is not enabled");
+        return;
+    }
     SetActive(LoginButtons, false);
     SetActive(HintMessage, true);
     SwitchState(LoadingState::BackendLogin_Complete);
@@ -187,15 +246,34 @@ void LoadingSceneHandler::OnClickConfrimTermOfUse() {
 
 void LoadingSceneHandler::OnFinishAppleSignIn() {
     isAppleLogin = true;
+    isAnonymousLogin = false;
     SwitchState(LoadingState::BackendLogin);
 }
 
-void LoadingSceneHandler::OnFailAppleSignIn() {}
+void LoadingSceneHandler::OnFailAppleSignIn() { OfferButtonsAgain(AppleSignInButton); }
 
-void LoadingSceneHandler::OnFinishBackendLogin() { SwitchState(LoadingState::BackendLogin_Complete); }
+void LoadingSceneHandler::OnFinishBackendLogin() {
+    // The next start signs in the same way without asking.
+    const std::string_view method = isAppleLogin       ? GlobalDefine::AppleLoginString
+                                    : isAnonymousLogin ? GlobalDefine::AnonymouseString
+                                                       : GlobalDefine::GoogleLoginString;
+    Prefs::SetString(GlobalDefine::LoginMethodName, method);
+    Prefs::Save();
+    SwitchState(LoadingState::BackendLogin_Complete);
+}
 
 void LoadingSceneHandler::OnFailBackendLogin() {
+    OfferButtonsAgain(isAppleLogin ? AppleSignInButton : isAnonymousLogin ? AnonymouseSignInButton : nullptr);
+}
+
+void LoadingSceneHandler::OfferButtonsAgain(const engine::Ref<engine::GameObject>& failedButton) {
     engine::Log::Warning("LoadingSceneHandler: sign-in failed; offering the sign-in buttons again");
+    SetLoginButton();
+    // The player may want to try the same way again; Apple only where the
+    // device has Sign in with Apple.
+    const bool appleOffered = AppleSignIn.Get() && AppleSignIn->HasManager();
+    if (failedButton.Get() && (failedButton.Get() != AppleSignInButton.Get() || appleOffered))
+        failedButton->SetActive(true);
     SetActive(HintMessage, false);
     SetActive(LoginButtons, true);
     loadingState = LoadingState::ChooseLogin;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backend/AppleSignInHandler.hpp"
+#include "backend/BackendLoginHandler.hpp"
+#include "backend/WebLoginHandler.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace atl::game {
 
@@ -19,10 +23,21 @@ class GameController;
 /// of use on the first start, offers the sign-in buttons (or re-runs the
 /// remembered method) once the state machine asks for a sign-in, and reports
 /// the sign-in's end. While the loading scene is up it is also the gateway's
-/// general result handler and shows the maintenance message. The sign-in
-/// handlers themselves are reached through FlowConnections.
+/// general result handler and shows the maintenance message.
+///
+/// The sign-in handlers sit on this scene's objects (their completions are
+/// acted on in their own Update). `BackendSignIn` runs the method the player
+/// chose (Google, anonymous, or the hosted sign-in with the Apple token); a
+/// method that succeeds is remembered in "LoginMethod"; a failed or canceled
+/// sign-in offers the buttons again. Without a game server the sign-in is not
+/// tried and the pop-up says that none is configured. The developer sign-in is
+/// offered only when enabled (`SetDeveloperSignIn`, the `--developer` flag).
 class LoadingSceneHandler : public engine::Component {
 public:
+    engine::Ref<backend::AppleSignInHandler> AppleSignIn;
+    engine::Ref<backend::BackendLoginHandler> BackendLogin;
+    /// Not used by the flow.
+    engine::Ref<backend::WebLoginHandler> WebLogin;
     /// The waiting message, shown while something runs.
     engine::Ref<engine::Text> HintMessage;
     /// The group that holds the sign-in buttons.
@@ -44,10 +59,13 @@ public:
     /// Runs the entry actions of `state`, then stores it (so a switch made by
     /// those actions is overwritten by this one).
     void SwitchState(LoadingState state);
-    /// Shows only the Google button.
+    /// Shows only the Google button (and the developer button when the
+    /// developer sign-in is enabled).
     void SetLoginButton();
     /// Re-runs the remembered sign-in method, or shows the buttons.
     void CheckPreviousLogin();
+    /// The hosted sign-in of the chosen method: the Apple token after a Sign in
+    /// with Apple, anonymous after the guest button, Google otherwise.
     void BackendSignIn();
 
     void OnClickAppleSignIn();
@@ -57,7 +75,9 @@ public:
     void OnClickConfrimTermOfUse();
 
     void OnFinishAppleSignIn();
+    /// Offers the buttons again.
     void OnFailAppleSignIn();
+    /// Remembers the method in "LoginMethod" and hands the login on.
     void OnFinishBackendLogin();
     /// Offers the buttons again, so a failed or canceled sign-in can be retried.
     void OnFailBackendLogin();
@@ -76,6 +96,11 @@ public:
 
     static constexpr const char* kAgreeTermOfUse = "AgreeTermOfUse";
 
+    /// Whether the developer sign-in (no hosted sign-in, the developer account)
+    /// is offered. Off unless the program was started with --developer.
+    static void SetDeveloperSignIn(bool enabled);
+    [[nodiscard]] static bool DeveloperSignIn();
+
 protected:
     void Start() override;
     void Update() override;
@@ -84,8 +109,19 @@ protected:
 private:
     [[nodiscard]] bool IsRetry() const { return loadingState == LoadingState::BackendLogin_Complete; }
     void RetryLogin() const;
+    /// False (and the no-server pop-up shown) when the gateway has no game server.
+    bool HasGameServer();
+    /// The buttons again after a failed sign-in: the usual ones and the button
+    /// of the method that failed, when this device offers it.
+    void OfferButtonsAgain(const engine::Ref<engine::GameObject>& failedButton);
+    /// A notification for a sign-in handler. One that arrives while an entry
+    /// action runs (a sign-in that ends at once) waits for this component's
+    /// next Update, so the outer SwitchState cannot overwrite the state it set.
+    std::function<void()> Notification(void (LoadingSceneHandler::*method)());
 
     engine::Ref<GameController> controller_;
+    int switchDepth_ = 0;
+    std::vector<std::function<void()>> deferred_;
 };
 
 } // namespace atl::game

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backend/AppleAuthManager.hpp"
+#include "backend/Auth.hpp"
 #include "backend/Functions.hpp"
+#include "backend/GoogleSignIn.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -16,6 +19,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
+#include "tests/support/FakeSignIn.hpp"
 #include "tests/support/ScriptedTransport.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +35,10 @@ namespace atl::test {
 
 /// The real engine with the flow's scenes, the real gateway on a scripted
 /// transport, prefs in a fresh folder, a fixed clock and the log captured.
-/// The sign-in is held by the test: `FinishSignIn()` completes it.
+/// The loading scene's real sign-in handlers run against a scripted Google
+/// plug-in and a fake authentication service; each sign-in is held until the
+/// test ends it (`FinishSignIn()`, `FailSignIn()`). `signIns` lists what was
+/// started ("google-silent", "google", "credential:google.com", "anonymous").
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,12 +64,12 @@ protected:
 
         game::FlowConnections::Reset();
         auto& flow = game::FlowConnections::Current();
-        flow.currentUserId = [this]() -> std::optional<std::string> { return userId; };
-        flow.runBackendSignIn = [this](bool silent, auto onFinish, auto onFail) {
-            signIns.push_back(silent ? "google-silent" : "google");
-            pendingFinish_ = std::move(onFinish);
-            pendingFail_ = std::move(onFail);
-        };
+        google->started = &signIns;
+        auth->started = &signIns;
+        backend::GoogleSignIn::SetDefaultInstance(google);
+        backend::Auth::SetDefaultInstance(auth);
+        backend::AppleAuthPlatform::SetCurrent(nullptr);
+        game::LoadingSceneHandler::SetDeveloperSignIn(false);
         flow.ShowScreen = [this](std::string_view screen) { screens.emplace_back(screen); };
 
         engine_ = std::make_unique<engine::Engine>();
@@ -72,6 +79,10 @@ protected:
     void TearDown() override {
         engine_.reset();
         backend::Functions::SetDefaultInstance(nullptr);
+        backend::GoogleSignIn::SetDefaultInstance(nullptr);
+        backend::Auth::SetDefaultInstance(nullptr);
+        backend::AppleAuthPlatform::SetCurrent(nullptr);
+        game::LoadingSceneHandler::SetDeveloperSignIn(false);
         game::FlowConnections::Reset();
         game::PlayerConnections::Reset();
         engine::Clock::Set(nullptr);
@@ -134,17 +145,37 @@ protected:
         return nullptr;
     }
 
+    /// Ends the running sign-in with success, step by step as the plug-in and
+    /// the service would (each completion is acted on in a later frame): the
+    /// Google sign-in yields an ID token and the hosted sign-in `userId`.
     void FinishSignIn() {
-        ASSERT_TRUE(pendingFinish_) << "no sign-in running";
-        auto finish = std::move(pendingFinish_);
-        pendingFinish_ = nullptr;
-        finish();
+        bool any = false;
+        for (int round = 0; round < 20; ++round) {
+            const bool finished = EndPending(true);
+            any = any || finished;
+            if (!finished && any) break;
+            engine_->Step(0.016f);
+        }
+        ASSERT_TRUE(any) << "no sign-in running";
     }
+    /// Ends the running sign-in with failure: a silent Google sign-in faults
+    /// (the interactive one follows 0.1 s later and is canceled), a hosted
+    /// sign-in faults. Runs frames until it is over.
     void FailSignIn() {
-        ASSERT_TRUE(pendingFail_) << "no sign-in running";
-        auto fail = std::move(pendingFail_);
-        pendingFail_ = nullptr;
-        fail();
+        bool any = false;
+        for (int round = 0; round < 12; ++round) {
+            any = EndPending(false) || any;
+            engine_->Step(0.05f);
+        }
+        ASSERT_TRUE(any) << "no sign-in running";
+    }
+    /// Sign-ins started but not ended.
+    std::size_t PendingSignIns() const {
+        std::size_t n = 0;
+        for (const auto* list : {&google->silent, &google->interactive})
+            for (const auto& t : *list) n += t->IsFinished() ? 0 : 1;
+        for (const auto& t : auth->signIns) n += t->IsFinished() ? 0 : 1;
+        return n;
     }
 
     /// Answers the pending call `index` with `text` and lets a frame drain it.
@@ -179,7 +210,10 @@ protected:
     }
 
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
+    std::shared_ptr<ScriptedGoogle> google = std::make_shared<ScriptedGoogle>();
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
     std::shared_ptr<engine::ManualClock> clock;
+    /// The user a successful hosted sign-in signs in.
     std::optional<std::string> userId = std::string("user-42");
     std::vector<std::string> log;
     std::vector<std::string> signIns;
@@ -188,10 +222,39 @@ protected:
     static const game::PlayerData& Player() { return *game::PlayerController::Instance()->PlayerData; }
 
 private:
+    /// Ends every pending sign-in; true when there was one.
+    bool EndPending(bool succeed) {
+        bool ended = false;
+        for (const auto& t : google->silent) {
+            if (t->IsFinished()) continue;
+            if (succeed) t->Complete({"player@example.com", "google-id-token"});
+            else t->Fault("no earlier sign-in");
+            ended = true;
+        }
+        for (const auto& t : google->interactive) {
+            if (t->IsFinished()) continue;
+            if (succeed) t->Complete({"player@example.com", "google-id-token"});
+            else t->Cancel();
+            ended = true;
+        }
+        for (std::size_t i = 0; i < auth->signIns.size(); ++i) {
+            const auto& t = auth->signIns[i];
+            if (t->IsFinished()) continue;
+            if (succeed) {
+                backend::User user{userId.value_or(""), {}};
+                if (!auth->providers[i].empty()) user.providerData.push_back({auth->providers[i]});
+                auth->user = user;
+                t->Complete(user);
+            } else {
+                t->Fault("UNAVAILABLE: scripted");
+            }
+            ended = true;
+        }
+        return ended;
+    }
+
     std::filesystem::path dataDir_;
     std::unique_ptr<engine::Engine> engine_;
-    std::function<void()> pendingFinish_;
-    std::function<void()> pendingFail_;
 };
 
 inline backend::CallPayload Auth(const std::string& account) { return {{"authaccount", account}}; }

@@ -99,7 +99,7 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     popup()->OneButton->Press();
     EXPECT_FALSE(popup()->IsOpen());
     Press(h->GoogleSignInButton);
-    EXPECT_THAT(signIns, ElementsAre("google-silent"));
+    EXPECT_THAT(signIns, ElementsAre("google-silent", "credential:google.com"));
     EXPECT_EQ(state(), GameState::LoginRTDB);
     calls = transport->Calls();
     ASSERT_EQ(calls.size(), 2u);

@@ -16,6 +16,7 @@ class GameControllerTest : public test::FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
+        auth->user = backend::User{"user-42", {{"google.com"}}};
         c = GameController::Instance();
         ASSERT_NE(c, nullptr);
         c->SetGameState(GameState::Init);
