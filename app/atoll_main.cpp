@@ -2,6 +2,8 @@
 // platform systems, and runs the frame loop until the player closes the game
 // (or, headless, until --frames have run).
 
+#include "app/GameSettings.hpp"
+#include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -15,7 +17,10 @@
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
+#include "game/flow/GameController.hpp"
+#include "game/flow/LoadingSceneHandler.hpp"
 #include "game/tables/DeviceLanguage.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "engine/platform/Platform.hpp"
 
 #include <CLI/CLI.hpp>
@@ -24,6 +29,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +74,16 @@ int main(int argc, char** argv) {
     cli.add_flag("--fast", fast, "Run frames back to back instead of 60 per second");
     cli.add_option("--data-dir", dataDir, "Keep prefs, saves and credentials under this folder");
     cli.add_option("--screenshot", screenshot, "Write the last frame (--frames, or at quit) to this PNG file");
+    atl::game::SettingsOverrides overrides;
+    cli.add_option("--backend", overrides.backend, "The game server (an atoll-server), e.g. http://127.0.0.1:8080");
+    cli.add_option("--sign-in", overrides.signIn, "Sign in this way without asking (taken as the remembered method)")
+        ->check(CLI::IsMember({"google", "anonymous", "apple"}));
+    cli.add_option("--account", overrides.account, "The desktop Google account (default: the OS user name)");
+    cli.add_option("--timeout", overrides.timeoutSeconds, "Seconds a game server request may take");
+    cli.add_option("--emulate-providers", overrides.emulateProviders,
+                   "Desktop Google sign-in through the server's emulated provider (true/false)");
+    cli.add_option("--google-web-client-id", overrides.googleWebClientId, "The game's Google web client identifier");
+    cli.add_flag("--developer", overrides.developer, "Offer the developer sign-in");
     cli.set_version_flag("--version", ATOLL_VERSION);
     CLI11_PARSE(cli, argc, argv);
 
@@ -79,6 +96,24 @@ int main(int argc, char** argv) {
         Paths::SetDataDirOverride(dataDir);
         if (!Paths::EnsureDir(dataDir)) {
             std::cerr << "atoll: cannot create the data folder " << dataDir << "\n";
+            return 2;
+        }
+    }
+
+    // The settings file, then the command line over it. A bad file stops the
+    // game: running with half of what the player wrote would surprise more.
+    atl::game::GameSettings settings;
+    {
+        std::string error;
+        std::vector<std::string> warnings;
+        const auto file = Paths::ConfigDir() / "settings.toml";
+        if (!atl::game::LoadSettingsFile(file, settings, error, warnings)) {
+            std::cerr << "atoll: bad settings file: " << error << "\n";
+            return 2;
+        }
+        for (const auto& warning : warnings) Log::Warning("atoll: " + warning);
+        if (!atl::game::ApplyOverrides(settings, overrides, error)) {
+            std::cerr << "atoll: " << error << "\n";
             return 2;
         }
     }
@@ -109,12 +144,24 @@ int main(int argc, char** argv) {
     rendering.AddPass(std::make_unique<UiRenderPass>(engine));
     if (!screenshot.empty()) rendering.RequestScreenshot(screenshot, frames);
 
-    // No game-server transport is installed yet: the gateway stays
-    // uninitialised, so the login answers "not initialised" at once and the
-    // loading scene says that no game server is configured.
-    atl::game::FlowConnections::Current().initGateway = [] {
-        Log::Warning("atoll: no game server is configured; requests answer not initialised");
-    };
+    if (!settings.hosted.baseUrl.empty()) {
+        std::string error;
+        if (!atl::backend::HostedService::Install(settings.hosted, &error)) {
+            std::cerr << "atoll: " << error << "\n";
+            return 2;
+        }
+    } else {
+        // The embedded backend does not exist yet: the gateway stays
+        // uninitialised and the loading scene says that no game server is
+        // configured instead of signing in.
+        atl::game::FlowConnections::Current().initGateway = [] {
+            Log::Warning("atoll: no game server is configured (start with --backend URL)");
+        };
+    }
+    if (!settings.signIn.empty())
+        Prefs::SetString(atl::game::GlobalDefine::LoginMethodName, *atl::game::LoginMethodFor(settings.signIn));
+    atl::game::LoadingSceneHandler::SetDeveloperSignIn(settings.developer);
+    atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
@@ -125,6 +172,7 @@ int main(int argc, char** argv) {
     run.maxFrames = frames;
     const auto ran = engine.Run(run);
     Prefs::Save();
+    atl::backend::HostedService::Uninstall();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";
         return 1;

@@ -1,0 +1,184 @@
+#include "app/GameSettings.hpp"
+
+#include "game/tables/GlobalDefine.hpp"
+
+#include <toml++/toml.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace atl::game {
+namespace {
+
+bool IsHttpAddress(std::string_view url) {
+    const bool scheme = url.starts_with("http://") || url.starts_with("https://");
+    return scheme && url.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+/// Milliseconds for a positive number of seconds; none when not positive or absurd.
+std::optional<std::chrono::milliseconds> Timeout(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > 86400) return std::nullopt;
+    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+}
+
+/// Reads the keys of one table; each reader returns an error text or nothing.
+class TableReader {
+public:
+    TableReader(const toml::table& root, std::string_view name, std::string& error,
+                std::vector<std::string>& warnings)
+        : name_(name), error_(error), warnings_(warnings) {
+        const toml::node* node = root.get(name);
+        if (!node) return;
+        table_ = node->as_table();
+        if (!table_) Fail(std::string(name), "expected a table");
+    }
+
+    [[nodiscard]] bool ok() const { return error_.empty(); }
+
+    void Text(std::string_view key, std::string& out) {
+        if (const toml::node* node = Get(key)) {
+            if (auto value = node->value<std::string>(); value && node->is_string()) out = *value;
+            else Fail(Key(key), "expected a text");
+        }
+    }
+    void Bool(std::string_view key, bool& out) {
+        if (const toml::node* node = Get(key)) {
+            if (node->is_boolean()) out = *node->value<bool>();
+            else Fail(Key(key), "expected true or false");
+        }
+    }
+    void Number(std::string_view key, std::optional<double>& out) {
+        if (const toml::node* node = Get(key)) {
+            if (node->is_number()) out = *node->value<double>();
+            else Fail(Key(key), "expected a number");
+        }
+    }
+    void Fail(const std::string& key, const std::string& why) {
+        if (error_.empty()) error_ = key + ": " + why;
+    }
+    /// Warns about the keys no reader asked for.
+    void WarnUnknown(std::initializer_list<std::string_view> known) {
+        if (!table_) return;
+        for (const auto& [key, node] : *table_) {
+            bool found = false;
+            for (auto k : known) found = found || key.str() == k;
+            if (!found) warnings_.push_back("unknown setting '" + Key(key.str()) + "' ignored");
+        }
+    }
+    [[nodiscard]] std::string Key(std::string_view key) const { return std::string(name_) + "." + std::string(key); }
+
+private:
+    const toml::node* Get(std::string_view key) const { return table_ && ok() ? table_->get(key) : nullptr; }
+
+    std::string_view name_;
+    const toml::table* table_ = nullptr;
+    std::string& error_;
+    std::vector<std::string>& warnings_;
+};
+
+} // namespace
+
+bool ParseSettings(std::string_view text, const std::string& source, GameSettings& settings, std::string& error,
+                   std::vector<std::string>& warnings) {
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& e) {
+        const auto& where = e.source().begin;
+        std::ostringstream out;
+        out << source << ": line " << where.line << ", column " << where.column << ": " << e.description();
+        error = out.str();
+        return false;
+    }
+
+    GameSettings read = settings;
+    std::vector<std::string> found;
+    std::string why;
+    std::optional<double> timeout;
+
+    TableReader backendTable(root, "backend", why, found);
+    backendTable.Text("url", read.hosted.baseUrl);
+    backendTable.Number("timeout", timeout);
+    backendTable.Bool("emulate_providers", read.hosted.emulateProviders);
+    backendTable.Text("google_web_client_id", read.hosted.googleWebClientId);
+    backendTable.Text("google_account", read.hosted.googleAccount);
+    if (why.empty() && !read.hosted.baseUrl.empty() && !IsHttpAddress(read.hosted.baseUrl))
+        backendTable.Fail("backend.url", "must start with http:// or https://");
+    if (why.empty() && timeout) {
+        if (auto ms = Timeout(*timeout)) read.hosted.timeout = *ms;
+        else backendTable.Fail("backend.timeout", "must be a number of seconds above 0");
+    }
+    backendTable.WarnUnknown({"url", "timeout", "emulate_providers", "google_web_client_id", "google_account"});
+
+    TableReader developerTable(root, "developer", why, found);
+    developerTable.Text("account", read.developerAccount);
+    developerTable.WarnUnknown({"account"});
+
+    for (const auto& [key, node] : root)
+        if (key.str() != "backend" && key.str() != "developer")
+            found.push_back("unknown setting '" + std::string(key.str()) + "' ignored");
+
+    if (!why.empty()) {
+        error = source + ": " + why;
+        return false;
+    }
+    for (auto& w : found) warnings.push_back(source + ": " + w);
+    settings = std::move(read);
+    return true;
+}
+
+bool LoadSettingsFile(const std::filesystem::path& file, GameSettings& settings, std::string& error,
+                      std::vector<std::string>& warnings) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseSettings(text.str(), file.string(), settings, error, warnings);
+}
+
+bool ApplyOverrides(GameSettings& settings, const SettingsOverrides& overrides, std::string& error) {
+    GameSettings result = settings;
+    if (overrides.backend) {
+        if (!IsHttpAddress(*overrides.backend)) {
+            error = "--backend: the game server address must start with http:// or https://";
+            return false;
+        }
+        result.hosted.baseUrl = *overrides.backend;
+    }
+    if (overrides.timeoutSeconds) {
+        auto ms = Timeout(*overrides.timeoutSeconds);
+        if (!ms) {
+            error = "--timeout: must be a number of seconds above 0";
+            return false;
+        }
+        result.hosted.timeout = *ms;
+    }
+    if (overrides.signIn) {
+        if (!LoginMethodFor(*overrides.signIn)) {
+            error = "--sign-in: must be google, anonymous or apple";
+            return false;
+        }
+        result.signIn = *overrides.signIn;
+    }
+    if (overrides.account) result.hosted.googleAccount = *overrides.account;
+    if (overrides.googleWebClientId) result.hosted.googleWebClientId = *overrides.googleWebClientId;
+    if (overrides.emulateProviders) result.hosted.emulateProviders = *overrides.emulateProviders;
+    if (overrides.developer) result.developer = true;
+    settings = std::move(result);
+    return true;
+}
+
+std::optional<std::string_view> LoginMethodFor(std::string_view signIn) {
+    if (signIn == "google") return GlobalDefine::GoogleLoginString;
+    if (signIn == "anonymous") return GlobalDefine::AnonymouseString;
+    if (signIn == "apple") return GlobalDefine::AppleLoginString;
+    return std::nullopt;
+}
+
+} // namespace atl::game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "backend/HostedService.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace atl::game {
+
+/// What the program is started with: the settings file
+/// (`Paths::ConfigDir()/settings.toml`) with the command line over it.
+///
+/// The file (every key optional):
+///
+///     [backend]
+///     url = "http://127.0.0.1:8080"   # an atoll-server; none: the embedded backend
+///     timeout = 30                    # seconds per request, above 0
+///     emulate_providers = true        # desktop Google sign-in through the server
+///     google_web_client_id = "..."
+///     google_account = "ann"          # the desktop Google account; none: the OS user name
+///
+///     [developer]
+///     account = "dev-1"               # the account the developer sign-in logs in as
+///
+/// A key of the wrong type or with a bad value makes the whole file bad (the
+/// program says so and stops); an unknown key is ignored with a warning, so
+/// a file written for a later version still starts this one.
+struct GameSettings {
+    /// `hosted.baseUrl` empty: no atoll-server, the embedded backend.
+    backend::HostedServiceSettings hosted;
+    /// "google", "anonymous", "apple", or empty (the remembered method decides).
+    std::string signIn;
+    /// Offer the developer sign-in.
+    bool developer = false;
+    /// The account the developer sign-in logs in as.
+    std::string developerAccount;
+};
+
+/// The command line's part; an unset field leaves the file's value.
+struct SettingsOverrides {
+    std::optional<std::string> backend;
+    std::optional<std::string> signIn;
+    std::optional<std::string> account;
+    std::optional<std::string> googleWebClientId;
+    std::optional<double> timeoutSeconds;
+    std::optional<bool> emulateProviders;
+    bool developer = false;
+};
+
+/// Reads settings text into `settings`. On a bad text returns false with
+/// `error` set ("<source>: line L, column C: ..." or "<source>: <key>: ...")
+/// and `settings` untouched. Unknown keys add a line to `warnings`.
+bool ParseSettings(std::string_view text, const std::string& source, GameSettings& settings, std::string& error,
+                   std::vector<std::string>& warnings);
+/// The same for a file; a missing file keeps the defaults (not an error).
+bool LoadSettingsFile(const std::filesystem::path& file, GameSettings& settings, std::string& error,
+                      std::vector<std::string>& warnings);
+/// Lays the command line over `settings`. False, with `error` set and
+/// `settings` untouched, for a bad value.
+bool ApplyOverrides(GameSettings& settings, const SettingsOverrides& overrides, std::string& error);
+
+/// The "LoginMethod" value for a `--sign-in` choice ("google" → "Google",
+/// "anonymous" → "Anonymous", "apple" → "Apple"); none for anything else.
+[[nodiscard]] std::optional<std::string_view> LoginMethodFor(std::string_view signIn);
+
+} // namespace atl::game
