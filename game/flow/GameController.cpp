@@ -182,7 +182,12 @@ void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs
         if (PlayerController* player = PlayerController::Instance()) player->OnSyncPlayerData(sender, args);
         SetGameState(GameState::InitPlayerData);
         break;
-    default: break;
+    default:
+        // Refused (or unreadable): the state stays LoginRTDB, which no step
+        // leaves by itself, so the loading scene offers the sign-in again.
+        Log::Warning("GameController: login refused by the game server");
+        if (LoginFailedCallback) LoginFailedCallback(args);
+        break;
     }
 }
 

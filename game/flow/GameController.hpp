@@ -41,9 +41,10 @@ public:
     /// sign-in). A setting with no built-in value.
     static std::string EditorAcount;
 
-    /// Told when the login call itself fails (no game server configured, call
-    /// faulted or canceled); the state stays LoginRTDB until RetryLogin. Set
-    /// by the loading scene.
+    /// Told when the login call fails (no game server configured, call
+    /// faulted or canceled) or the server refuses it (an answer other than
+    /// success or maintenance, the arguments then reading Success); the state
+    /// stays LoginRTDB until RetryLogin. Set by the loading scene.
     std::function<void(const GeneralEventArgs& args)> LoginFailedCallback;
 
     /// Writes "SetGameState: <name>", runs the entry actions of `state`, then

@@ -88,7 +88,11 @@ void LoadingSceneHandler::SwitchState(LoadingState state) {
         BackendSignIn();
         break;
     case LoadingState::BackendLogin_Complete:
-        if (auto* controller = controller_.Get()) controller->LoginAccountComplete();
+        if (auto* controller = controller_.Get()) {
+            // Signed in again after the server refused the login: send it again.
+            if (controller->GetGameState() == GameState::LoginRTDB) controller->RetryLogin();
+            else controller->LoginAccountComplete();
+        }
         break;
     case LoadingState::None:
     case LoadingState::Init_Complete:
@@ -290,6 +294,18 @@ void LoadingSceneHandler::OnLoginFailed(const GeneralEventArgs& args) {
     auto* popup = TextPopup.Get();
     if (!popup) return;
     const bool chinese = IsChineseDevice();
+    if (args.Is(RTDBResult::Success)) {
+        // The server answered and said no: signing in again (perhaps another
+        // way) is the way out; the login goes again once that succeeds.
+        engine::Ref<LoadingSceneHandler> self(this);
+        popup->Show(
+            chinese ? LoadingTexts::kLoginRefusedZh : LoadingTexts::kLoginRefusedEn,
+            [self] {
+                if (auto* handler = self.Get()) handler->OfferButtonsAgain(nullptr);
+            },
+            nullptr, true, true, false);
+        return;
+    }
     const bool noServer = args.Is(RTDBResult::NotInit);
     const char* text = noServer ? (chinese ? LoadingTexts::kNoServerZh : LoadingTexts::kNoServerEn)
                                 : (chinese ? LoadingTexts::kLoginFailedZh : LoadingTexts::kLoginFailedEn);

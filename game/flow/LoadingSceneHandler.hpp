@@ -86,7 +86,8 @@ public:
     /// maintenance message for a maintenance answer.
     void GeneralErrorHandle(const std::string& result);
     /// Shows that the login call failed (no game server configured, or the
-    /// call faulted) with a button that sends the login again.
+    /// call faulted) with a button that sends the login again, or that the
+    /// server refused it, with a button that offers the sign-in again.
     void OnLoginFailed(const GeneralEventArgs& args);
     /// Declared for the screens' sake; does nothing.
     void ShowErrorMessagePopup(std::function<void()> onClick, const std::string& text);

@@ -11,6 +11,8 @@ struct LoadingTexts {
     static constexpr const char* kNoServerEn = "No game server is configured. Set one up, then retry.";
     static constexpr const char* kLoginFailedZh = "無法連線到遊戲伺服器，請重試。";
     static constexpr const char* kLoginFailedEn = "Cannot reach the game server. Please retry.";
+    static constexpr const char* kLoginRefusedZh = "遊戲伺服器拒絕了登入，請重新登入。";
+    static constexpr const char* kLoginRefusedEn = "The game server refused the login. Please sign in again.";
     static constexpr const char* kWaiting = "Loading...";
     static constexpr const char* kTermsZh =
         "歡迎來到 atoll！開始遊戲前，請閱讀並同意服務條款與隱私權政策。按下「確認」即表示您同意上述條款。";

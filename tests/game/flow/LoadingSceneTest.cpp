@@ -351,3 +351,31 @@ TEST_F(LoadingSceneTest, WithoutAGameServerThePopupSaysSoAndNoSignInRuns) {
     popup()->OneButton->Press();
     EXPECT_EQ(transport->Calls().size(), 2u);
 }
+
+TEST_F(LoadingSceneTest, RefusedLoginOffersTheSignInAgainAndItsSuccessSendsTheLogin) {
+    for (const char* answer : {R"({"resultcode":0})", R"({"resultcode":2})", "not json"}) {
+        SCOPED_TRACE(answer);
+        engine::Prefs::DeleteKey(GlobalDefine::LoginMethodName);
+        transport = std::make_shared<test::ScriptedTransport>();
+        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        PlayToLogin();
+        Answer(0, answer);
+        Frames(1);
+        EXPECT_EQ(state(), GameState::LoginRTDB);
+        ASSERT_TRUE(popup()->IsOpen());
+        EXPECT_EQ(popup()->Text(), LoadingTexts::kLoginRefusedEn);
+        popup()->OneButton->Press();
+        EXPECT_TRUE(Active(handler()->LoginButtons));
+        EXPECT_FALSE(Active(handler()->HintMessage));
+
+        // Signing in (here as a guest) sends the login again.
+        handler()->OnClickAnonymousSignIn();
+        FinishSignIn();
+        ASSERT_EQ(transport->Calls().size(), 2u);
+        EXPECT_EQ(transport->Calls()[1].function, "loginFromServer");
+        Answer(1, R"({"resultcode":1})");
+        Frames(1);
+        EXPECT_EQ(state(), GameState::InitPlayerData);
+        engine::DestroyImmediate(&controller()->gameObject());
+    }
+}
