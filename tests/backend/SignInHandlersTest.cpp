@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/platform/CredentialStore.hpp"
+#include "tests/support/FakeSignIn.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,43 +30,9 @@ void FinishElsewhere(const std::shared_ptr<AsyncTask<T>>& task, F finish) {
     std::thread([&] { finish(*task); }).join();
 }
 
-class ScriptedGoogle final : public GoogleSignIn {
-public:
-    std::optional<Configuration> GetConfiguration() const override { return configuration; }
-    void SetConfiguration(Configuration c) override { configuration = std::move(c); }
-    std::shared_ptr<AsyncTask<GoogleSignInUser>> SignInSilently() override {
-        silent.push_back(AsyncTask<GoogleSignInUser>::Make());
-        return silent.back();
-    }
-    std::shared_ptr<AsyncTask<GoogleSignInUser>> SignIn() override {
-        interactive.push_back(AsyncTask<GoogleSignInUser>::Make());
-        return interactive.back();
-    }
-
-    std::optional<Configuration> configuration;
-    std::vector<std::shared_ptr<AsyncTask<GoogleSignInUser>>> silent, interactive;
-};
-
-class FakeAuth final : public Auth {
-public:
-    std::optional<User> CurrentUser() const override { return user; }
-    std::shared_ptr<AsyncTask<User>> SignInWithCredentialAsync(Credential credential) override {
-        credentials.push_back(credential);
-        signIns.push_back(AsyncTask<User>::Make());
-        return signIns.back();
-    }
-    std::shared_ptr<AsyncTask<User>> SignInAnonymouslyAsync() override {
-        ++anonymous;
-        signIns.push_back(AsyncTask<User>::Make());
-        return signIns.back();
-    }
-    void SignOut() override { user.reset(); }
-
-    std::optional<User> user;
-    std::vector<Credential> credentials;
-    std::vector<std::shared_ptr<AsyncTask<User>>> signIns;
-    int anonymous = 0;
-};
+// The Google plug-in and the auth service are the shared test doubles.
+using test::FakeAuth;
+using test::ScriptedGoogle;
 
 /// Answers are queued by the test and delivered from Update, as the plug-in does.
 class FakeAppleManager final : public AppleAuthManager {
