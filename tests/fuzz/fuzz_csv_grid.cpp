@@ -46,16 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t row = 0;
     std::int32_t widest = 0;
     csv::ForEachLine(text, [&](std::string_view line) {
+        // Counted before any verdict, so that a line without one still keeps
+        // the later lines on their own rows.
+        const std::int32_t at = row++;
+        widest = std::max(widest, grid.CellCount(at));
         auto cells = pattern.Split(line);
         if (!cells) return; // PCRE2 hit a resource limit: no verdict for this line
-        if (static_cast<std::int32_t>(cells->size()) != grid.CellCount(row)) Fail("cell count differs", row, 0);
-        for (std::int32_t column = 0; column < grid.CellCount(row); ++column) {
-            if (grid.Cell(column, row) != Collapse((*cells)[static_cast<std::size_t>(column)])) {
-                Fail("cell differs", row, column);
+        if (static_cast<std::int32_t>(cells->size()) != grid.CellCount(at)) Fail("cell count differs", at, 0);
+        for (std::int32_t column = 0; column < grid.CellCount(at); ++column) {
+            if (grid.Cell(column, at) != Collapse((*cells)[static_cast<std::size_t>(column)])) {
+                Fail("cell differs", at, column);
             }
         }
-        widest = std::max(widest, grid.CellCount(row));
-        ++row;
     });
     if (grid.LineCount() != row || grid.RowCount() != row + 1) Fail("line count differs", row, 0);
     if (grid.ColumnCount() != widest + 1) Fail("column count differs", row, widest);
