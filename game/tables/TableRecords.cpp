@@ -73,28 +73,31 @@ std::optional<CsvError> ItemTableData::LoadTable(const CsvGrid& grid, std::int32
     return cells.Error();
 }
 
-std::optional<CsvError> PurchaseTableData::LoadTable(const CsvGrid& grid, std::int32_t row) {
+namespace {
+
+/// The offers of the amber shop and of the merchandise shop have the same
+/// columns: id, nametid, price, itemtype, itemid, itemqty.
+template <class Offer>
+std::optional<CsvError> LoadOffer(Offer& offer, const CsvGrid& grid, std::int32_t row) {
     CsvRowReader cells(grid, row);
     if (cells.IsAbsent(0)) return std::nullopt;
-    cells.Read(0, id);
-    cells.Read(1, nametid);
-    cells.Read(2, price);
-    cells.Read(3, itemtype);
-    cells.Read(4, itemid);
-    cells.Read(5, itemqty);
+    cells.Read(0, offer.id);
+    cells.Read(1, offer.nametid);
+    cells.Read(2, offer.price);
+    cells.Read(3, offer.itemtype);
+    cells.Read(4, offer.itemid);
+    cells.Read(5, offer.itemqty);
     return cells.Error();
 }
 
+} // namespace
+
+std::optional<CsvError> PurchaseTableData::LoadTable(const CsvGrid& grid, std::int32_t row) {
+    return LoadOffer(*this, grid, row);
+}
+
 std::optional<CsvError> MerchandiseTableData::LoadTable(const CsvGrid& grid, std::int32_t row) {
-    CsvRowReader cells(grid, row);
-    if (cells.IsAbsent(0)) return std::nullopt;
-    cells.Read(0, id);
-    cells.Read(1, nametid);
-    cells.Read(2, price);
-    cells.Read(3, itemtype);
-    cells.Read(4, itemid);
-    cells.Read(5, itemqty);
-    return cells.Error();
+    return LoadOffer(*this, grid, row);
 }
 
 std::optional<CsvError> DNACountRewardTableData::LoadTable(const CsvGrid& grid, std::int32_t row) {

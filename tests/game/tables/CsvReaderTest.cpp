@@ -3,7 +3,9 @@
 #include "game/tables/ContentData.hpp"
 #include "game/tables/DailyBonusTableData.hpp"
 #include "game/tables/EggTableData.hpp"
+#include "game/tables/MerchandiseTableData.hpp"
 #include "game/tables/MissionTableData.hpp"
+#include "game/tables/PurchaseTableData.hpp"
 #include "game/tables/TileTableData.hpp"
 #include "game/tables/TrashTableData.hpp"
 
@@ -179,6 +181,33 @@ TEST(CsvReaderTest, DailyBonusRowsListEveryGroupOfTheirCount) {
     EXPECT_EQ(calendar.rewardtyped1, RewardType::None) << "the day fields stay at 0";
     EXPECT_EQ(calendar.rewardqtyd1, 0);
     EXPECT_FALSE(result.table.Get(0).RewardSturctures.has_value()) << "an empty line leaves the list absent";
+}
+
+template <class Offer>
+void ExpectOfferColumns() {
+    auto result = CSVReader<Offer>::CreateTable("h\r\n40001,10071,250,Item,7,3\r\n40002,10072,9,Battery,0\r\n");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(*result.error, (CsvError{2, 5, "missing cell"}));
+
+    result = CSVReader<Offer>::CreateTable("h\r\n40001,10071,250,Item,7,3");
+    ASSERT_TRUE(result.ok());
+    const Offer& offer = result.table.Get(40001);
+    EXPECT_EQ(offer.nametid, 10071);
+    EXPECT_EQ(offer.price, 250);
+    EXPECT_EQ(offer.itemtype, RewardType::Item);
+    EXPECT_EQ(offer.itemid, 7);
+    EXPECT_EQ(offer.itemqty, 3);
+}
+
+TEST(CsvReaderTest, ShopOffersReadTheirSixColumns) {
+    {
+        SCOPED_TRACE("amber shop");
+        ExpectOfferColumns<PurchaseTableData>();
+    }
+    {
+        SCOPED_TRACE("merchandise shop");
+        ExpectOfferColumns<MerchandiseTableData>();
+    }
 }
 
 TEST(CsvReaderTest, ContentRowsFillTheLanguageMapOnly) {
