@@ -204,6 +204,10 @@ private:
     [[nodiscard]] std::function<void(RTDBConnection*, const GeneralEventArgs&)> Callback(Handler handler);
     /// Takes the player record of a successful answer; false for any other answer.
     bool TakePlayerInfo(const GeneralEventArgs& result);
+    /// The purchase answers: takes the player record on Success and returns the
+    /// answer's code, whether or not it carried data (Faulted for a text that
+    /// holds no answer), so the shop can tell success from failure.
+    ServerRespondCode TakePurchaseAnswer(const GeneralEventArgs& result);
     /// The player answer shared by the produce and collect actions of tiles.
     void TakePlayerAndTile(const GeneralEventArgs& result);
     void TakePlayerAndAnimal(const GeneralEventArgs& result);

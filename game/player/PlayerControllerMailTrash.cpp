@@ -116,24 +116,26 @@ std::optional<WithdrawServerRespond> PlayerController::WithdrawKRVFromAmberRespo
     return answer;
 }
 
-bool PlayerController::BuyQuotaRespond(RTDBConnection*, const GeneralEventArgs& result) {
-    TakePlayerInfo(result);
-    return ServerRespond::ReadCode(result.Result) == ServerRespondCode::Success;
-}
-
-bool PlayerController::BuyMerchandiseRespond(RTDBConnection*, const GeneralEventArgs& result) {
-    TakePlayerInfo(result);
-    return ServerRespond::ReadCode(result.Result) == ServerRespondCode::Success;
-}
-
-ServerRespondCode PlayerController::BuyAmberResponed(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+ServerRespondCode PlayerController::TakePurchaseAnswer(const GeneralEventArgs& result) {
     auto answer = json::Read<PlayerDataServerRespond>(result.Result);
     if (!answer) return ServerRespondCode::Faulted;
     if (answer->resultcode == ServerRespondCode::Success && answer->data && answer->data->playerinfo) {
         PlayerData = answer->data->playerinfo;
     }
     return answer->resultcode;
+}
+
+bool PlayerController::BuyQuotaRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    return TakePurchaseAnswer(result) == ServerRespondCode::Success;
+}
+
+bool PlayerController::BuyMerchandiseRespond(RTDBConnection*, const GeneralEventArgs& result) {
+    return TakePurchaseAnswer(result) == ServerRespondCode::Success;
+}
+
+ServerRespondCode PlayerController::BuyAmberResponed(RTDBConnection*, const GeneralEventArgs& result) {
+    engine::Log::Debug(result.Result);
+    return TakePurchaseAnswer(result);
 }
 
 } // namespace atl::game

@@ -183,6 +183,8 @@ TEST_F(MailTrashTest, PurchaseAnswers) {
         {R"({"resultcode":1,"data":{"playerinfo":{"amber":11}}})", true, game::ServerRespondCode::Success, 11},
         {R"({"resultcode":0,"data":{"playerinfo":{"amber":12}}})", false, game::ServerRespondCode::Faulted, 0},
         {R"({"resultcode":999})", false, game::ServerRespondCode::ServerMaintain, 0},
+        // The shop reports the server's verdict even when the answer brings no records.
+        {R"({"resultcode":1})", true, game::ServerRespondCode::Success, 0},
         {"", false, game::ServerRespondCode::Faulted, 0},
         {"{broken", false, game::ServerRespondCode::Faulted, 0},
     };
