@@ -42,11 +42,15 @@ struct PlayerData {
     std::int32_t withdrawweeklybalance = 0;
     std::int32_t withdrawmonthlybalance = 0;
     bool istutorialdisplayed = false;
-    /// Tiles and animals owned according to the server (not read by the client).
+    /// Tiles owned according to the server (not read by the client).
     std::int32_t tilenumber = 0;
+    /// Most tiles the player may own; the tile shop checks it and prices the next quota from it.
     std::int32_t tilequota = 0;
+    /// Animals owned according to the server (not read by the client).
     std::int32_t animalnumber = 0;
+    /// Most animals the player may own; the egg shop checks it and prices the next quota from it.
     std::int32_t animalquota = 0;
+    /// The player's referral link (empty when none) and the number of players referred.
     std::string recommendlink;
     std::int32_t recommendcount = 0;
 
