@@ -49,7 +49,25 @@ TEST(Singleton, CreatedOnFirstAccessSurvivesScenesAndGuardsAfterDestruction) {
     Manager::ResetStatus();
     Manager* again = Manager::Instance();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again->gameObject().name(), "");
+    EXPECT_EQ(again->gameObject().name(), "(singleton) Manager");
+    EXPECT_EQ(engine.FindObjectsOfType<Manager>().size(), 1u) << "a fresh one, the destroyed one is gone";
+}
+
+TEST(Singleton, TheOneFoundInTheSceneIsUsedAndStaysInItsScene) {
+    Engine engine;
+    engine.RegisterScene("Scenes/Next", [](Scene&) {});
+    Placed::ResetStatus();
+    LogCapture log;
+    auto* placed = GameObject::Create("placed")->AddComponent<Placed>();
+    EXPECT_EQ(Placed::Instance(), placed);
+    EXPECT_TRUE(log.Has("[Singleton] Using instance already created: placed"));
+    EXPECT_EQ(engine.FindObjectsOfType<Placed>().size(), 1u);
+
+    // Not marked to survive: a scene load takes it, and the quit guard is set.
+    engine.LoadScene("Scenes/Next");
+    engine.Step(0.1f);
+    EXPECT_EQ(Placed::Instance(), nullptr);
+    Placed::ResetStatus();
 }
 
 TEST(Singleton, FoundInSceneIsUsedAndTwoAreReported) {
