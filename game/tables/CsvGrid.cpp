@@ -31,12 +31,6 @@ void CsvGrid::Reserve(std::size_t textBytes, std::size_t cells, std::size_t line
     rowStarts_.reserve(lines + 1);
 }
 
-void CsvGrid::AddCell(std::string_view collapsedText) {
-    assert(!rowStarts_.empty() && "CsvGrid: AddCell before BeginLine");
-    cells_.push_back({text_.size(), collapsedText.size()});
-    text_.append(collapsedText);
-}
-
 void CsvGrid::AddRawCell(std::string_view rawText) {
     assert(!rowStarts_.empty() && "CsvGrid: AddRawCell before BeginLine");
     const std::size_t start = text_.size();

@@ -33,13 +33,12 @@ public:
     [[nodiscard]] std::optional<std::string_view> Cell(std::int32_t column, std::int32_t row) const;
     [[nodiscard]] bool IsAbsent(std::int32_t column, std::int32_t row) const { return !Cell(column, row); }
 
-    /// Building, line by line: BeginLine, then AddCell for each of its cells.
+    /// Building, line by line: BeginLine, then AddRawCell for each of its cells.
     /// Finish adds the extra row and column.
     void BeginLine();
     /// Room for `textBytes` of cell text, `cells` cells and `lines` lines.
     void Reserve(std::size_t textBytes, std::size_t cells, std::size_t lines);
-    void AddCell(std::string_view collapsedText);
-    /// Appends a cell whose doubled quotes still have to be collapsed.
+    /// Appends a cell as the line holds it; its doubled quotes are collapsed here.
     void AddRawCell(std::string_view rawText);
     void Finish();
 
