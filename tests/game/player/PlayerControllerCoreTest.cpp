@@ -210,12 +210,6 @@ TEST_F(PlayerTest, SignInEggOnlyWhenItsKindIsAboveZero) {
     }
 }
 
-} // namespace
-} // namespace atl::test
-
-namespace atl::test {
-namespace {
-
 TEST_F(PlayerTest, TextsFollowThePlayersLanguage) {
     tables->InitLocaliztion(gateway, Result(R"({"resultcode":1,"data":{"constantlocalization":[
         {"id":10007,"English":"Fertilizer","ChineseTraditional":"肥料"}]}})"));
