@@ -5,8 +5,8 @@
 #include "game/tables/CsvText.hpp"
 #include "game/tables/GlobalDefine.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -237,24 +237,38 @@ DesignTablesResult DesignTables::Read(const std::map<std::string, std::string, s
     return result;
 }
 
+namespace {
+
+/// The whole text of the file at `path`, or the reason it has none. Read with
+/// stdio, which tells a read error (a folder in the file's place, a failing
+/// disk) from the end of the file: a table that cannot be read must not pass
+/// for an empty one.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        error = path.string() + ": cannot be opened";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
+    if (std::ferror(file.get())) {
+        error = path.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
 DesignTablesResult DesignTables::Load(const std::filesystem::path& folder) {
     std::map<std::string, std::string, std::less<>> files;
     for (std::string_view name : kFileNames) {
-        const std::filesystem::path path = folder / name;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            DesignTablesResult result;
-            result.error = path.string() + ": cannot be opened";
-            return result;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) {
-            DesignTablesResult result;
-            result.error = path.string() + ": cannot be read";
-            return result;
-        }
-        files.emplace(std::string(name), std::move(text).str());
+        DesignTablesResult result;
+        std::optional<std::string> text = ReadWholeFile(folder / name, result.error);
+        if (!text) return result;
+        files.emplace(std::string(name), std::move(*text));
     }
     return Read(files, folder);
 }

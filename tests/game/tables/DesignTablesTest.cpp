@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 namespace atl::game {
 namespace {
 
@@ -140,6 +142,24 @@ TEST(DesignTablesTest, AMissingFolderIsReported) {
     DesignTablesResult result = DesignTables::Load("/nonexistent/tables");
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, "/nonexistent/tables/constanttile.csv: cannot be opened");
+}
+
+TEST(DesignTablesTest, AFileThatCannotBeReadIsReportedNotTakenAsEmpty) {
+    // A folder of this process's own: other builds may run the same test at once.
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("unreadable-design-tables-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, text] : MinimalFiles()) std::ofstream(folder / name, std::ios::binary) << text;
+    ASSERT_TRUE(DesignTables::Load(folder).ok()) << "the files as written load";
+
+    // A folder where a table should be opens but cannot be read.
+    std::filesystem::remove(folder / "constantpurchase.csv");
+    std::filesystem::create_directory(folder / "constantpurchase.csv");
+    DesignTablesResult result = DesignTables::Load(folder);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, (folder / "constantpurchase.csv").string() + ": cannot be read");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
