@@ -140,10 +140,12 @@ public:
     [[nodiscard]] std::int32_t GetMissionCounter(std::int32_t id) const;
     [[nodiscard]] RewardState GetMissionRewardState(std::int32_t id) const;
     [[nodiscard]] bool GetMissionRewardRedDotState() const;
+    /// Sends the claim of mission `id` (1 … 5) when it is Available; false and nothing sent otherwise.
     bool ClaimMissionReward(std::int32_t id);
     [[nodiscard]] std::int32_t DailyBonusDay() const { return PlayerData->dailybonuscounter; }
     /// True when there is nothing to claim today.
     [[nodiscard]] bool GetDailyBonusClaimState() const;
+    /// Sends the claim of today's bonus when it is Available; false and nothing sent otherwise.
     bool ClaimDailyBonus();
     [[nodiscard]] RewardState GetUnlockRewardState(std::int32_t rewardid) const;
     void SetUnlockRewardState(std::int32_t rewardid, RewardState rewardState);
@@ -154,7 +156,10 @@ public:
     /// The first rank reward (in table order) not yet Checked; the last one
     /// when all are; 0 for an empty table.
     [[nodiscard]] std::int32_t GetNextRankReward() const;
+    /// True when an unlock reward is Available, or when the next rank reward is
+    /// earned (enough unlocks for its conditionrank) and not yet Checked.
     [[nodiscard]] bool GetIndexReddotState() const;
+    /// Sends the start of a mini-game when a battery is left; false and nothing sent otherwise.
     bool StartPlayGameboy();
     /// Sends the seed reward of a mini-game, capped at max_gameboy_reward.
     void GetGameboyReward(std::int32_t seed);
@@ -174,6 +179,10 @@ public:
     void ReadTextMessage(std::int64_t messageID);
     void ClaimMessageReward(std::int64_t messaageID);
     void GetTrashData();
+    /// Merges the server's trash list into TrashData, in list order: a known
+    /// kind takes the server's tap count while available and is removed when
+    /// not; an unknown available kind is added; kinds the list does not
+    /// mention stay as they are.
     void SynTrashData(const std::vector<game::TrashData>& serverData);
     /// One tap on a trash kind: the new tap count, 0 for a kind we do not know.
     std::int32_t CollectTrash(std::int32_t trashID);

@@ -68,6 +68,10 @@ struct ReadTable {
     CsvGrid grid;
 };
 
+/// Reads every line after the header of `text` into `out`, stricter than the
+/// CSV reader: a stray line break, an empty line (other than the one after
+/// the final CR LF) or a repeated ID is a problem, not a record. Returns the
+/// first problem; `out` is then not to be used.
 template <class T>
 std::optional<Problem> ReadRecords(std::string_view text, ReadTable<T>& out) {
     if (auto problem = FindStrayLineBreak(text)) return problem;
