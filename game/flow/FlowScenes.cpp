@@ -93,7 +93,11 @@ UITextPopUpFacade* BuildPopup(GameObject* canvas) {
     popup->ConnectButtons();
     engine::Ref<UITextPopUpFacade> ref(popup);
     background->onClick().AddListener([ref] {
-        if (auto* p = ref.Get()) p->OnClickBackground();
+        // Every pop-up of this scene is opened with backgroundClose false and
+        // its button is the player's only way on (a retry, the buttons again).
+        // A tap beside the panel that forgot that callback would leave the
+        // scene waiting with nothing to press, so such a tap is ignored here.
+        if (auto* p = ref.Get(); p && p->backgroundClose) p->OnClickBackground();
     });
     object->SetActive(false);
     return popup;

@@ -379,3 +379,43 @@ TEST_F(LoadingSceneTest, RefusedLoginOffersTheSignInAgainAndItsSuccessSendsTheLo
         engine::DestroyImmediate(&controller()->gameObject());
     }
 }
+
+TEST_F(LoadingSceneTest, BackgroundTapKeepsTheWayOnOfAFailedLoginPopup) {
+    // The pop-ups after a failed login are the player's only way on: a tap
+    // beside the panel must not leave the scene waiting with nothing to press.
+    struct Case {
+        test::CallOutcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {test::CallOutcome::Fault({}), LoadingTexts::kLoginFailedEn},
+        {test::CallOutcome::Success(R"({"resultcode":0})"), LoadingTexts::kLoginRefusedEn},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        engine::Prefs::DeleteKey(GlobalDefine::LoginMethodName);
+        transport = std::make_shared<test::ScriptedTransport>();
+        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        PlayToLogin();
+        transport->Finish(0, k.outcome);
+        Frames(1);
+        ASSERT_TRUE(popup()->IsOpen());
+        EXPECT_EQ(popup()->Text(), k.text);
+
+        auto* background = popup()->gameObject().GetComponent<engine::Button>();
+        ASSERT_NE(background, nullptr);
+        background->Press();
+        EXPECT_TRUE(popup()->IsOpen()) << "opened with backgroundClose false";
+        popup()->OneButton->Press();
+        EXPECT_FALSE(popup()->IsOpen());
+        if (transport->Calls().size() < 2) {
+            // The refusal offers the sign-in again; signing in resends the login.
+            EXPECT_TRUE(Active(handler()->LoginButtons));
+            handler()->OnClickGoogleSignIn();
+            FinishSignIn();
+        }
+        ASSERT_EQ(transport->Calls().size(), 2u);
+        EXPECT_EQ(transport->Calls()[1].function, "loginFromServer");
+        engine::DestroyImmediate(&controller()->gameObject());
+    }
+}
