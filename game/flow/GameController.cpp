@@ -8,6 +8,7 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/platform/Platform.hpp"
 #include "game/flow/FlowConnections.hpp"
+#include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
 #include "game/player/PlayerConnections.hpp"
@@ -141,11 +142,21 @@ void GameController::SendLogin() {
     std::optional<std::string> user;
     if (auto current = backend::Auth::DefaultInstance()->CurrentUser(); current && !current->userId.empty())
         user = current->userId;
-    if (!user) {
+    if (!user && LoadingSceneHandler::DeveloperSignIn() && !EditorAcount.empty()) {
         // The developer sign-in has no hosted user: it logs in as the
         // configured developer account.
         Log::Warning("GameController: no signed-in user; logging in with the developer account");
         user = EditorAcount;
+    }
+    if (!user) {
+        // Nobody to log in as (the kept sign-in was refused since, or the
+        // developer sign-in has no account): told as a refusal, whose way on
+        // is a new sign-in, instead of a login the server can only refuse.
+        Log::Warning("GameController: no signed-in user; the player has to sign in again");
+        GeneralEventArgs refused;
+        refused.Code = static_cast<std::int32_t>(RTDBResult::Success);
+        if (LoginFailedCallback) LoginFailedCallback(refused);
+        return;
     }
     const std::string selected = DeviceLanguage::Get() == SystemLanguage::ChineseTraditional ? "41" : "10";
     engine::Ref<GameController> self(this);

@@ -37,14 +37,16 @@ public:
     std::int32_t deepLinkResponse = 0;
     /// Recommendation source number sent at login; 0 until a deep link sets it.
     std::int32_t recommendationResponse = 0;
-    /// Account identifier sent at login when no user is signed in (developer
-    /// sign-in). A setting with no built-in value.
+    /// Account identifier sent at login when no user is signed in and the
+    /// developer sign-in is enabled. A setting with no built-in value.
     static std::string EditorAcount;
 
     /// Told when the login call fails (no game server configured, call
     /// faulted or canceled) or the server refuses it (an answer other than
-    /// success or maintenance, the arguments then reading Success); the state
-    /// stays LoginRTDB until RetryLogin. Set by the loading scene.
+    /// success or maintenance, the arguments then reading Success), and when
+    /// there is nobody to log in as (no call sent; the arguments read Success
+    /// with no answer, as a refusal). The state stays LoginRTDB until
+    /// RetryLogin. Set by the loading scene.
     std::function<void(const GeneralEventArgs& args)> LoginFailedCallback;
 
     /// Writes "SetGameState: <name>", runs the entry actions of `state`, then

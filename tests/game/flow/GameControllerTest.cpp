@@ -127,6 +127,39 @@ TEST_F(GameControllerTest, FailedLoginCallIsReportedAndRetrySendsAgain) {
     EXPECT_EQ(transport->Calls().size(), 2u);
 }
 
+TEST_F(GameControllerTest, LoginWithoutASignedInUserGoesOnlyAsTheEnabledDeveloperAccount) {
+    // No hosted user: the kept sign-in was refused since (or the developer
+    // sign-in was pressed). Only an enabled developer sign-in with its account
+    // set may log in then; otherwise the player is asked to sign in again.
+    struct Case {
+        bool developer;
+        const char* account;
+        bool sends;
+    };
+    for (Case k : {Case{false, "dev-1", false}, Case{true, "", false}, Case{true, "dev-1", true}}) {
+        SCOPED_TRACE(std::string(k.developer ? "developer " : "player ") + k.account);
+        auth->user.reset();
+        LoadingSceneHandler::SetDeveloperSignIn(k.developer);
+        GameController::EditorAcount = k.account;
+        std::vector<int> failures;
+        c->LoginFailedCallback = [&](const GeneralEventArgs& args) { failures.push_back(args.Code); };
+        const auto before = transport->Calls().size();
+        c->gameState = GameState::LoginAccount;
+        c->LoginAccountComplete();
+        EXPECT_EQ(c->GetGameState(), GameState::LoginRTDB);
+        if (k.sends) {
+            ASSERT_EQ(transport->Calls().size(), before + 1);
+            EXPECT_EQ(transport->Calls().back().data->front().second, "dev-1");
+            EXPECT_TRUE(failures.empty());
+        } else {
+            EXPECT_EQ(transport->Calls().size(), before);
+            // Reported as a refusal, whose way on is a new sign-in.
+            EXPECT_THAT(failures, ElementsAre(static_cast<int>(RTDBResult::Success)));
+        }
+    }
+    GameController::EditorAcount.clear();
+}
+
 TEST_F(GameControllerTest, EventPopupShowsOnlyBeforeTheSixteenthOfJuly2023) {
     struct Case {
         std::chrono::sys_seconds now;
