@@ -11,11 +11,6 @@
 namespace atl::game {
 namespace {
 
-bool IsHttpAddress(std::string_view url) {
-    const bool scheme = url.starts_with("http://") || url.starts_with("https://");
-    return scheme && url.find_first_of(" \t\r\n") == std::string_view::npos;
-}
-
 /// Milliseconds for a positive number of seconds; none when not positive or absurd.
 std::optional<std::chrono::milliseconds> Timeout(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0 || seconds > 86400) return std::nullopt;
@@ -103,7 +98,8 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
     backendTable.Bool("emulate_providers", read.hosted.emulateProviders);
     backendTable.Text("google_web_client_id", read.hosted.googleWebClientId);
     backendTable.Text("google_account", read.hosted.googleAccount);
-    if (why.empty() && !read.hosted.baseUrl.empty() && !IsHttpAddress(read.hosted.baseUrl))
+    if (why.empty() && !read.hosted.baseUrl.empty() &&
+        !backend::HostedService::IsServerAddress(read.hosted.baseUrl))
         backendTable.Fail("backend.url", "must start with http:// or https://");
     if (why.empty() && timeout) {
         if (auto ms = Timeout(*timeout)) read.hosted.timeout = *ms;
@@ -145,7 +141,7 @@ bool LoadSettingsFile(const std::filesystem::path& file, GameSettings& settings,
 bool ApplyOverrides(GameSettings& settings, const SettingsOverrides& overrides, std::string& error) {
     GameSettings result = settings;
     if (overrides.backend) {
-        if (!IsHttpAddress(*overrides.backend)) {
+        if (!backend::HostedService::IsServerAddress(*overrides.backend)) {
             error = "--backend: the game server address must start with http:// or https://";
             return false;
         }

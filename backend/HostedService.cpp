@@ -13,10 +13,14 @@
 
 namespace atl::backend {
 
+bool HostedService::IsServerAddress(std::string_view url) {
+    const bool httpScheme = url.starts_with("http://") || url.starts_with("https://");
+    return httpScheme && url.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
 bool HostedService::Install(const HostedServiceSettings& settings, std::string* error) {
     const std::string& url = settings.baseUrl;
-    bool httpScheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (!httpScheme || url.find_first_of(" \t\r\n") != std::string::npos) {
+    if (!IsServerAddress(url)) {
         if (error) *error = "the game server address must start with http:// or https://";
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace atl::backend {
 
@@ -26,8 +27,12 @@ struct HostedServiceSettings {
 /// in engine::CredentialStore::Default().
 class HostedService {
 public:
+    /// True for a base address Install takes: http:// or https://, with no
+    /// white space in it. The settings check addresses with this too.
+    [[nodiscard]] static bool IsServerAddress(std::string_view url);
     /// Returns false, with `error` set and nothing installed, for a base
-    /// address that is not http:// or https://.
+    /// address that is not one (IsServerAddress) or a time-out that is not
+    /// positive.
     static bool Install(const HostedServiceSettings& settings, std::string* error = nullptr);
     /// Restores the defaults without a backend (every call and sign-in fails at once).
     static void Uninstall();
