@@ -144,6 +144,11 @@ bool AppleSignInHandler::StoreCredential(const AppleCredential& credential, cons
     return false;
 }
 
+void AppleSignInHandler::KeepAndFinish(const AppleCredential& credential, const std::string& rawNonce) {
+    if (StoreCredential(credential, rawNonce)) OnFinishAppleSignIn();
+    else ReportFailure();
+}
+
 void AppleSignInHandler::AttemptQuickLogin() {
     auto rawNonce = NewRawNonce();
     if (!rawNonce) return;
@@ -157,11 +162,7 @@ void AppleSignInHandler::AttemptQuickLogin() {
                 SignInWithApple();
                 return;
             }
-            if (!StoreCredential(credential, raw)) {
-                ReportFailure();
-                return;
-            }
-            OnFinishAppleSignIn();
+            KeepAndFinish(credential, raw);
         },
         [this](const AppleError& error) {
             if (error.code == AppleAuthorizationErrorCode::Canceled) {
@@ -188,11 +189,7 @@ void AppleSignInHandler::SignInWithApple() {
                 ReportFailure();
                 return;
             }
-            if (!StoreCredential(credential, raw)) {
-                ReportFailure();
-                return;
-            }
-            OnFinishAppleSignIn();
+            KeepAndFinish(credential, raw);
         },
         [this](const AppleError& error) {
             engine::Log::Warning("Sign in with Apple failed " + ErrorDetail(error));

@@ -53,6 +53,9 @@ protected:
 private:
     /// Keeps the three values of an Apple ID credential; false when the store failed.
     bool StoreCredential(const AppleCredential& credential, const std::string& rawNonce);
+    /// The end of a login that gave an Apple ID credential: success once its
+    /// values are kept, failure when they could not be.
+    void KeepAndFinish(const AppleCredential& credential, const std::string& rawNonce);
     void ReportFailure();
     /// A fresh raw nonce, or none (failure already reported).
     std::optional<std::string> NewRawNonce();
