@@ -113,17 +113,25 @@ std::uint64_t Engine::Run(const RunOptions& options) {
 void Engine::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
+    // A handler may destroy other components at once: hold references, taken
+    // before the first handler runs, rather than pointers.
+    std::vector<Ref<Component>> all;
     for (Scene* scene : loadedScenes()) {
-        std::vector<Component*> all;
-        for (const auto& root : scene->roots_) root->GetComponentsInChildren(all, false);
-        for (Component* c : all) c->OnApplicationQuit();
+        std::vector<Component*> found;
+        for (const auto& root : scene->roots_) root->GetComponentsInChildren(found, false);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    for (const auto& ref : all) {
+        if (Component* c = ref.Get()) c->OnApplicationQuit();
     }
 }
 
 void Engine::SetFocus(bool hasFocus) {
-    for (Component* c : FindObjectsOfType<Component>()) {
-        Ref<Component> ref(c);
-        if (ref) c->OnApplicationFocus(hasFocus);
+    // As in Quit: a handler may destroy the components after it.
+    const auto found = FindObjectsOfType<Component>();
+    const std::vector<Ref<Component>> all(found.begin(), found.end());
+    for (const auto& ref : all) {
+        if (Component* c = ref.Get()) c->OnApplicationFocus(hasFocus);
     }
 }
 

@@ -211,8 +211,44 @@ TEST_F(ObjectsTest, DestroyingAComponentLeavesTheObject) {
     EXPECT_TRUE(Ref<GameObject>(go));
 }
 
+TEST_F(ObjectsTest, FocusAndQuitSkipComponentsAnEarlierHandlerDestroyed) {
+    // The first object's handler destroys the second one at once; the second
+    // must not hear of the change (its storage is gone).
+    struct Closer : Recorder {
+        using Recorder::Recorder;
+        GameObject* victim = nullptr;
+        void OnApplicationFocus(bool) override { Close(); }
+        void OnApplicationQuit() override { Close(); }
+        void Close() {
+            Add("close");
+            if (victim) DestroyImmediate(victim);
+            victim = nullptr;
+        }
+    };
+    struct Listener : Recorder {
+        using Recorder::Recorder;
+        void OnApplicationFocus(bool) override { Add("focus"); }
+        void OnApplicationQuit() override { Add("quit"); }
+    };
+    enum class Event { Focus, Quit };
+    for (Event event : {Event::Focus, Event::Quit}) {
+        Engine local;
+        auto* closer = GameObject::Create("first")->AddComponent<Closer>("closer");
+        GameObject::Create("second")->AddComponent<Listener>("survivor");
+        auto* victim = GameObject::Create("third");
+        victim->AddComponent<Listener>("victim");
+        closer->victim = victim;
+        events.clear();
+        if (event == Event::Focus) local.SetFocus(false);
+        else local.Quit();
+        const std::string seen = event == Event::Focus ? "focus" : "quit";
+        EXPECT_EQ(events, (std::vector<std::string>{"closer:close", "victim:OnDisable", "victim:OnDestroy",
+                                                    "survivor:" + seen}))
+            << seen;
+    }
+}
+
 TEST_F(ObjectsTest, EngineShutdownDestroysEverything) {
-    std::vector<std::string> local;
     {
         Engine inner;
         GameObject::Create("x")->AddComponent<Recorder>();
