@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace atl::backend {
@@ -18,14 +19,21 @@ std::string StringField(const Json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+/// A token's lifetime is held within [0, a day]: the figure is the server's,
+/// and a larger one would overflow the clock's nanoseconds when added to now.
+std::chrono::seconds TokenLifetime(long long seconds) {
+    constexpr long long kLongest = 24 * 60 * 60;
+    return std::chrono::seconds(std::clamp(seconds, 0LL, kLongest));
+}
+
 /// "expiresIn" in seconds, as a number or a decimal text; an hour when absent or bad.
 std::chrono::seconds ExpiresIn(const Json& object) {
     auto it = object.find("expiresIn");
     if (it != object.end()) {
-        if (it->is_number_integer()) return std::chrono::seconds(it->get<long long>());
+        if (it->is_number_integer()) return TokenLifetime(it->get<long long>());
         if (it->is_string()) {
             try {
-                return std::chrono::seconds(std::stoll(it->get<std::string>()));
+                return TokenLifetime(std::stoll(it->get<std::string>()));
             } catch (...) {
             }
         }

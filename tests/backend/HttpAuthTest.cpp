@@ -107,7 +107,7 @@ protected:
         Json answer = {{"localId", id},
                        {"idToken", "id-token-" + std::to_string(++tokens_)},
                        {"refreshToken", "refresh-" + id},
-                       {"expiresIn", "3600"}};
+                       {"expiresIn", expiresIn_}};
         if (providers.empty()) {
             answer["providerId"] = "anonymous";
         } else {
@@ -143,6 +143,8 @@ protected:
     int users_ = 0;
     int tokens_ = 0;
     bool revoked_ = false;
+    /// The lifetime the sign-in answers give their tokens.
+    std::string expiresIn_ = "3600";
 };
 
 TEST_F(HttpAuthTest, AnonymousUserIsKeptAcrossRunsAndReusedByTheNextAnonymousSignIn) {
@@ -228,6 +230,34 @@ TEST_F(HttpAuthTest, BearerTokenIsRefreshedBeforeItExpires) {
     std::lock_guard lock(mutex_);
     EXPECT_EQ(bearers_, (std::vector<std::string>{"Bearer id-token-1", "Bearer id-token-1",
                                                   "Bearer id-token-2", "Bearer id-token-2"}));
+}
+
+TEST_F(HttpAuthTest, TokenLifetimeFromTheServerIsHeldWithinADay) {
+    // The largest figure once overflowed the clock and read as already expired.
+    for (const char* lifetime : {"9223372036854775807", "864000"}) {
+        SCOPED_TRACE(lifetime);
+        {
+            std::lock_guard lock(mutex_);
+            expiresIn_ = lifetime;
+            bearers_.clear();
+            tokens_ = 0;
+        }
+        auto auth = MakeAuth();
+        auth->SignOut();
+        auto transport = std::make_shared<HttpTransport>(client_, "http://127.0.0.1:" + std::to_string(port_));
+        transport->SetTokenSource(auth);
+        Functions functions(transport);
+        ASSERT_TRUE(Await(auth->SignInAnonymouslyAsync())->IsCompleted());
+        ASSERT_TRUE(Await(functions.GetHttpsCallable("whoami").Call())->IsCompleted());
+        clock_->Advance(23h + 50min);
+        ASSERT_TRUE(Await(functions.GetHttpsCallable("whoami").Call())->IsCompleted());
+        clock_->Advance(6min); // within five minutes of the day's end
+        ASSERT_TRUE(Await(functions.GetHttpsCallable("whoami").Call())->IsCompleted());
+
+        std::lock_guard lock(mutex_);
+        EXPECT_EQ(bearers_, (std::vector<std::string>{"Bearer id-token-1", "Bearer id-token-1",
+                                                      "Bearer id-token-2"}));
+    }
 }
 
 TEST_F(HttpAuthTest, KeptUserGetsAFreshTokenOnItsFirstCallAndNoSecretIsLogged) {
