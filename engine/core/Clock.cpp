@@ -9,12 +9,26 @@ namespace {
 std::mutex g_mutex;
 std::shared_ptr<const Clock> g_clock;
 
+std::shared_ptr<const Clock> Installed() {
+    static const std::shared_ptr<const Clock> system = std::make_shared<const SystemClock>();
+    std::lock_guard lock(g_mutex);
+    return g_clock ? g_clock : system;
+}
+
+/// What `Current` hands out. Completions on other threads read the clock too:
+/// each call holds the clock installed at that moment for as long as it runs,
+/// so a `Set` meanwhile never frees a clock that is being read.
+class InstalledClock final : public Clock {
+public:
+    [[nodiscard]] TimePoint UtcNow() const override { return Installed()->UtcNow(); }
+    [[nodiscard]] std::chrono::seconds LocalOffset() const override { return Installed()->LocalOffset(); }
+};
+
 } // namespace
 
 const Clock& Clock::Current() {
-    static const SystemClock system;
-    std::lock_guard lock(g_mutex);
-    return g_clock ? *g_clock : system;
+    static const InstalledClock current;
+    return current;
 }
 
 void Clock::Set(std::shared_ptr<const Clock> clock) {

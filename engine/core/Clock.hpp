@@ -16,7 +16,9 @@ public:
     /// Local time minus UTC.
     [[nodiscard]] virtual std::chrono::seconds LocalOffset() const = 0;
 
-    /// The clock in use (the system clock unless one was set).
+    /// The clock in use (the system clock unless one was set). Each call made
+    /// through it goes to the clock installed at the time of that call, so the
+    /// reference may be kept; thread-safe, also against a concurrent `Set`.
     [[nodiscard]] static const Clock& Current();
     /// Installs `clock`; null restores the system clock.
     static void Set(std::shared_ptr<const Clock> clock);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace atl::engine;
 
@@ -84,6 +86,34 @@ TEST(Clock, ManualClockCanBeInstalledAndRemoved) {
     EXPECT_EQ(Clock::Current().UtcNow(), sys_days{2023y / 7 / 16});
     Clock::Set(nullptr);
     EXPECT_GT(Clock::Current().UtcNow(), sys_days{2024y / 1 / 1});
+}
+
+TEST(Clock, ReadsFromAnotherThreadStaySafeWhileTheClockIsReplaced) {
+    // Sign-in completions read the clock off the main loop while tests and
+    // restarts install other clocks: every read must see one installed clock.
+    using namespace std::chrono;
+    const auto base = sys_days{2023y / 1 / 1};
+    constexpr int Swaps = 2000;
+    std::atomic<bool> done{false};
+    std::atomic<int> strays{0};
+    std::atomic<int> reads{0};
+    Clock::Set(std::make_shared<ManualClock>(base));
+    std::thread reader([&] {
+        const Clock& clock = Clock::Current();  // kept across the swaps
+        while (!done.load()) {
+            const auto now = clock.UtcNow();
+            if (now < base || now > base + seconds(Swaps)) ++strays;
+            ++reads;
+        }
+    });
+    const Clock& kept = Clock::Current();
+    for (int i = 1; i <= Swaps; ++i) Clock::Set(std::make_shared<ManualClock>(base + seconds(i)));
+    EXPECT_EQ(kept.UtcNow(), base + seconds(Swaps));  // a kept reference follows the last Set
+    while (reads.load() == 0) std::this_thread::yield();
+    done = true;
+    reader.join();
+    Clock::Set(nullptr);
+    EXPECT_EQ(strays.load(), 0);
 }
 
 } // namespace
