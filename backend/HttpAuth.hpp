@@ -52,10 +52,20 @@ private:
         std::chrono::system_clock::time_point expiresAt{};
     };
 
+    /// Posts a sign-in to `path` and finishes `task` on the HTTP worker: with
+    /// the new user, who then replaces the kept one (memory and store), or
+    /// faulted with the service's error, the kept user left as it was.
     void PostSignIn(const std::string& path, std::string body, std::shared_ptr<AsyncTask<User>> task);
     void AcceptSession(Session session);
     void Persist(const Session& session);
     void Forget();
+    /// Renews the ID token of the current user. Callers that ask while a
+    /// renewal runs share it. `done(ok, refused)` runs on the HTTP worker, or
+    /// at once with (false, false) when nobody is signed in: `ok` when the same
+    /// user has a fresh token; `refused` when the service turned the refresh
+    /// token down (4xx), in which case that user is signed out and forgotten.
+    /// Neither when the service was not reached. Never called if this client
+    /// is destroyed first.
     void RefreshThen(std::function<void(bool ok, bool refused)> done);
 
     std::shared_ptr<HttpClient> client_;
