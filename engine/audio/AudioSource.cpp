@@ -68,16 +68,17 @@ void AudioSource::Update() {
     if (Time::frameCount() != startFrame_) time_ += Time::deltaTime();
 
     AudioSystem* audio = AudioSystem::Current();
-    if (channel_ >= 0 && audio) {
-        // The device is heard: it says when the sound has played out.
-        if (!audio->IsChannelPlaying(channel_)) Stop();
+    const bool heard = channel_ >= 0 && audio;
+    // A heard sound ends when the device has played it out, not by our count.
+    if (heard && !audio->IsChannelPlaying(channel_)) {
+        Stop();
         return;
     }
     if (!clipLength_ || *clipLength_ <= 0) return;  // unknown length: plays until stopped
     if (time_ < *clipLength_) return;
     if (loop_) {
-        time_ = std::fmod(time_, *clipLength_);
-    } else {
+        time_ = std::fmod(time_, *clipLength_);  // heard or not, a loop starts over
+    } else if (!heard) {
         Stop();
     }
 }

@@ -275,6 +275,20 @@ TEST_F(AudioTest, SourceDrivesTheDeviceWithTheDummyDriver) {
     EXPECT_FALSE(music->isPlaying());
 }
 
+TEST_F(AudioTest, ALoopOnTheDeviceKeepsItsTimeWithinTheClip) {
+    DummyAudioDriver driver;
+    Engine engine;
+    auto& audio = engine.AddSystem(std::make_unique<AudioSystem>(AudioOutput::Device));
+    ASSERT_TRUE(audio.hasDevice());
+    AudioSource* music = NewSource();
+    music->SetClip(std::make_shared<AudioClip>(AudioClip{"Audio/Tone", Ogg}));
+    music->SetLoop(true);
+    music->Play();
+    for (int i = 0; i < 4; ++i) engine.Step(0.5f);
+    ASSERT_TRUE(music->isPlaying());
+    EXPECT_NEAR(music->time(), 0.5, 1e-3);  // 2 s played of a 1.5 s loop
+}
+
 TEST_F(AudioTest, NoUsableDeviceFallsBackToSilence) {
     DummyAudioDriver driver("no-such-driver");
     std::vector<std::string> lines;
