@@ -115,12 +115,19 @@ bool CredentialStore::WriteLocked(const Values& values, std::string* error) {
     std::string temp = (dir / (file_.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
     if (fd < 0) return Fail(error, "cannot create a file in " + dir.string() + ": " + std::strerror(errno));
+    // The reason reported is that of the first step that failed (errno is
+    // left as it was by the steps that succeed).
     bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), file_.c_str()) != 0) ok = false;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), file_.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (!ok) {
-        const int err = savedErrno ? savedErrno : errno;
         ::unlink(temp.c_str());
         return Fail(error, "cannot write " + file_.string() + ": " + std::strerror(err));
     }

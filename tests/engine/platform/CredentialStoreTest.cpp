@@ -3,6 +3,9 @@
 #include "engine/platform/CredentialStore.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -113,7 +116,7 @@ TEST_F(CredentialStoreTest, AFailedWriteChangesNothing) {
     CredentialStore cannot(blocked);
     error.clear();
     EXPECT_FALSE(cannot.Set("AppleKey", "new", &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;  // the rename's own reason
     EXPECT_FALSE(cannot.Get("AppleKey").has_value());
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
