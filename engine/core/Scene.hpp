@@ -13,7 +13,7 @@ class GameObject;
 /// and the scene of objects that survive scene loads ("DontDestroyOnLoad").
 class Scene {
 public:
-    Scene(std::string path, int buildIndex);
+    Scene(std::string path, int handle);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
