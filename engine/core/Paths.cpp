@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace atl::engine::Paths {
 namespace {
@@ -14,7 +16,13 @@ std::filesystem::path XdgDir(const char* variable, const char* fallbackUnderHome
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / fallbackUnderHome / "atoll";
     }
-    return std::filesystem::temp_directory_path() / "atoll";
+    // No HOME in the environment (a service, a stripped shell): the account's
+    // own home folder, never a folder shared with other users, since the
+    // credentials live here.
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && *account->pw_dir) {
+        return std::filesystem::path(account->pw_dir) / fallbackUnderHome / "atoll";
+    }
+    return std::filesystem::temp_directory_path() / ("atoll-" + std::to_string(::getuid()));
 }
 
 } // namespace

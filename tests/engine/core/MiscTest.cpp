@@ -1,5 +1,6 @@
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/Paths.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Resources.hpp"
 
@@ -8,6 +9,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace atl::engine;
@@ -114,6 +118,59 @@ TEST(Clock, ReadsFromAnotherThreadStaySafeWhileTheClockIsReplaced) {
     reader.join();
     Clock::Set(nullptr);
     EXPECT_EQ(strays.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+/// Sets or clears environment variables for one test and puts them back after.
+class ScopedEnv {
+public:
+    void Set(const char* name, const char* value) {
+        if (const char* old = std::getenv(name)) saved_.emplace_back(name, std::string(old));
+        else saved_.emplace_back(name, std::nullopt);
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else ::unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(Paths, FollowTheXdgFoldersThenHomeThenTheAccountsHomeNeverASharedFolder) {
+    struct Case {
+        const char* xdgConfig;
+        const char* xdgData;
+        const char* home;
+        std::string config;
+        std::string data;
+    };
+    const std::string accountHome = ::getpwuid(::getuid())->pw_dir;
+    const Case cases[] = {
+        {"/x/config", "/x/data", "/home/p", "/x/config/atoll", "/x/data/atoll"},
+        {nullptr, nullptr, "/home/p", "/home/p/.config/atoll", "/home/p/.local/share/atoll"},
+        {"relative", "", "/home/p", "/home/p/.config/atoll", "/home/p/.local/share/atoll"},
+        {nullptr, nullptr, nullptr, accountHome + "/.config/atoll", accountHome + "/.local/share/atoll"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env;
+        env.Set("XDG_CONFIG_HOME", c.xdgConfig);
+        env.Set("XDG_DATA_HOME", c.xdgData);
+        env.Set("HOME", c.home);
+        EXPECT_EQ(Paths::ConfigDir(), c.config);
+        EXPECT_EQ(Paths::DataDir(), c.data);
+    }
+    Paths::SetDataDirOverride("/tmp/bot");
+    EXPECT_EQ(Paths::ConfigDir(), "/tmp/bot");
+    EXPECT_EQ(Paths::DataDir(), "/tmp/bot");
+    Paths::SetDataDirOverride({});
 }
 
 } // namespace
