@@ -19,7 +19,7 @@ bool LiveBefore(const auto& a, int order, std::uint64_t sequence) {
 
 } // namespace
 
-Engine::Engine(EngineSettings settings) : settings_(settings) {
+Engine::Engine(EngineSettings settings) : settings_(settings), previous_(g_current) {
     g_current = this;
     activeSceneStorage_ = std::make_unique<Scene>("Untitled", nextSceneHandle_++);
     activeScene_ = activeSceneStorage_.get();
@@ -27,13 +27,15 @@ Engine::Engine(EngineSettings settings) : settings_(settings) {
 }
 
 Engine::~Engine() {
+    g_current = this;
     // Objects get their OnDisable/OnDestroy while the engine is still whole.
     DestroyScene(*activeScene_);
     DestroyScene(*survivors_);
     FlushDestroys();
     sequences_.clear();
     systems_.clear();
-    if (g_current == this) g_current = nullptr;
+    // An engine made while another ran (a test inside a test) hands back to it.
+    g_current = previous_;
 }
 
 Engine& Engine::Current() {

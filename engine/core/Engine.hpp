@@ -37,8 +37,9 @@ struct RunOptions {
 
 /// The frame loop and everything it owns: scenes, the objects in them, the
 /// timed sequences, the resource registry and the platform systems. One engine
-/// is current at a time (the last one constructed); the free functions below
-/// and `Time` act on it. Main loop only.
+/// is current at a time (the last one constructed, until it is destroyed; then
+/// the one before it); the free functions below and `Time` act on it. Main
+/// loop only.
 ///
 /// Frame order (`Step`):
 ///   1. systems' BeginFrame (input)
@@ -185,6 +186,7 @@ private:
     void NotifyDestroy(GameObject& object);
 
     EngineSettings settings_;
+    Engine* previous_;  // the engine that was current when this one was made
     float deltaTime_ = 0;
     double time_ = 0;
     double fixedAccumulator_ = 0;

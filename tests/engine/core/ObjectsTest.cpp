@@ -255,6 +255,10 @@ TEST_F(ObjectsTest, EngineShutdownDestroysEverything) {
         events.clear();
     }
     EXPECT_EQ(events, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
+    // The engine that ran before the inner one is current again.
+    EXPECT_EQ(Engine::TryCurrent(), &engine);
+    GameObject::Create("after");
+    EXPECT_EQ(engine.activeScene().rootCount(), 1u);
 }
 
 } // namespace
