@@ -36,10 +36,17 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves a half-written answer where the server would read it.
+    std::filesystem::path temp = output;
+    temp += ".tmp";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << text << '\n';
     out.close();
-    if (!out) {
+    std::error_code ec;
+    if (out) std::filesystem::rename(temp, output, ec);
+    if (!out || ec) {
+        std::filesystem::remove(temp, ec);
         std::cerr << output.string() << ": cannot be written\n";
         return 1;
     }
