@@ -4,6 +4,7 @@
 #include "backend/HostedService.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/platform/CredentialStore.hpp"
+#include "tests/support/AwaitTask.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -21,14 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-template <class Task>
-std::shared_ptr<Task> Await(std::shared_ptr<Task> task) {
-    auto done = std::make_shared<std::promise<void>>();
-    auto future = done->get_future();
-    task->ContinueWith([done](const auto&) { done->set_value(); });
-    EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
-    return task;
-}
+using test::Await;
 
 /// A loopback server with the emulated Google provider and the sign-in service.
 class HostedServiceTest : public ::testing::Test {

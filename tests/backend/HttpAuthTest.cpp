@@ -5,6 +5,7 @@
 #include "engine/core/Clock.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/CredentialStore.hpp"
+#include "tests/support/AwaitTask.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,14 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-template <class Task>
-std::shared_ptr<Task> Await(std::shared_ptr<Task> task) {
-    auto done = std::make_shared<std::promise<void>>();
-    auto future = done->get_future();
-    task->ContinueWith([done](const auto&) { done->set_value(); });
-    EXPECT_EQ(future.wait_for(10s), std::future_status::ready);
-    return task;
-}
+using test::Await;
 
 /// A loopback sign-in service with just enough behaviour: numbered users and
 /// tokens, refresh tokens that can be revoked.
