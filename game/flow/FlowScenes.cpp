@@ -27,7 +27,7 @@ using engine::Vec2;
 namespace {
 
 constexpr Color kBackground{0.11f, 0.36f, 0.52f, 1};
-constexpr Color kPanel{0.98f, 0.96f, 0.90f, 0.97f};
+constexpr Color kPanel{0.98f, 0.96f, 0.90f, 1};  // opaque: text beneath must not show through
 constexpr Color kShade{0, 0, 0, 0.55f};
 constexpr Color kButton{0.95f, 0.67f, 0.22f, 1};
 constexpr Color kDark{0.15f, 0.15f, 0.18f, 1};
