@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace atl::server {
+
+/// What the game side of the server needs to start.
+struct GameServiceSettings {
+    /// The store lives in this folder ("game.sqlite3"); created when missing.
+    std::filesystem::path dataDir;
+    /// The CSV design tables (assets/tables) served by the table functions and
+    /// read by the game rules.
+    std::filesystem::path tablesDir;
+    /// Amber per KRV token for withdrawals and getFXRateFromServer.
+    double fxrate = 0.01;
+    /// Answer of getEstimatedGasPriceFromServer.
+    double estimatedGasPrice = 0.0005;
+    /// Maintenance at start; the operator's flag kept in the store wins once set.
+    bool maintenance = false;
+};
+
+/// How one call ended, before any transport wraps it.
+enum class CallStatus {
+    Ok,               ///< `result` is the answer object (HTTP 200 {"result": ...})
+    InvalidArgument,  ///< the request itself is malformed (not a game refusal)
+    PermissionDenied, ///< "authaccount" is not the verified user
+    NotFound,         ///< no such function
+    Internal,         ///< the store failed; nothing was changed
+    Unavailable,      ///< the store is busy or closing; the caller may retry
+};
+
+struct CallOutcome {
+    CallStatus status = CallStatus::Ok;
+    /// Ok: the answer object as compact JSON text ({"resultcode":1,"data":{...}}).
+    /// Otherwise: the error message for {"error": {"status", "message"}}.
+    std::string result;
+    /// Ok: the answer's resultcode (0, 1, 2 or 999), for metrics and the access log.
+    int resultcode = 0;
+};
+
+/// An operator's message to one player or to everyone.
+struct OperatorMail {
+    /// A user id, or "all" for every player.
+    std::string to;
+    std::string title;
+    std::string body;
+    /// Optional reward: a RewardType number, an id and a quantity (0: none).
+    int rewardType = 0;
+    int rewardId = 0;
+    int rewardQty = 0;
+};
+
+/// The game server's functions, independent of how calls arrive (HTTP or
+/// in-process). The caller has already verified the ID token: `uid` is the
+/// token's user. Thread-safe: calls run concurrently on the caller's workers,
+/// each as one store transaction; a call that fails or is refused changes
+/// nothing.
+class GameService {
+public:
+    virtual ~GameService() = default;
+
+    /// Runs the server function `function` for user `uid`. `data` is the JSON
+    /// text of the request's "data" member ("null" when the call had none).
+    /// The data's "authaccount" must equal `uid` (PermissionDenied otherwise);
+    /// "helloauthget" takes no data.
+    [[nodiscard]] virtual CallOutcome Call(std::string_view function, std::string_view data,
+                                           std::string_view uid) = 0;
+    /// True when the store answers.
+    [[nodiscard]] virtual bool Healthy() = 0;
+    /// Operator command: every function answers {"resultcode":999} while on.
+    /// Kept in the store, so it reaches a server already running on it.
+    virtual bool SetMaintenance(bool on, std::string* error) = 0;
+    /// Operator command: puts a message in the mailbox of `mail.to`.
+    virtual bool SendMail(const OperatorMail& mail, std::string* error) = 0;
+    /// The names of the functions served, in catalogue order.
+    [[nodiscard]] virtual std::vector<std::string> Functions() const = 0;
+};
+
+/// Opens the store under `settings.dataDir` (migrating its schema) and loads
+/// the design tables. Returns null with `error` set when either fails.
+[[nodiscard]] std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings,
+                                                           std::string* error);
+
+} // namespace atl::server
