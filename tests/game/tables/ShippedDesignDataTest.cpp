@@ -67,6 +67,38 @@ constexpr ShownText kShownTexts[] = {
     {10085, 1, "settings: friends invited (count)"},
     {16001, 0, "mailbox: subject of the welcome mail the server sends"},
     {16002, 0, "mail view: body of the welcome mail the server sends"},
+    // Labels the screen templates name by text id (titles, then buttons).
+    {10301, 0, "egg shop title"},
+    {10302, 0, "tile shop title"},
+    {10303, 0, "amber shop title"},
+    {10304, 0, "merchandise shop title"},
+    {10305, 0, "mission screen title"},
+    {10306, 0, "daily bonus title"},
+    {10307, 0, "collection index title"},
+    {10308, 0, "mailbox title"},
+    {10309, 0, "settings title"},
+    {10310, 0, "wallet binding title"},
+    {10311, 0, "trade screen title"},
+    {10312, 0, "mini-game title"},
+    {10313, 0, "event pop-up title"},
+    {10320, 0, "message pop-up: single button"},
+    {10321, 0, "message pop-up: yes"},
+    {10322, 0, "message pop-up: no"},
+    {10323, 0, "shops: buy button"},
+    {10324, 0, "level-up screens: level-up button"},
+    {10325, 0, "tile panel: plant button"},
+    {10326, 0, "animal panel: feed button"},
+    {10327, 0, "map info: move button"},
+    {10328, 0, "level-up screens: remove button"},
+    {10329, 0, "settings: language"},
+    {10330, 0, "settings: delete account"},
+    {10331, 0, "settings: copy invitation link"},
+    {10332, 0, "wallet binding: bind button"},
+    {10333, 0, "screens: close button"},
+    {10401, 0, "first-play tutorial panel: greeting"},
+    {10402, 0, "first-play tutorial panel: planting and harvesting"},
+    {10403, 0, "first-play tutorial panel: feeding"},
+    {10404, 0, "first-play tutorial panel: spending amber"},
 };
 
 // Labels the screen puts directly in front of another text ("Music " + "On",
@@ -81,7 +113,9 @@ constexpr std::int32_t kTrashNameBase = 19000;
 
 // Texts that may legitimately read the same as English in a language (numbers,
 // brand names). Everything else in a language column must be translated.
-const std::set<std::pair<std::int32_t, SystemLanguage>> kSameAsEnglish = {};
+const std::set<std::pair<std::int32_t, SystemLanguage>> kSameAsEnglish = {
+    {10322, SystemLanguage::Spanish}, // "No" is the same word
+};
 
 std::string Describe(std::int32_t id, SystemLanguage language) {
     return "text " + std::to_string(id) + " " + EnumName(language);
@@ -486,6 +520,8 @@ TEST(ShippedDesignDataTest, EachCheckFindsTheFaultItIsFor) {
              t.Vietnamese = t.English;
          },
          TextProblems, "text 11001 Vietnamese: a copy of the English text"},
+        {"copy beside an allowed one", [](auto& d) { TextRow(d, 10322).Portuguese = "No"; }, TextProblems,
+         "text 10322 Portuguese: a copy of the English text"},
         {"placeholder lost", [](auto& d) { TextRow(d, 10067).Russian = "Купить место?"; }, TextProblems,
          "text 10067 Russian: placeholders differ from English"},
         {"placeholder renumbered", [](auto& d) { TextRow(d, 10072).Japanese = "{0} {1} {1}"; }, TextProblems,
