@@ -125,8 +125,8 @@ const std::string& Text(const ContentData& content, std::size_t column) {
     return content.*ContentData::kLanguageFields[column];
 }
 
-// The placeholders of a text in order of appearance, and any brace that is not
-// part of one (the formatter would choke on it).
+// The placeholders of a text (repeats counted), and whether a brace stands
+// outside them (the formatter would choke on it).
 std::pair<std::multiset<std::string>, bool> Placeholders(const std::string& text) {
     static const std::regex kPlaceholder(R"(\{[0-9]+\})");
     std::multiset<std::string> found;
