@@ -49,9 +49,9 @@ void SamplePair(const std::vector<PairKey>& keys, float time, float& x, float& y
 } // namespace
 
 float TrackEntry::animationTime() const {
-    const float d = animation_->duration;
-    if (!loop_ || d <= 0) return std::min(trackTime_, d);
-    return std::fmod(trackTime_, d);
+    const double d = animation_->duration;
+    if (!loop_ || d <= 0) return static_cast<float>(std::min(trackTime_, d));
+    return static_cast<float>(std::fmod(trackTime_, d));
 }
 
 AnimationState::Track& AnimationState::TrackAt(int track) {
@@ -114,7 +114,7 @@ std::shared_ptr<TrackEntry> AnimationState::AddAnimation(int track, std::string_
         float end = d;
         if (before.loop_ && d > 0 && t.queue.empty() && before.started_) {
             // The end of the loop now playing.
-            end = d * std::max(1.0f, std::ceil(before.trackTime_ / d - kEpsilon));
+            end = d * static_cast<float>(std::max(1.0, std::ceil(before.trackTime_ / d - kEpsilon)));
         }
         delay = std::max(0.0f, end + delay);
     }
@@ -136,23 +136,23 @@ void AnimationState::ClearTracks() {
     for (std::size_t i = 0; i < tracks_.size(); ++i) ClearTrack(static_cast<int>(i));
 }
 
-void AnimationState::Advance(TrackEntry& entry, float from, float to, const std::shared_ptr<TrackEntry>& owner) {
+void AnimationState::Advance(TrackEntry& entry, double from, double to, const std::shared_ptr<TrackEntry>& owner) {
     const Animation& a = *entry.animation_;
-    const float d = a.duration;
+    const double d = a.duration;
     const bool fromStart = entry.fresh_;
     entry.fresh_ = false;
     entry.trackTime_ = to;
     // Events in (from, to], and at `from` itself when nothing was played yet.
-    auto inRange = [&](float t) { return (t > from || (fromStart && t >= from)) && t <= to; };
+    auto inRange = [&](double t) { return (t > from || (fromStart && t >= from)) && t <= to; };
     if (entry.loop_ && d > 0) {
         const auto first = static_cast<long>(std::floor(from / d));
         const auto last = static_cast<long>(std::floor(to / d));
         for (long k = std::max(0L, first); k <= last; ++k) {
-            const float base = static_cast<float>(k) * d;
+            const double base = static_cast<double>(k) * d;
             for (const EventKey& e : a.events) {
                 if (inRange(base + e.time)) pending_.push_back({owner, Kind::Event, &e.event});
             }
-            const float end = base + d;
+            const double end = base + d;
             if (end > from && end <= to) pending_.push_back({owner, Kind::Complete, nullptr});
         }
         return;
@@ -178,23 +178,23 @@ void AnimationState::UpdateTrack(Track& track, float deltaTime) {
             remaining = std::max(0.0f, remaining - entry->delay_);
             Begin(track, entry);
         }
-        const float scale = entry->timeScale_;
-        const float from = entry->trackTime_;
-        float to = from + remaining * scale;
+        const double scale = entry->timeScale_;
+        const double from = entry->trackTime_;
+        double to = from + remaining * scale;
         // Land exactly on the end or a loop boundary when the sum is a hair off.
-        const float d = entry->animation_->duration;
+        const double d = entry->animation_->duration;
         if (d > 0) {
-            const float k = std::round(to / d);
+            const double k = std::round(to / d);
             if (k >= 1 && std::fabs(to - k * d) < kEpsilon && (entry->loop_ || k == 1)) to = k * d;
         }
         if (!track.queue.empty()) {
             const std::shared_ptr<TrackEntry> next = track.queue.front();
-            const float startAt = next->delay_;
+            const double startAt = next->delay_;
             if (to >= startAt - kEpsilon) {
-                const float until = std::max(from, startAt);
+                const double until = std::max(from, startAt);
                 Advance(*entry, from, until, entry);
-                const float used = scale > 0 ? (until - from) / scale : 0;
-                remaining = std::max(0.0f, remaining - used);
+                const double used = scale > 0 ? (until - from) / scale : 0;
+                remaining = static_cast<float>(std::max(0.0, remaining - used));
                 pending_.push_back({entry, Kind::End, nullptr});
                 track.queue.erase(track.queue.begin());
                 Begin(track, next);

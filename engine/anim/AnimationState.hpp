@@ -65,7 +65,7 @@ public:
     [[nodiscard]] bool loop() const { return loop_; }
     void SetLoop(bool loop) { loop_ = loop; }
     /// Seconds played so far (not wrapped by loops).
-    [[nodiscard]] float trackTime() const { return trackTime_; }
+    [[nodiscard]] float trackTime() const { return static_cast<float>(trackTime_); }
     /// Plays from `seconds` on (a random start puts copies out of step).
     void SetTrackTime(float seconds) { trackTime_ = seconds < 0 ? 0 : seconds; }
     /// Time within the animation: wrapped when looping, held at the end when not.
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] float delay() const { return delay_; }
     [[nodiscard]] bool started() const { return started_; }
     /// A played-once entry that reached its end (it keeps showing its last pose).
-    [[nodiscard]] bool IsComplete() const { return !loop_ && started_ && trackTime_ >= animation_->duration; }
+    [[nodiscard]] bool IsComplete() const { return !loop_ && started_ && completed_; }
     /// Speed of this entry (1: as keyed).
     [[nodiscard]] float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale; }
@@ -98,7 +98,8 @@ private:
     bool started_ = false;
     bool fresh_ = true;       // nothing played yet: a key at time 0 still lies ahead
     bool completed_ = false;  // a played-once entry sent its completion
-    float trackTime_ = 0;
+    // Double: a loop that runs for hours still advances by whole frame times.
+    double trackTime_ = 0;
     float delay_ = 0;
     float timeScale_ = 1;
 };
@@ -155,7 +156,7 @@ private:
 
     Track& TrackAt(int track);
     void Begin(Track& track, std::shared_ptr<TrackEntry> entry);
-    void Advance(TrackEntry& entry, float from, float to, const std::shared_ptr<TrackEntry>& owner);
+    void Advance(TrackEntry& entry, double from, double to, const std::shared_ptr<TrackEntry>& owner);
     void UpdateTrack(Track& track, float deltaTime);
     void Dispatch();
 

@@ -196,7 +196,12 @@ void Animator::Advance(float deltaTime) {
             if (!exit) break;
             const float at = exit->exitTime * CycleLength(current);
             if (run.time < at - kEpsilon) break;
-            Enter(layer, l.FindState(exit->to), run.time - at);
+            // Leave the clip's pose as it stands at the exit: what the next
+            // state does not key keeps the end value, not that of the last frame.
+            const float over = run.time - at;
+            layers_[li].time = at;
+            ApplyPose(layer);
+            Enter(layer, l.FindState(exit->to), over);
         }
         if (controller_ == controller && li < layers_.size()) ApplyPose(layer);
     }

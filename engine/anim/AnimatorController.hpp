@@ -54,7 +54,24 @@ struct AnimatorLayer {
         states.push_back(std::move(state));
         return states.back();
     }
+    /// A state with a clip (or none); set its tag and hooks on the result.
+    AnimatorState& AddState(std::string stateName, std::shared_ptr<const AnimationClip> clip = {}, bool loop = false) {
+        AnimatorState state;
+        state.name = std::move(stateName);
+        state.clip = std::move(clip);
+        state.loop = loop;
+        return AddState(std::move(state));
+    }
     void AddTransition(AnimatorTransition transition) { transitions.push_back(std::move(transition)); }
+    /// Without a trigger: at `exitTime` cycles of `from`.
+    void AddTransition(std::string from, std::string to, std::string trigger = {}, float exitTime = 1) {
+        AnimatorTransition t;
+        t.from = std::move(from);
+        t.to = std::move(to);
+        t.trigger = std::move(trigger);
+        t.exitTime = exitTime;
+        transitions.push_back(std::move(t));
+    }
     /// -1 when there is none.
     [[nodiscard]] int FindState(std::string_view stateName) const;
 };
