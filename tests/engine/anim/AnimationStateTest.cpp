@@ -298,7 +298,7 @@ TEST(SkeletonAnimation, PlayKeepsAnAnimationThatAlreadyPlays) {
     EXPECT_FALSE(walk->loop());
     TrackEntry* swing = anim->Play("swing", false);
     ASSERT_NE(swing, nullptr);
-    EXPECT_NE(swing, walk);
+    EXPECT_EQ(swing->animation().name, "swing");
     EXPECT_EQ(swing->trackTime(), 0);
     EXPECT_EQ(anim->Play("dance", true), nullptr);
     EXPECT_EQ(anim->currentAnimationName(), "swing");
