@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace atl::engine {
@@ -106,18 +108,21 @@ public:
     /// Moves a root object (or the root of `object`) to the survivors' scene.
     void DontDestroyOnLoad(GameObject* object);
 
-    /// Components of type T in the loaded scenes, in a stable order (scene, then
-    /// depth first); only enabled ones on active objects unless `includeInactive`.
+    /// Components of type T (or derived from it) in the loaded scenes, in the
+    /// order they were added; only enabled ones on active objects unless
+    /// `includeInactive`. Answered from the registry of components per type:
+    /// the cost follows the number of such components, not the size of the tree.
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> found;
-        for (Scene* scene : loadedScenes()) {
-            for (const auto& root : scene->roots_) root->GetComponentsInChildren(found, includeInactive);
+        std::vector<Component*> found;
+        CollectRegistered(typeid(T), &IsA<T>, includeInactive, found);
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (Component* c : found) {
+            if constexpr (std::is_base_of_v<Component, T>) out.push_back(static_cast<T*>(c));
+            else out.push_back(dynamic_cast<T*>(c));
         }
-        if (!includeInactive) {
-            std::erase_if(found, [](T* c) { return !static_cast<Component*>(c)->enabled(); });
-        }
-        return found;
+        return out;
     }
 
     // Systems.
@@ -140,6 +145,26 @@ public:
 private:
     friend class Component;
     friend class GameObject;
+
+    /// The components of one concrete type, in the order they were added;
+    /// destroyed ones leave a hole until the next query closes it.
+    struct ComponentBucket {
+        std::vector<Component*> members;
+        std::size_t holes = 0;
+        std::uint32_t ordinal = 0;
+    };
+    /// Which buckets hold components of a queried type (tested on a member).
+    struct TypeQuery {
+        std::vector<signed char> verdicts;  // by bucket ordinal: -1 not known yet, 0 no, 1 yes
+    };
+    template <class T>
+    static bool IsA(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
+    void Register(Component* c, std::type_index type);
+    static void Unregister(Component* c);
+    void CollectRegistered(std::type_index type, bool (*matches)(const Component*), bool includeInactive,
+                           std::vector<Component*>& out) const;
     friend class Transform;
     friend struct NextFrame;
     friend struct WaitForSeconds;
@@ -184,6 +209,11 @@ private:
     void FlushDestroys();
     void DestroyScene(Scene& scene);
     void NotifyDestroy(GameObject& object);
+
+    // Before the scenes: components leave their bucket when they are destroyed.
+    mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentBucket>> buckets_;
+    std::vector<ComponentBucket*> bucketList_;
+    mutable std::unordered_map<std::type_index, TypeQuery> queries_;
 
     EngineSettings settings_;
     Engine* previous_;  // the engine that was current when this one was made

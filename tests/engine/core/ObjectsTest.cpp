@@ -143,8 +143,15 @@ TEST_F(ObjectsTest, FindObjectsOfTypeSeesOnlyActiveEnabledInStableOrder) {
     off->SetEnabled(false);
     auto* hidden = GameObject::Create("hidden")->AddComponent<Recorder>();
     hidden->gameObject().SetActive(false);
-    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, c, b}));
+    // The order they were added in, whatever the tree (c is a's child, added after b).
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, b, c}));
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 5u);
+    // Derived types are found through their base, in the same order.
+    auto* early = GameObject::Create("early")->AddComponent<EarlyRecorder>();
+    DestroyImmediate(&b->gameObject());
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, c, early}));
+    EXPECT_EQ(FindObjectOfType<EarlyRecorder>(), early);
+    DestroyImmediate(early);
     EXPECT_EQ(FindObjectOfType<EarlyRecorder>(), nullptr);
 }
 
@@ -259,6 +266,44 @@ TEST_F(ObjectsTest, EngineShutdownDestroysEverything) {
     EXPECT_EQ(Engine::TryCurrent(), &engine);
     GameObject::Create("after");
     EXPECT_EQ(engine.activeScene().rootCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, IdsFindLiveObjectsOnlyAndNeverTheOneThatReusesTheSlot) {
+    auto* go = GameObject::Create("crate");
+    auto* r = go->AddComponent<Recorder>();
+    const ObjectId objectId = go->id();
+    const ObjectId componentId = r->id();
+    EXPECT_NE(objectId, componentId);
+    // What a physics body or a navigation polygon carries: 64 bits and back.
+    EXPECT_EQ(ObjectId::FromBits(componentId.bits()), componentId);
+    EXPECT_EQ(Object::Find<GameObject>(ObjectId::FromBits(objectId.bits())), go);
+    EXPECT_EQ(Object::Find<Recorder>(componentId), r);
+    EXPECT_EQ(Object::Find<GameObject>(componentId), nullptr);  // the wrong type finds nothing
+    EXPECT_EQ(Object::Find(ObjectId{}), nullptr);
+
+    Destroy(go);
+    EXPECT_EQ(Object::Find(objectId), go);  // still there until the end of the frame
+    engine.Step(0.1f);
+    EXPECT_EQ(Object::Find(objectId), nullptr);
+    EXPECT_EQ(Object::Find(componentId), nullptr);
+
+    // New objects take the freed slots; the old ids still find nothing.
+    auto* next = GameObject::Create("next");
+    auto* nextComponent = next->AddComponent<Recorder>();
+    const bool slotReused = next->id().index == objectId.index || next->id().index == componentId.index ||
+                            nextComponent->id().index == objectId.index || nextComponent->id().index == componentId.index;
+    EXPECT_TRUE(slotReused);
+    EXPECT_EQ(Object::Find(objectId), nullptr);
+    EXPECT_EQ(Object::Find(componentId), nullptr);
+    EXPECT_EQ(Object::Find(next->id()), next);
+    const Ref<Recorder> ref(nextComponent);
+    DestroyImmediate(nextComponent);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.id(), ObjectId::FromBits(ref.id().bits()));
 }
 
 } // namespace
