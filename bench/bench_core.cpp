@@ -41,6 +41,32 @@ void BM_FrameWithObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithObjects)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+/// One pose of a 30-bone chain: every bone turns, then every bone's world
+/// position and rotation are read (what drawing a skeleton does).
+void BM_PoseBoneChain(benchmark::State& state) {
+    Engine engine;
+    std::vector<Transform*> bones;
+    Transform* parent = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        auto* bone = GameObject::Create("bone", parent);
+        bone->transform().SetLocalPosition({0.5f, 0, 0});
+        bones.push_back(&bone->transform());
+        parent = bones.back();
+    }
+    float angle = 0;
+    for (auto _ : state) {
+        angle += 0.5f;
+        for (Transform* bone : bones) bone->SetLocalRotationZ(angle);
+        float sum = 0;
+        for (Transform* bone : bones) {
+            const Vec3 p = bone->position();
+            sum += p.x + p.y + bone->rotationZ() + bone->lossyScale().x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PoseBoneChain)->Unit(benchmark::kMicrosecond);
+
 struct Marker : Component {};
 
 /// 10,000 objects in a tree 3 deep (100 roots of 10 of 10), one in 100 with a Marker.
