@@ -34,6 +34,12 @@ Engine::~Engine() {
     FlushDestroys();
     sequences_.clear();
     systems_.clear();
+    // Work still waiting is let go here, on the main loop, not on whichever
+    // thread drops the last handle.
+    {
+        auto waiting = std::make_shared<MainLoopDispatcher>();
+        mainLoop_.swap(waiting);
+    }
     // An engine made while another ran (a test inside a test) hands back to it.
     g_current = previous_;
 }
@@ -73,6 +79,10 @@ void Engine::Step(float deltaTime) {
         StartPass();
     }
     deltaTime_ = deltaTime;
+
+    // Answers that arrived on other threads, before anything updates on them.
+    // Components they add start in the next frame, as those added in Update.
+    mainLoop_->Drain();
 
     ForEachLive([](Component& c) { c.Update(); });
     RunSequences(SequencePhase::Frame);

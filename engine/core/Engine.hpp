@@ -3,6 +3,7 @@
 #include "engine/core/Coroutine.hpp"
 #include "engine/core/EngineSystem.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/MainLoopDispatcher.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/core/Scene.hpp"
@@ -48,12 +49,13 @@ struct RunOptions {
 ///   2. scene activation of a pending `LoadSceneAsync`, scene-loaded hooks
 ///   3. Start of new components
 ///   4. fixed steps: FixedUpdate by execution order, then systems' FixedStep
-///   5. Update by execution order
-///   6. timed sequences (NextFrame, WaitForSeconds, WaitUntil)
-///   7. LateUpdate by execution order
-///   8. timed sequences waiting for the end of the frame
-///   9. deferred destroys
-///  10. systems' Render
+///   5. work posted to the main loop from other threads (`mainLoop()`)
+///   6. Update by execution order
+///   7. timed sequences (NextFrame, WaitForSeconds, WaitUntil)
+///   8. LateUpdate by execution order
+///   9. timed sequences waiting for the end of the frame
+///  10. deferred destroys
+///  11. systems' Render
 class Engine {
 public:
     explicit Engine(EngineSettings settings = {});
@@ -142,6 +144,11 @@ public:
 
     [[nodiscard]] Resources& resources() { return resources_; }
 
+    /// Where other threads hand work to this engine's main loop.
+    [[nodiscard]] MainLoopDispatcher& mainLoop() { return *mainLoop_; }
+    /// A handle to keep on another thread: it locks to nothing once the engine is gone.
+    [[nodiscard]] std::weak_ptr<MainLoopDispatcher> mainLoopHandle() const { return mainLoop_; }
+
 private:
     friend class Component;
     friend class GameObject;
@@ -215,6 +222,7 @@ private:
     std::vector<ComponentBucket*> bucketList_;
     mutable std::unordered_map<std::type_index, TypeQuery> queries_;
 
+    std::shared_ptr<MainLoopDispatcher> mainLoop_ = std::make_shared<MainLoopDispatcher>();
     EngineSettings settings_;
     Engine* previous_;  // the engine that was current when this one was made
     float deltaTime_ = 0;
