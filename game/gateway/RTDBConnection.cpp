@@ -94,7 +94,7 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     const std::string id = std::to_string(task.Id());
     if (task.IsFaulted() || task.IsCanceled()) {
         for (const auto& error : task.InnerErrors()) {
-            if (error.kind == backend::InnerErrorKind::Function) Log::Debug(error.ToString());
+            if (error.kind == backend::InnerErrorKind::Function) Log::Debug(Log::Outside(error.ToString()));
         }
         GeneralEventArgs args;
         args.Code = static_cast<std::int32_t>(RTDBResult::FaultedOrCanceled);
@@ -108,7 +108,7 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     args.Result = task.ResultText();
     args.Code = static_cast<std::int32_t>(RTDBResult::Success);
     args.ErrorMessage = "Task " + id + ": SUCCESS";
-    Log::Debug("HandleResult: " + args.Result);
+    Log::Debug("HandleResult: " + Log::Outside(args.Result));
     Invoke(callback, args, task.Id());
     if (GeneralErrorHandleCallback) {
         try {
