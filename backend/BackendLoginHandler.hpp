@@ -27,6 +27,9 @@ public:
     std::shared_ptr<Auth> auth;
     Notification backendLoginFail;
     Notification backendLoginSuccess;
+    /// Why the last operation failed (the sign-in's own error text, never a
+    /// token); empty after a success or a cancel.
+    std::string failureReason;
 
     /// The game's Google web client identifier, a setting (empty until set).
     static void SetGoogleWebClientId(std::string id);
@@ -51,7 +54,7 @@ private:
                               const std::function<void(std::optional<User>)>& userCallback);
     void OnFinishAppleBackendLogin(const std::optional<User>& user);
     void BackendLoginFinish(const User& user);
-    void ReportFailure();
+    void ReportFailure(std::string reason = {});
 
     /// Runs `then` with the finished task on the main loop.
     template <class T>
@@ -63,6 +66,7 @@ private:
         });
     }
 
+    std::string lastError_;
     std::shared_ptr<MainLoopQueue> queue_ = std::make_shared<MainLoopQueue>();
 };
 

@@ -99,6 +99,7 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
         GeneralEventArgs args;
         args.Code = static_cast<std::int32_t>(RTDBResult::FaultedOrCanceled);
         args.ErrorMessage = "Task " + id + ": TASK FAULTED OR CANCELED";
+        if (!task.InnerErrors().empty()) args.ErrorStatus = task.InnerErrors().front().status;
         Invoke(callback, args, task.Id());
         return;
     }

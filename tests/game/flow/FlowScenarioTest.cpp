@@ -131,7 +131,7 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     // Outstanding calls hold the phase over several state steps.
     Frames(12);
     EXPECT_EQ(state(), GameState::InitPlayerData);
-    AnswerAllPending();
+    AnswerAllPending(R"({"resultcode":1,"data":{}})");
     ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 6));
     calls = transport->Calls();
     ASSERT_EQ(calls.size(), 13u);
@@ -140,7 +140,7 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     EXPECT_EQ(calls[11].data, test::Auth("user-42"));
     EXPECT_EQ(calls[12].data, test::Auth("user-42"));
 
-    AnswerAllPending(R"({"resultcode":0})");
+    AnswerAllPending(R"({"resultcode":1,"data":{}})");
     ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene; }, 6));
     GameController* c = controller();
     ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 10));
