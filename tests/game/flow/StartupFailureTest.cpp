@@ -1,0 +1,154 @@
+// A start-up call that fails or answers with nothing usable stops the start
+// with a message and a retry; play never begins with nothing loaded.
+
+#include "game/flow/LoadingTexts.hpp"
+#include "game/tables/TableController.hpp"
+#include "tests/game/flow/FlowFixture.hpp"
+
+#include <gmock/gmock.h>
+
+using namespace atl;
+using namespace atl::game;
+
+namespace {
+
+using StartupFailureTest = test::FlowTest;
+
+constexpr const char* kLoginAnswer = R"({"resultcode":1,"data":{"playerinfo":{"amber":7}}})";
+constexpr const char* kUsable = R"({"resultcode":1,"data":{}})";
+
+/// What a needed call may get instead of a usable answer.
+struct BadAnswer {
+    const char* name;
+    std::optional<std::string> text;  // none: the call faults (HTTP 500, 401, no connection …)
+};
+const BadAnswer kBadAnswers[] = {
+    {"faulted", std::nullopt},
+    {"empty 200", std::string()},
+    {"garbage", std::string("<html>oops</html>")},
+    {"refused", std::string(R"({"resultcode":0})")},
+    {"success without data", std::string(R"({"resultcode":1})")},
+    {"data of the wrong type", std::string(R"({"resultcode":1,"data":"x"})")},
+};
+
+void Give(test::ScriptedTransport& transport, std::size_t index, const BadAnswer& bad) {
+    if (bad.text) {
+        transport.Finish(index, test::CallOutcome::Success(*bad.text));
+    } else {
+        transport.Finish(index, test::CallOutcome::Fault({{backend::InnerErrorKind::Function, "INTERNAL", "HTTP 500"}}));
+    }
+}
+
+TEST_F(StartupFailureTest, ALoginWithoutReadablePlayerDataStopsWithARetry) {
+    for (const char* answer : {R"({"resultcode":1})", R"({"resultcode":1,"data":7})", R"({"resultcode":1,"data":{}})"}) {
+        SCOPED_TRACE(answer);
+        PlayToLogin();
+        Answer(0, answer);
+        Frames(4);
+        EXPECT_EQ(state(), GameState::LoginRTDB);
+        ASSERT_TRUE(popup()->IsOpen());
+        EXPECT_EQ(popup()->Text(), LoadingTexts::kStartupFailedEn);
+        // The retry sends the login again; a good answer goes on.
+        popup()->OneButton->Press();
+        ASSERT_EQ(transport->Calls().size(), 2u);
+        EXPECT_EQ(transport->Calls()[1].function, "loginFromServer");
+        Answer(1, kLoginAnswer);
+        Frames(1);
+        EXPECT_EQ(state(), GameState::InitPlayerData);
+        engine::DestroyImmediate(&controller()->gameObject());
+        transport = std::make_shared<test::ScriptedTransport>();
+        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+    }
+}
+
+TEST_F(StartupFailureTest, AFailedPlayerDataCallStopsBeforeTheTablesAndRetriesThem) {
+    // Calls 1 … 4 after the login: tiles, egg, animals, server time.
+    for (std::size_t needed = 1; needed <= 4; ++needed) {
+        for (const BadAnswer& bad : kBadAnswers) {
+            SCOPED_TRACE(std::string(bad.name) + " for call " + std::to_string(needed));
+            PlayToLogin();
+            Answer(0, kLoginAnswer);
+            Frames(1);
+            ASSERT_EQ(state(), GameState::InitPlayerData);
+            const std::string function = transport->Calls()[needed].function;
+            Give(*transport, needed, bad);
+            AnswerAllPending(kUsable);
+            Frames(12);
+            EXPECT_EQ(state(), GameState::InitPlayerData);
+            EXPECT_FALSE(controller()->StartupFailure().empty());
+            ASSERT_TRUE(popup()->IsOpen());
+            EXPECT_EQ(popup()->Text(), LoadingTexts::kStartupFailedEn);
+            EXPECT_EQ(transport->Calls().size(), 10u) << "nothing more is asked for";
+
+            // The retry asks for the player's data again; usable answers go on.
+            popup()->OneButton->Press();
+            EXPECT_GT(transport->Calls().size(), 10u);
+            AnswerAllPending(kUsable);
+            ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 12)) << function;
+            engine::DestroyImmediate(&controller()->gameObject());
+            transport = std::make_shared<test::ScriptedTransport>();
+            backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        }
+    }
+}
+
+TEST_F(StartupFailureTest, TheSceneLoadsOnlyWithTheTablesInPlace) {
+    for (std::size_t needed : {0u, 1u}) {  // the design tables, then their texts
+        for (const BadAnswer& bad : kBadAnswers) {
+            SCOPED_TRACE(std::string(bad.name) + " for table call " + std::to_string(needed));
+            PlayToLogin();
+            Answer(0, kLoginAnswer);
+            Frames(1);
+            AnswerAllPending(kUsable);
+            ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 12));
+            const auto pending = transport->PendingIndexes();
+            ASSERT_EQ(pending.size(), 2u);
+            Give(*transport, pending[needed], bad);
+            Answer(pending[1 - needed], kUsable);
+            Frames(12);
+            EXPECT_EQ(state(), GameState::InitTable) << "the main scene is not loaded";
+            ASSERT_TRUE(popup()->IsOpen());
+            EXPECT_EQ(popup()->Text(), LoadingTexts::kStartupFailedEn);
+
+            popup()->OneButton->Press();
+            AnswerAllPending(kUsable);
+            ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene || state() == GameState::Gameplay; }, 12));
+            ASSERT_NE(TableController::Instance(), nullptr);
+            EXPECT_TRUE(TableController::Instance()->IsInit);
+            EXPECT_TRUE(TableController::Instance()->ContentTable.has_value());
+            ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 20));
+            engine::DestroyImmediate(&controller()->gameObject());
+            transport = std::make_shared<test::ScriptedTransport>();
+            backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        }
+    }
+}
+
+TEST_F(StartupFailureTest, ALoginTurnedDownForItsTokenAsksForANewSignIn) {
+    for (const char* status : {"UNAUTHENTICATED", "PERMISSION_DENIED"}) {
+        SCOPED_TRACE(status);
+        PlayToLogin();
+        transport->Finish(0, test::CallOutcome::Fault({{backend::InnerErrorKind::Function, status, "no"}}));
+        Frames(1);
+        ASSERT_TRUE(popup()->IsOpen());
+        EXPECT_EQ(popup()->Text(), LoadingTexts::kLoginUnauthorizedEn);
+        popup()->OneButton->Press();
+        EXPECT_TRUE(Active(handler()->LoginButtons));
+        engine::DestroyImmediate(&controller()->gameObject());
+        transport = std::make_shared<test::ScriptedTransport>();
+        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+    }
+}
+
+TEST_F(StartupFailureTest, AFailedSignInSaysSoAndWhy) {
+    StartGame();
+    ASSERT_TRUE(RunUntil([&] { return handler() && handler()->loadingState == LoadingState::ChooseLogin; }));
+    handler()->OnClickAnonymousSignIn();
+    FailSignIn();
+    ASSERT_TRUE(popup()->IsOpen());
+    EXPECT_EQ(popup()->Text().rfind(LoadingTexts::kSignInFailedEn, 0), 0u) << popup()->Text();
+    EXPECT_NE(popup()->Text().find("UNAVAILABLE: scripted"), std::string::npos) << popup()->Text();
+    EXPECT_TRUE(Active(handler()->LoginButtons));
+}
+
+} // namespace
