@@ -227,7 +227,9 @@ void HttpClient::Impl::FinishTransfer(CURL* easy, CURLcode code) {
     } else if (transfer->bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.tooLarge = true;
         response.error = "the answer is larger than " + std::to_string(maxAnswerBytes) + " bytes";
-    } else if (transfer->headersTooLarge) {
+    } else if (transfer->headersTooLarge || (code == CURLE_OUT_OF_MEMORY && transfer->body.empty())) {
+        // libcurl itself refuses a header line longer than it buffers, and
+        // calls that "out of memory": it is the server's oversized header.
         response.tooLarge = true;
         response.error = "the answer's headers are larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
     } else {
