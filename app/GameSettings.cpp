@@ -1,5 +1,7 @@
 #include "app/GameSettings.hpp"
 
+#include "engine/core/LocalFile.hpp"
+
 #include "game/tables/GlobalDefine.hpp"
 
 #include <toml++/toml.h>
@@ -126,16 +128,14 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
 
 bool LoadSettingsFile(const std::filesystem::path& file, GameSettings& settings, std::string& error,
                       std::vector<std::string>& warnings) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    // Only a regular file: a FIFO in its place would hold the start forever.
+    engine::LocalFileText text = engine::ReadLocalFile(file, 1u << 20);
+    if (text.status == engine::LocalFileText::Status::Missing) return true;
+    if (!text.ok()) {
+        error = file.string() + ": cannot be read (" + text.error + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSettings(text.str(), file.string(), settings, error, warnings);
+    return ParseSettings(text.text, file.string(), settings, error, warnings);
 }
 
 bool ApplyOverrides(GameSettings& settings, const SettingsOverrides& overrides, std::string& error) {

@@ -103,7 +103,25 @@ TEST(DesignTablesTest, ReportsTheFirstBadCell) {
         {"constantegg.csv", "h\r\n1001,12001,300,30,0.8,1.2,1,1,1,1,1,1,1,1,1,abc\r\n",
          "t/constantegg.csv:2:16: \"abc\" is not an integer"},
         {"constantdailybonus.csv", "h\r\n1,31" + std::string(31 * 3 * 2, ',') + "\r\n",
-         "t/constantdailybonus.csv:2:3: \"\" is not a RewardType name or number"},
+         "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not 31"},
+        {"constantdailybonus.csv", "h\r\n1,99,Amber,0,50\r\n", "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not 99"},
+        {"constantdailybonus.csv", "h\r\n1,1,Amber,0,50,Seed\r\n2,1,77,0,5\r\n",
+         "t/constantdailybonus.csv:3:3: \"77\" is no RewardType member's number"},
+        {"constanttile.csv", "", "t/constanttile.csv:1:1: empty file (a header line and records are expected)"},
+        {"constanttile.csv", std::string("\xff\xfei\0d\0\r\0\n\0", 10), "t/constanttile.csv:1:1: UTF-16 text; save the table as UTF-8"},
+        {"constanttile.csv", "h\r\n1,11001,100,10,10,2,4\r\n2,11001,1\xc3(,1,1,1,1\r\n",
+         "t/constanttile.csv:3:3: invalid UTF-8 (byte 0xc3)"},
+        {"constanttile.csv", "h\r\n1,11001,100,10,10,2,4\r\n2,11001,1,1,1,\"a\xed\xa0\x80\",1\r\n",
+         "t/constanttile.csv:3:6: invalid UTF-8 (byte 0xed)"},
+        {"constanttile.csv", std::string("h\r\n1,11001,100,10,10,2,4\r\n2,11001,1,1") + '\0' + ",1,1,1\r\n",
+         "t/constanttile.csv:3:4: NUL byte"},
+        {"constanttile.csv", "h\r\n-1,11001,100,10,10,2,4\r\n", "t/constanttile.csv:2:1: ID -1 is negative"},
+        {"constanttile.csv", "h\r\n1,11001,-100,10,10,2,4\r\n", "t/constanttile.csv:2:3: price -100 is negative"},
+        {"constantegg.csv", "h\r\n1001,12001,-3,30,0.8,1.2,1,1,1,1,1,1,1,1,1\r\n", "t/constantegg.csv:2:3: price -3 is negative"},
+        {"constantlocalization.csv", "h\r\n11001,\"two\r\nlines\",Grass\r\n12001,x,Egg\r\n",
+         "t/constantlocalization.csv:2:2: a quoted text does not end on its line (line breaks inside quotes are not allowed)"},
+        {"constanttile.csv", "h\r\n1,11001,100,10,10,2,4\r\n2,11001,\x1b[2J,1,1,1,1\r\n",
+         "t/constanttile.csv:3:3: \"\\x1b[2J\" is not an integer"},
         {"constantdailybonus.csv", "h\r\n1,-1\r\n", "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not -1"},
         {"constantdailymission.csv", "h\r\n1,11001,Collect,1,Amber,0,1\r\n",
          "t/constantdailymission.csv:2:3: \"Collect\" is not a MissionType name or number"},
@@ -158,7 +176,7 @@ TEST(DesignTablesTest, AFileThatCannotBeReadIsReportedNotTakenAsEmpty) {
     std::filesystem::create_directory(folder / "constantpurchase.csv");
     DesignTablesResult result = DesignTables::Load(folder);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, (folder / "constantpurchase.csv").string() + ": cannot be read");
+    EXPECT_EQ(result.error, (folder / "constantpurchase.csv").string() + ": not a regular file");
     std::filesystem::remove_all(folder);
 }
 
