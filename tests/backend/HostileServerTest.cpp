@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -311,6 +312,29 @@ TEST_F(HostileServerTest, ExpiresInIsReadStrictlyAndHeldWithinADay) {
         auth->GetIdTokenAsync([&](std::optional<std::string> t) { token.set_value(std::move(t)); });
         EXPECT_EQ(token.get_future().get(), c.refreshes ? "token-2" : "token-1");
     }
+}
+
+TEST_F(HostileServerTest, TheHostileCorpusThroughTheRealTransportNeverCrashes) {
+    std::size_t files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(ATOLL_SOURCE_DIR) / "tests/data/hostile")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        for (const std::string& body : {text, R"({"result":)" + text + "}"}) {
+            for (int status : {200, 401, 500}) {
+                Script("/functions/hostile", {status, body});
+                auto task = Call("hostile");
+                EXPECT_TRUE(task->IsFaulted() || task->IsCompleted());
+                if (status != 200) EXPECT_TRUE(task->IsFaulted());
+            }
+        }
+        Script("/auth/signInAnonymously", {200, text});
+        EXPECT_TRUE(Await(MakeAuth()->SignInAnonymouslyAsync())->IsFaulted()) << "no usable sign-in in any of them";
+    }
+    EXPECT_GE(files, 10u);
+    for (const auto& line : Log()) EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace atl;
 using namespace atl::game;
 
@@ -149,6 +153,53 @@ TEST_F(StartupFailureTest, AFailedSignInSaysSoAndWhy) {
     EXPECT_EQ(popup()->Text().rfind(LoadingTexts::kSignInFailedEn, 0), 0u) << popup()->Text();
     EXPECT_NE(popup()->Text().find("UNAVAILABLE: scripted"), std::string::npos) << popup()->Text();
     EXPECT_TRUE(Active(handler()->LoginButtons));
+}
+
+/// Our own corpus of hostile answer texts.
+std::vector<std::pair<std::string, std::string>> HostileCorpus() {
+    std::vector<std::pair<std::string, std::string>> corpus;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ATOLL_SOURCE_DIR) / "tests/data/hostile")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        corpus.emplace_back(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return corpus;
+}
+
+TEST_F(StartupFailureTest, HostileAnswersToEveryStartupCallStopTheStartWithAMessage) {
+    const auto corpus = HostileCorpus();
+    ASSERT_GE(corpus.size(), 10u);
+    for (const auto& [name, text] : corpus) {
+        // The login, each player data call, each table call.
+        for (std::size_t call = 0; call <= 6; ++call) {
+            SCOPED_TRACE(name + " as the answer of call " + std::to_string(call));
+            PlayToLogin();
+            if (call == 0) {
+                Answer(0, text);
+            } else {
+                Answer(0, kLoginAnswer);
+                Frames(1);
+                ASSERT_EQ(state(), GameState::InitPlayerData);
+                if (call <= 4) {
+                    Answer(call, text);
+                    AnswerAllPending(kUsable);
+                } else {
+                    AnswerAllPending(kUsable);
+                    ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 12));
+                    const auto pending = transport->PendingIndexes();
+                    ASSERT_EQ(pending.size(), 2u);
+                    Answer(pending[call - 5], text);
+                    AnswerAllPending(kUsable);
+                }
+            }
+            Frames(12);
+            EXPECT_NE(state(), GameState::InitScene);
+            EXPECT_NE(state(), GameState::Gameplay);
+            ASSERT_TRUE(popup()->IsOpen()) << "the start stops with a message";
+            engine::DestroyImmediate(&controller()->gameObject());
+            transport = std::make_shared<test::ScriptedTransport>();
+            backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        }
+    }
 }
 
 } // namespace
