@@ -93,10 +93,12 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
     std::vector<std::string> found;
     std::string why;
     std::optional<double> timeout;
+    std::optional<double> maxAnswerKb;
 
     TableReader backendTable(root, "backend", why, found);
     backendTable.Text("url", read.hosted.baseUrl);
     backendTable.Number("timeout", timeout);
+    backendTable.Number("max_answer_kb", maxAnswerKb);
     backendTable.Bool("emulate_providers", read.hosted.emulateProviders);
     backendTable.Text("google_web_client_id", read.hosted.googleWebClientId);
     backendTable.Text("google_account", read.hosted.googleAccount);
@@ -107,7 +109,14 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
         if (auto ms = Timeout(*timeout)) read.hosted.timeout = *ms;
         else backendTable.Fail("backend.timeout", "must be a number of seconds above 0");
     }
-    backendTable.WarnUnknown({"url", "timeout", "emulate_providers", "google_web_client_id", "google_account"});
+    if (why.empty() && maxAnswerKb) {
+        // Whole kilobytes, from one to a gigabyte.
+        if (*maxAnswerKb >= 1 && *maxAnswerKb <= 1024.0 * 1024.0 && std::trunc(*maxAnswerKb) == *maxAnswerKb)
+            read.hosted.maxAnswerBytes = static_cast<std::size_t>(*maxAnswerKb) * 1024u;
+        else backendTable.Fail("backend.max_answer_kb", "must be a whole number of kilobytes from 1 to 1048576");
+    }
+    backendTable.WarnUnknown(
+        {"url", "timeout", "max_answer_kb", "emulate_providers", "google_web_client_id", "google_account"});
 
     TableReader developerTable(root, "developer", why, found);
     developerTable.Text("account", read.developerAccount);
