@@ -260,6 +260,9 @@ std::optional<Problem> ReadRecords(std::string_view text, ReadTable<T>& out) {
         out.records.push_back(std::move(record));
         out.rows.push_back(row);
     }
+    // Every table of the game has rows: one without is a file saved wrongly,
+    // and the game would start with nothing to show.
+    if (out.records.empty()) return Problem{1, 0, "no records after the header line"};
     return std::nullopt;
 }
 
