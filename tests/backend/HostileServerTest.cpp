@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace atl::backend {
@@ -314,6 +315,22 @@ TEST_F(HostileServerTest, ExpiresInIsReadStrictlyAndHeldWithinADay) {
     }
 }
 
+TEST_F(HostileServerTest, AStoreThatCannotBeReadRefusesSignInsInsteadOfMakingANewAccount) {
+    ASSERT_EQ(::mkfifo((dir_ / "credentials.json").c_str(), 0600), 0);
+    store_ = std::make_unique<engine::CredentialStore>(dir_ / "credentials.json");
+    Script("/auth/signInAnonymously", {200, Session("anon9", "token-9").dump()});
+    Script("/auth/signInWithIdp", {200, Session("user-g", "token-g").dump()});
+    auto auth = MakeAuth();
+    for (auto task : {Await(auth->SignInAnonymouslyAsync()),
+                      Await(auth->SignInWithCredentialAsync(Credential::Google("google-id", "")))}) {
+        ASSERT_TRUE(task->IsFaulted());
+        EXPECT_EQ(task->ErrorText().rfind(HttpAuth::kStoreProblem, 0), 0u) << task->ErrorText();
+        EXPECT_NE(task->ErrorText().find("not a regular file"), std::string::npos) << task->ErrorText();
+    }
+    EXPECT_TRUE(Requests().empty()) << "no account is made that could not be kept";
+    EXPECT_EQ(std::filesystem::status(dir_ / "credentials.json").type(), std::filesystem::file_type::fifo);
+}
+
 TEST_F(HostileServerTest, TheHostileCorpusThroughTheRealTransportNeverCrashes) {
     std::size_t files = 0;
     for (const auto& entry :
@@ -327,7 +344,9 @@ TEST_F(HostileServerTest, TheHostileCorpusThroughTheRealTransportNeverCrashes) {
                 Script("/functions/hostile", {status, body});
                 auto task = Call("hostile");
                 EXPECT_TRUE(task->IsFaulted() || task->IsCompleted());
-                if (status != 200) EXPECT_TRUE(task->IsFaulted());
+                if (status != 200) {
+                    EXPECT_TRUE(task->IsFaulted());
+                }
             }
         }
         Script("/auth/signInAnonymously", {200, text});

@@ -1,6 +1,7 @@
 // A start-up call that fails or answers with nothing usable stops the start
 // with a message and a retry; play never begins with nothing loaded.
 
+#include "backend/HttpAuth.hpp"
 #include "game/flow/LoadingTexts.hpp"
 #include "game/tables/TableController.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
@@ -153,6 +154,19 @@ TEST_F(StartupFailureTest, AFailedSignInSaysSoAndWhy) {
     EXPECT_EQ(popup()->Text().rfind(LoadingTexts::kSignInFailedEn, 0), 0u) << popup()->Text();
     EXPECT_NE(popup()->Text().find("UNAVAILABLE: scripted"), std::string::npos) << popup()->Text();
     EXPECT_TRUE(Active(handler()->LoginButtons));
+}
+
+TEST_F(StartupFailureTest, AStoreThatCannotBeReadIsToldToThePlayer) {
+    StartGame();
+    ASSERT_TRUE(RunUntil([&] { return handler() && handler()->loadingState == LoadingState::ChooseLogin; }));
+    handler()->OnClickAnonymousSignIn();
+    ASSERT_FALSE(auth->signIns.empty());
+    auth->signIns.back()->Fault(std::string(backend::HttpAuth::kStoreProblem) + ": /home/p/credentials.json is not a regular file");
+    Frames(2);
+    ASSERT_TRUE(popup()->IsOpen());
+    EXPECT_EQ(popup()->Text().rfind(LoadingTexts::kStoreProblemEn, 0), 0u) << popup()->Text();
+    EXPECT_NE(popup()->Text().find("credentials.json is not a regular file"), std::string::npos);
+    EXPECT_EQ(transport->Calls().size(), 0u) << "no login goes out";
 }
 
 /// Our own corpus of hostile answer texts.
