@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <new>
 #include <utility>
 
 namespace atl::backend {
@@ -119,7 +120,16 @@ void HttpTransport::FinishFromResponse(const std::string& function, HttpResponse
         promise.Fault({{InnerErrorKind::Transport, "INTERNAL", "the answer nests too deep"}});
         return;
     }
-    OrderedJson answer = OrderedJson::parse(response.body, nullptr, false);
+    OrderedJson answer;
+    try {
+        answer = OrderedJson::parse(response.body, nullptr, false);
+    } catch (const std::bad_alloc&) {
+        // Within the size limit, but still more than this machine can spare:
+        // the call fails, the game goes on.
+        engine::Log::Warning("HttpTransport: " + function + " answer refused: out of memory reading it");
+        promise.Fault({{InnerErrorKind::Transport, "RESOURCE_EXHAUSTED", "out of memory reading the answer"}});
+        return;
+    }
     if (response.status != 200) {
         InnerError error{InnerErrorKind::Function, StatusForHttpCode(response.status),
                          "HTTP " + std::to_string(response.status)};
