@@ -172,6 +172,28 @@ std::optional<Problem> CheckText(std::string_view text) {
     return problem;
 }
 
+/// Quoted texts with more text right after their closing quote: `"ab"cd`
+/// reads as the two cells ab and cd, which is rarely what a designer meant.
+std::vector<Problem> QuotesFollowedByText(std::string_view text) {
+    std::vector<Problem> found;
+    std::int32_t row = 0;
+    csv::ForEachLine(text, [&](std::string_view line) {
+        std::int32_t column = 0;
+        csv::ForEachCell(line, [&](std::string_view cell) {
+            const char* begin = cell.data();
+            const char* end = begin + cell.size();
+            const char* lineEnd = line.data() + line.size();
+            const bool quoted = begin > line.data() && begin[-1] == '"' && end < lineEnd && *end == '"';
+            if (quoted && end + 1 < lineEnd && end[1] != ',' && end[1] != '\r' && end[1] != '\n' && found.size() < 20) {
+                found.push_back(Problem{row, column, "text after a closing quote starts a cell of its own"});
+            }
+            ++column;
+        });
+        ++row;
+    });
+    return found;
+}
+
 /// Checks a record's cells before the record reads them.
 template <class T>
 std::optional<Problem> PreCheck(const CsvGrid&, std::int32_t) {
@@ -353,6 +375,9 @@ DesignTablesResult DesignTables::Read(const std::map<std::string, std::string, s
         if (text == files.end()) {
             result.error = (folder / file).string() + ": missing";
             return false;
+        }
+        for (const Problem& warning : QuotesFollowedByText(text->second)) {
+            result.warnings.push_back(Where(folder, file, warning));
         }
         std::optional<Problem> problem = ReadRecords(text->second, table);
         if (!problem) problem = Complete(table);

@@ -168,6 +168,18 @@ TEST(DesignTablesTest, QuotedTextsMayHoldCommasQuotesAndLineFeeds) {
     EXPECT_EQ(result.respond->data->constantlocalization.front().ChineseTraditional, "a, \"b\"\nc");
 }
 
+TEST(DesignTablesTest, TextAfterAClosingQuoteSplitsTheCellAndIsWarnedAbout) {
+    Files files = MinimalFiles();
+    files["constantlocalization.csv"] = "h\r\n11001,\"ab\"cd,Grass,,,,,,,,,\r\n12001,\"x\",\"y\",,,,,,,,,z\r\n";
+    DesignTablesResult result = DesignTables::Read(files, "t");
+    ASSERT_TRUE(result.ok()) << result.error;
+    // The splitting rule stays: ab and cd are two cells.
+    EXPECT_EQ(result.respond->data->constantlocalization.front().ChineseTraditional, "ab");
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"t/constantlocalization.csv:2:2: text after a closing quote starts a cell of its own"});
+    EXPECT_TRUE(DesignTables::Read(MinimalFiles(), "t").warnings.empty());
+}
+
 TEST(DesignTablesTest, AMissingFolderIsReported) {
     DesignTablesResult result = DesignTables::Load("/nonexistent/tables");
     EXPECT_FALSE(result.ok());
