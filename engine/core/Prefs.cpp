@@ -120,8 +120,8 @@ bool Prefs::Save() {
     std::lock_guard lock(s.mutex);
     if (!s.loaded || !s.dirty) return true;
     const auto path = FilePath();
-    if (!Paths::EnsureDir(path.parent_path())) {
-        Log::Error("Prefs: cannot create " + path.parent_path().string());
+    if (std::string reason; !Paths::EnsureDir(path.parent_path(), &reason)) {
+        Log::Error("Prefs: cannot use the folder: " + reason);
         return false;
     }
     auto temp = path;
