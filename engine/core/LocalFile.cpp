@@ -1,6 +1,7 @@
 #include "engine/core/LocalFile.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,8 +74,12 @@ std::filesystem::path SetAsideDamagedFile(const std::filesystem::path& path) {
     for (int n = 0; n < 1000; ++n) {
         std::filesystem::path aside = path;
         aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
-        // link() fails when the name is taken, so no earlier copy is replaced
-        // even by a second game started at the same moment.
+        // Neither way replaces a name that is taken, so no earlier copy is
+        // lost, even to a second game started at the same moment. The rename
+        // needs a file system that supports it; the link one with hard links.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return {};
         if (::link(path.c_str(), aside.c_str()) == 0) {
             ::unlink(path.c_str());
             return aside;
