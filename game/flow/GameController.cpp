@@ -88,6 +88,9 @@ void GameController::RetryStartup() {
     if (gameState != GameState::LoginRTDB && gameState != GameState::InitPlayerData &&
         gameState != GameState::InitTable)
         return;
+    // Tables taken with a gap in them are read again from the next answer.
+    if (auto* tables = TableController::Instance(); gameState == GameState::InitTable && tables && !tables->IsComplete())
+        tables->IsInit = false;
     SetGameState(gameState);
 }
 
@@ -113,8 +116,12 @@ void GameController::StateStep() {
         if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
             // The scene reads the tables as it loads: they must all be there.
             auto* tables = TableController::Instance();
-            if (startupFailure_.empty() && (!tables || !tables->IsInit)) StartupCallFailed("getAllConstant");
-            if (startupFailure_.empty() && (!tables || !tables->ContentTable)) StartupCallFailed("getConstantLocalization");
+            if (startupFailure_.empty() && (!tables || !tables->IsComplete())) {
+                Log::Warning("GameController: the design tables or their texts are missing or empty");
+                const bool textsMissing = tables && tables->IsInit && (!tables->ContentTable || tables->ContentTable->empty()) &&
+                                          !tables->TileTable.empty();
+                StartupCallFailed(textsMissing ? "getConstantLocalization" : "getAllConstant");
+            }
             if (!startupFailure_.empty()) StopStartup();
             else SetGameState(GameState::InitScene);
         }

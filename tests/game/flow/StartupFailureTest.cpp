@@ -5,6 +5,7 @@
 #include "game/flow/LoadingTexts.hpp"
 #include "game/tables/TableController.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
+#include "tests/game/flow/TableAnswer.hpp"
 
 #include <gmock/gmock.h>
 
@@ -17,7 +18,16 @@ using namespace atl::game;
 
 namespace {
 
-using StartupFailureTest = test::FlowTest;
+class StartupFailureTest : public test::FlowTest {
+protected:
+    /// As a new run of the game: no controller, no tables, a fresh server.
+    void StartOver() {
+        if (auto* c = controller()) engine::DestroyImmediate(&c->gameObject());
+        if (auto* tables = engine::FindObjectOfType<TableController>()) engine::DestroyImmediate(&tables->gameObject());
+        transport = std::make_shared<test::ScriptedTransport>();
+        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+    }
+};
 
 constexpr const char* kLoginAnswer = R"({"resultcode":1,"data":{"playerinfo":{"amber":7}}})";
 constexpr const char* kUsable = R"({"resultcode":1,"data":{}})";
@@ -60,9 +70,7 @@ TEST_F(StartupFailureTest, ALoginWithoutReadablePlayerDataStopsWithARetry) {
         Answer(1, kLoginAnswer);
         Frames(1);
         EXPECT_EQ(state(), GameState::InitPlayerData);
-        engine::DestroyImmediate(&controller()->gameObject());
-        transport = std::make_shared<test::ScriptedTransport>();
-        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        StartOver();
     }
 }
 
@@ -90,16 +98,17 @@ TEST_F(StartupFailureTest, AFailedPlayerDataCallStopsBeforeTheTablesAndRetriesTh
             EXPECT_GT(transport->Calls().size(), 10u);
             AnswerAllPending(kUsable);
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 12)) << function;
-            engine::DestroyImmediate(&controller()->gameObject());
-            transport = std::make_shared<test::ScriptedTransport>();
-            backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+            StartOver();
         }
     }
 }
 
 TEST_F(StartupFailureTest, TheSceneLoadsOnlyWithTheTablesInPlace) {
+    std::vector<BadAnswer> bads(std::begin(kBadAnswers), std::end(kBadAnswers));
+    // Read, but with nothing in it: the world could not be built.
+    bads.push_back({"every table empty", std::string(R"({"resultcode":1,"data":{"constanttile":[],"constantlocalization":[]}})")});
     for (std::size_t needed : {0u, 1u}) {  // the design tables, then their texts
-        for (const BadAnswer& bad : kBadAnswers) {
+        for (const BadAnswer& bad : bads) {
             SCOPED_TRACE(std::string(bad.name) + " for table call " + std::to_string(needed));
             PlayToLogin();
             Answer(0, kLoginAnswer);
@@ -109,22 +118,20 @@ TEST_F(StartupFailureTest, TheSceneLoadsOnlyWithTheTablesInPlace) {
             const auto pending = transport->PendingIndexes();
             ASSERT_EQ(pending.size(), 2u);
             Give(*transport, pending[needed], bad);
-            Answer(pending[1 - needed], kUsable);
+            Answer(pending[1 - needed], test::TableAnswer());
             Frames(12);
             EXPECT_EQ(state(), GameState::InitTable) << "the main scene is not loaded";
+            ASSERT_NE(popup(), nullptr);
             ASSERT_TRUE(popup()->IsOpen());
             EXPECT_EQ(popup()->Text(), LoadingTexts::kStartupFailedEn);
 
             popup()->OneButton->Press();
-            AnswerAllPending(kUsable);
+            AnswerAllPending(test::TableAnswer());
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene || state() == GameState::Gameplay; }, 12));
             ASSERT_NE(TableController::Instance(), nullptr);
-            EXPECT_TRUE(TableController::Instance()->IsInit);
-            EXPECT_TRUE(TableController::Instance()->ContentTable.has_value());
+            EXPECT_TRUE(TableController::Instance()->IsComplete());
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 20));
-            engine::DestroyImmediate(&controller()->gameObject());
-            transport = std::make_shared<test::ScriptedTransport>();
-            backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+            StartOver();
         }
     }
 }
@@ -139,9 +146,7 @@ TEST_F(StartupFailureTest, ALoginTurnedDownForItsTokenAsksForANewSignIn) {
         EXPECT_EQ(popup()->Text(), LoadingTexts::kLoginUnauthorizedEn);
         popup()->OneButton->Press();
         EXPECT_TRUE(Active(handler()->LoginButtons));
-        engine::DestroyImmediate(&controller()->gameObject());
-        transport = std::make_shared<test::ScriptedTransport>();
-        backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+        StartOver();
     }
 }
 
@@ -202,16 +207,15 @@ TEST_F(StartupFailureTest, HostileAnswersToEveryStartupCallStopTheStartWithAMess
                     const auto pending = transport->PendingIndexes();
                     ASSERT_EQ(pending.size(), 2u);
                     Answer(pending[call - 5], text);
-                    AnswerAllPending(kUsable);
+                    AnswerAllPending(test::TableAnswer());
                 }
             }
             Frames(12);
             EXPECT_NE(state(), GameState::InitScene);
             EXPECT_NE(state(), GameState::Gameplay);
+            ASSERT_NE(popup(), nullptr);
             ASSERT_TRUE(popup()->IsOpen()) << "the start stops with a message";
-            engine::DestroyImmediate(&controller()->gameObject());
-            transport = std::make_shared<test::ScriptedTransport>();
-            backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+            StartOver();
         }
     }
 }
