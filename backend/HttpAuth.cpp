@@ -124,6 +124,10 @@ HttpAuth::HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engi
         }
     }
     if (session.user.userId.empty() || session.refreshToken.empty()) {
+        // Kept beside the store before a new sign-in writes over it: it may
+        // still be mended by hand.
+        std::string error;
+        if (!store_.KeepCopy(StoreKey, &error)) engine::Log::Warning("HttpAuth: " + error);
         engine::Log::Warning("HttpAuth: the kept sign-in is unreadable; signing in anew");
         return;
     }
@@ -164,10 +168,19 @@ void HttpAuth::Forget(bool anonymous) {
 }
 
 void HttpAuth::AcceptSession(Session session) {
+    bool replacesAnonymous = false;
     {
         std::lock_guard lock(mutex_);
+        replacesAnonymous =
+            session_ && session_->user.providerData.empty() && session_->user.userId != session.user.userId;
         session_ = session;
         ++generation_;
+    }
+    // Another user takes the place of an anonymous one, which no other sign-in
+    // can reach again: its entry is copied beside the store first.
+    std::string error;
+    if (replacesAnonymous && !store_.KeepCopy(StoreKey, &error)) {
+        engine::Log::Warning("HttpAuth: could not keep a copy of the anonymous user: " + error);
     }
     Persist(session);
 }

@@ -331,6 +331,27 @@ TEST_F(HostileServerTest, AStoreThatCannotBeReadRefusesSignInsInsteadOfMakingANe
     EXPECT_EQ(std::filesystem::status(dir_ / "credentials.json").type(), std::filesystem::file_type::fifo);
 }
 
+TEST_F(HostileServerTest, AnAnonymousUserReplacedByAnotherSignInIsKeptBesideTheStore) {
+    Script("/auth/signInAnonymously", {200, Session("anon1", "token-1").dump()});
+    auto auth = MakeAuth();
+    ASSERT_TRUE(Await(auth->SignInAnonymouslyAsync())->IsCompleted());
+    Json google = Session("user-g", "token-g");
+    google["providerData"] = Json::array({{{"providerId", "google.com"}}});
+    Script("/auth/signInWithIdp", {200, google.dump()});
+    ASSERT_TRUE(Await(auth->SignInWithCredentialAsync(Credential::Google("google-id", "")))->IsCompleted());
+    EXPECT_EQ(auth->CurrentUser()->userId, "user-g");
+    std::ifstream copy(dir_ / "credentials.json.removed");
+    const std::string kept((std::istreambuf_iterator<char>(copy)), {});
+    EXPECT_NE(kept.find("refresh-anon1"), std::string::npos);
+
+    // A kept entry that cannot be read is copied too before a new user overwrites it.
+    ASSERT_TRUE(store_->Set(HttpAuth::StoreKey, "{not json"));
+    store_ = std::make_unique<engine::CredentialStore>(dir_ / "credentials.json");
+    EXPECT_FALSE(MakeAuth()->CurrentUser());
+    std::ifstream second(dir_ / "credentials.json.removed.1");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(second), {}).find("{not json"), std::string::npos);
+}
+
 TEST_F(HostileServerTest, TheHostileCorpusThroughTheRealTransportNeverCrashes) {
     std::size_t files = 0;
     for (const auto& entry :
