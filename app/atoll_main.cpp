@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     }
     if (!dataDir.empty()) {
         Paths::SetDataDirOverride(dataDir);
-        if (!Paths::EnsureDir(dataDir)) {
-            std::cerr << "atoll: cannot create the data folder " << dataDir << "\n";
+        if (std::string reason; !Paths::EnsureDir(dataDir, &reason)) {
+            std::cerr << "atoll: cannot use the data folder: " << reason << "\n";
             return 2;
         }
     }

@@ -1,5 +1,7 @@
 #include "engine/json/JsonBuilder.hpp"
 
+#include "engine/core/JsonDepth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -17,8 +19,26 @@ struct JsonBuilder::Impl {
     Tree root;
     std::vector<Tree*> open; // the containers being filled, innermost last
     std::string key;
+    // Containers begun beyond the depth limit, and not ended yet: what they
+    // hold is dropped (the outermost of them is written as null), so the
+    // text written never nests deeper than the reader takes.
+    std::size_t tooDeep = 0;
+    Tree dropped;
+
+    bool BeginTooDeep() {
+        if (tooDeep == 0 && open.size() < engine::kMaxJsonDepth) return false;
+        if (tooDeep == 0) Add(Tree(nullptr));
+        ++tooDeep;
+        return true;
+    }
+    bool EndTooDeep() {
+        if (tooDeep == 0) return false;
+        --tooDeep;
+        return true;
+    }
 
     Tree& Add(Tree value) {
+        if (tooDeep > 0) return dropped;
         if (open.empty()) {
             root = std::move(value);
             return root;
@@ -38,18 +58,22 @@ JsonBuilder::JsonBuilder() : impl_(std::make_unique<Impl>()) {}
 JsonBuilder::~JsonBuilder() = default;
 
 void JsonBuilder::BeginObject() {
+    if (impl_->BeginTooDeep()) return;
     impl_->open.push_back(&impl_->Add(Tree::object()));
 }
 
 void JsonBuilder::EndObject() {
+    if (impl_->EndTooDeep()) return;
     impl_->open.pop_back();
 }
 
 void JsonBuilder::BeginArray() {
+    if (impl_->BeginTooDeep()) return;
     impl_->open.push_back(&impl_->Add(Tree::array()));
 }
 
 void JsonBuilder::EndArray() {
+    if (impl_->EndTooDeep()) return;
     impl_->open.pop_back();
 }
 
