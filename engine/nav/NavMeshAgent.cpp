@@ -198,7 +198,8 @@ void NavMeshAgent::Tick(float dt) {
     }
     lastPosition_ = here;
     t.SetPosition({here.x, here.y, position.z});
-    velocity_ = dt > 0 ? direction * (moved / dt) : Vec2{};
+    // Arrived agents stand still: their velocity says so in the same frame.
+    velocity_ = dt > 0 && !atEnd ? direction * (moved / dt) : Vec2{};
     if (atEnd || remainingDistance() <= stoppingDistance_ + kArrived) currentSpeed_ = 0;
     if (updateRotation_ && moved > 0) {
         t.SetRotationZ(std::atan2(direction.y, direction.x) * 180.0f / std::numbers::pi_v<float>);
