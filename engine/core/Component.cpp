@@ -7,6 +7,7 @@
 namespace atl::engine {
 
 Component::~Component() {
+    Engine::Unregister(this);
     if (live_) {
         if (Engine* engine = Engine::TryCurrent()) engine->RemoveLive(this);
     }

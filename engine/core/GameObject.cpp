@@ -29,10 +29,12 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
     Component* raw = component.get();
     raw->gameObject_ = this;
-    raw->sequence_ = Engine::Current().NextSequence();
+    Engine& engine = Engine::Current();
+    raw->sequence_ = engine.NextSequence();
+    engine.Register(raw, type);
     components_.push_back(std::move(component));
     raw->RefreshActive();
 }
