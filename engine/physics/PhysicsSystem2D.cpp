@@ -6,6 +6,8 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Collision2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/WorldPointerRaycaster.hpp"
+#include "engine/input/PointerRouter.hpp"
 
 #include <box2d/box2d.h>
 
@@ -22,14 +24,16 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 // sliver of this half size instead.
 constexpr float kMinHalfSize = 0.005f;
 
-// The one place that turns Box2D user data back into our colliders. A fixture
-// never outlives its collider (the collider destroys it when it is disabled),
-// so the stored pointer is always live while Box2D can hand it out.
+// The one place that turns Box2D user data back into our colliders: the
+// collider's object id, checked on use, so a fixture that somehow outlived
+// its collider finds nothing instead of freed memory.
 void StoreCollider(b2FixtureDef& def, Collider2D& collider) {
-    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
+    def.userData.pointer = static_cast<std::uintptr_t>(collider.id().bits());
 }
 Collider2D* ColliderOf(b2Fixture* fixture) {
-    return fixture ? reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer) : nullptr;
+    if (!fixture) return nullptr;
+    // Only colliders are stored, so the object found is one.
+    return static_cast<Collider2D*>(Object::Find(ObjectId::FromBits(fixture->GetUserData().pointer)));
 }
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
@@ -139,13 +143,27 @@ private:
 
 PhysicsSystem2D::PhysicsSystem2D(Engine& engine)
     : engine_(engine), world_(std::make_unique<b2World>(b2Vec2{0, 0})),
-      listener_(std::make_unique<ContactListener>(*this)) {
+      listener_(std::make_unique<ContactListener>(*this)),
+      raycaster_(std::make_unique<WorldPointerRaycaster>(engine)) {
     layerMasks_.fill(kAllLayers);
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(listener_.get());
+    RegisterWithRouter();
 }
 
+void PhysicsSystem2D::RegisterWithRouter() {
+    if (router_) return;
+    router_ = engine_.GetSystem<PointerRouter>();
+    if (router_) router_->AddRaycaster(raycaster_.get());
+}
+
+// A router added after this system is found at the start of the next frame,
+// before it reads the pointers (this system's BeginFrame runs first).
+void PhysicsSystem2D::BeginFrame() { RegisterWithRouter(); }
+
 PhysicsSystem2D::~PhysicsSystem2D() {
+    // The raycaster stays registered: systems go only with the engine, when
+    // no pointer is routed any more, and the router may already be gone.
     // Scenes are torn down before systems, so nothing should be left; if a
     // component still points here, cut it loose rather than leave it dangling.
     for (Collider2D* c : colliders_) {

@@ -17,7 +17,9 @@ namespace atl::engine {
 
 class Collider2D;
 class Engine;
+class PointerRouter;
 class Rigidbody2D;
+class WorldPointerRaycaster;
 
 /// Every layer (bit n = layer n).
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
@@ -34,7 +36,14 @@ public:
     /// The engine's physics system, added on first use.
     [[nodiscard]] static PhysicsSystem2D& For(Engine& engine);
 
+    /// Plugs the world raycaster into the engine's pointer router once there is one.
+    void BeginFrame() override;
     void FixedStep(float step) override;
+
+    /// Finds the collider under a screen point for the pointer router
+    /// (priority 0, after the user interface). Registered with the router by
+    /// itself; lives as long as this system.
+    [[nodiscard]] WorldPointerRaycaster& pointerRaycaster() { return *raycaster_; }
 
     /// World units per second squared; (0, 0) by default: the island is seen
     /// from above and nothing falls.
@@ -71,6 +80,7 @@ private:
     struct ContactEvent;
     struct Touch;
 
+    void RegisterWithRouter();
     void AddCollider(Collider2D& collider);
     void RemoveCollider(Collider2D& collider);
     void AddBody(Rigidbody2D& body);
@@ -87,6 +97,8 @@ private:
     Engine& engine_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactListener> listener_;
+    std::unique_ptr<WorldPointerRaycaster> raycaster_;
+    PointerRouter* router_ = nullptr;
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
     std::array<std::uint32_t, 32> layerMasks_{};
