@@ -37,13 +37,6 @@ Vec2 FromDt(const float* p) { return {p[0], p[2]}; }
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-struct EdgeRecord {
-    std::uint64_t key;  // (smaller vertex << 32) | larger vertex
-    int poly;
-    int edge;
-    bool operator<(const EdgeRecord& o) const { return key != o.key ? key < o.key : poly < o.poly; }
-};
-
 /// Open-addressed table from a weld cell to the first vertex in it (the
 /// rest are chained through `next`).
 class WeldGrid {
@@ -56,27 +49,38 @@ public:
         mask_ = size - 1;
     }
     int& Head(std::int64_t cx, std::int64_t cy) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
-        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+        const std::uint64_t key = Key(cx, cy);
+        std::size_t i = Slot(key);
         while (keys_[i] != kEmpty && keys_[i] != key) i = (i + 1) & mask_;
         keys_[i] = key;
         return heads_[i];
     }
     int Find(std::int64_t cx, std::int64_t cy) const {
-        const std::uint64_t key = (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
-        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
-        while (keys_[i] != kEmpty) {
+        const std::uint64_t key = Key(cx, cy);
+        for (std::size_t i = Slot(key); keys_[i] != kEmpty; i = (i + 1) & mask_) {
             if (keys_[i] == key) return heads_[i];
-            i = (i + 1) & mask_;
         }
         return -1;
     }
 
 private:
     static constexpr std::uint64_t kEmpty = ~0ull;
+    static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
+        return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
+    }
+    std::size_t Slot(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    }
     std::vector<std::uint64_t> keys_;
     std::vector<int> heads_;
     std::size_t mask_ = 0;
+};
+
+/// A polygon as a run of vertex indices in a shared array, clockwise.
+struct Ring {
+    int first;
+    int count;
+    int area;
 };
 
 } // namespace
@@ -91,9 +95,19 @@ struct NavMeshData::Impl {
     std::vector<Vec2> verts;
     std::vector<int> weldNext;
     WeldGrid weld;
-    std::vector<std::vector<int>> polys;  // welded vertex indices, clockwise
-    std::vector<int> areas;
-    std::vector<EdgeRecord> edges;
+    std::vector<int> ringData;
+    std::vector<Ring> rings;
+    std::vector<int> nextData;  // the rings being made from `rings`
+    std::vector<Ring> nextRings;
+    // Per edge (index ring.first + k): the ring on its other side, or -1.
+    std::vector<int> edgeNeighbour;
+    std::vector<int> edgeStart;  // vertex-indexed CSR of edges by their smaller vertex
+    struct EdgeEntry {
+        int other;  // the larger vertex
+        int edge;   // global edge index
+        int ring;
+    };
+    std::vector<EdgeEntry> edgeEntries;
 
     Impl() {
         areaCost.fill(1.0f);
@@ -118,6 +132,14 @@ struct NavMeshData::Impl {
         return filter;
     }
 
+    [[nodiscard]] Vec2 V(int index) const { return verts[static_cast<std::size_t>(index)]; }
+    /// Corner k of the ring, for k from −1 to count (the neighbours wrap round).
+    [[nodiscard]] int At(const Ring& r, int k) const {
+        if (k >= r.count) k -= r.count;
+        else if (k < 0) k += r.count;
+        return ringData[static_cast<std::size_t>(r.first + k)];
+    }
+
     int Weld(Vec2 p) {
         constexpr float cell = 4 * kWeldTolerance;
         const float fx = p.x / cell;
@@ -133,7 +155,7 @@ struct NavMeshData::Impl {
         for (int dx = x0; dx <= x1; ++dx) {
             for (int dy = y0; dy <= y1; ++dy) {
                 for (int v = weld.Find(cx + dx, cy + dy); v >= 0; v = weldNext[static_cast<std::size_t>(v)]) {
-                    const Vec2 d = verts[static_cast<std::size_t>(v)] - p;
+                    const Vec2 d = V(v) - p;
                     if (std::abs(d.x) <= kWeldTolerance && std::abs(d.y) <= kWeldTolerance) return v;
                 }
             }
@@ -146,25 +168,49 @@ struct NavMeshData::Impl {
         return index;
     }
 
-    void CollectEdges() {
-        edges.clear();
-        for (std::size_t p = 0; p < polys.size(); ++p) {
-            const auto& poly = polys[p];
-            for (std::size_t e = 0; e < poly.size(); ++e) {
-                const auto a = static_cast<std::uint32_t>(poly[e]);
-                const auto b = static_cast<std::uint32_t>(poly[(e + 1) % poly.size()]);
-                const std::uint64_t key = a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
-                edges.push_back({key, static_cast<int>(p), static_cast<int>(e)});
+    /// Pairs up the edges two rings share (same two vertices). An edge met
+    /// by more than two (overlapping input) links the first two only.
+    void LinkEdges() {
+        const std::size_t edgeCount = ringData.size();
+        edgeNeighbour.assign(edgeCount, -1);
+        edgeStart.assign(verts.size() + 1, 0);
+        for (const Ring& r : rings) {
+            for (int k = 0; k < r.count; ++k) ++edgeStart[static_cast<std::size_t>(std::min(At(r, k), At(r, k + 1))) + 1];
+        }
+        for (std::size_t i = 1; i < edgeStart.size(); ++i) edgeStart[i] += edgeStart[i - 1];
+        edgeEntries.resize(edgeCount);
+        std::vector<int>& fill = nextData;  // borrowed as scratch
+        fill.assign(edgeStart.begin(), edgeStart.end() - 1);
+        for (std::size_t ri = 0; ri < rings.size(); ++ri) {
+            const Ring& r = rings[ri];
+            for (int k = 0; k < r.count; ++k) {
+                const int a = At(r, k);
+                const int b = At(r, k + 1);
+                const int lo = std::min(a, b);
+                edgeEntries[static_cast<std::size_t>(fill[static_cast<std::size_t>(lo)]++)] = {std::max(a, b), r.first + k, static_cast<int>(ri)};
             }
         }
-        std::sort(edges.begin(), edges.end());
+        for (std::size_t v = 0; v + 1 < edgeStart.size(); ++v) {
+            const int begin = edgeStart[v];
+            const int end = edgeStart[v + 1];
+            for (int i = begin; i < end; ++i) {
+                const EdgeEntry& x = edgeEntries[static_cast<std::size_t>(i)];
+                if (edgeNeighbour[static_cast<std::size_t>(x.edge)] >= 0) continue;
+                for (int j = i + 1; j < end; ++j) {
+                    const EdgeEntry& y = edgeEntries[static_cast<std::size_t>(j)];
+                    if (y.other != x.other || y.ring == x.ring || edgeNeighbour[static_cast<std::size_t>(y.edge)] >= 0) continue;
+                    edgeNeighbour[static_cast<std::size_t>(x.edge)] = y.ring;
+                    edgeNeighbour[static_cast<std::size_t>(y.edge)] = x.ring;
+                    break;
+                }
+            }
+        }
     }
 
     /// Splits edges that no other polygon shares at the welded vertices lying
-    /// on them (a big tile beside two small ones, or staggered rows whose
+    /// on them (a big tile beside two small ones, or staggered columns whose
     /// edges meet half-way). Returns whether anything was split.
     bool SplitOpenEdges() {
-        // Vertices bucketed on a uniform grid about one edge long.
         float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
         for (Vec2 v : verts) {
             minX = std::min(minX, v.x);
@@ -172,99 +218,112 @@ struct NavMeshData::Impl {
             maxX = std::max(maxX, v.x);
             maxY = std::max(maxY, v.y);
         }
-        double total = 0;
-        for (const EdgeRecord& e : edges) {
-            total += (verts[e.key >> 32] - verts[e.key & 0xffffffffu]).Length();
-        }
-        const float cell = std::max(0.01f, static_cast<float>(total / static_cast<double>(std::max<std::size_t>(1, edges.size()))));
-        const int gw = std::max(1, static_cast<int>((maxX - minX) / cell) + 1);
-        const int gh = std::max(1, static_cast<int>((maxY - minY) / cell) + 1);
-        if (static_cast<std::int64_t>(gw) * gh > 4'000'000) return false;  // absurd spread: leave as is
-        std::vector<int> start(static_cast<std::size_t>(gw * gh + 1), 0);
-        auto cellOf = [&](Vec2 v) {
-            const int x = std::clamp(static_cast<int>((v.x - minX) / cell), 0, gw - 1);
-            const int y = std::clamp(static_cast<int>((v.y - minY) / cell), 0, gh - 1);
-            return y * gw + x;
-        };
-        for (Vec2 v : verts) ++start[static_cast<std::size_t>(cellOf(v)) + 1];
-        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        std::vector<int> items(verts.size());
-        {
-            std::vector<int> fill(start.begin(), start.end() - 1);
-            for (std::size_t v = 0; v < verts.size(); ++v) {
-                items[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellOf(verts[v]))]++)] = static_cast<int>(v);
-            }
-        }
-
         struct Split {
-            int poly;
             int edge;
             float t;
             int vertex;
         };
         std::vector<Split> splits;
-        for (std::size_t i = 0; i < edges.size(); ++i) {
-            const bool shared = (i > 0 && edges[i - 1].key == edges[i].key) ||
-                                (i + 1 < edges.size() && edges[i + 1].key == edges[i].key);
-            if (shared) continue;
-            const EdgeRecord& e = edges[i];
-            const auto& poly = polys[static_cast<std::size_t>(e.poly)];
-            const int ia = poly[static_cast<std::size_t>(e.edge)];
-            const int ib = poly[(static_cast<std::size_t>(e.edge) + 1) % poly.size()];
-            const Vec2 a = verts[static_cast<std::size_t>(ia)];
-            const Vec2 b = verts[static_cast<std::size_t>(ib)];
-            const Vec2 ab = b - a;
-            const float len2 = Dot(ab, ab);
-            if (len2 <= 0) continue;
-            const float len = std::sqrt(len2);
-            const int cx0 = std::clamp(static_cast<int>((std::min(a.x, b.x) - kWeldTolerance - minX) / cell), 0, gw - 1);
-            const int cx1 = std::clamp(static_cast<int>((std::max(a.x, b.x) + kWeldTolerance - minX) / cell), 0, gw - 1);
-            const int cy0 = std::clamp(static_cast<int>((std::min(a.y, b.y) - kWeldTolerance - minY) / cell), 0, gh - 1);
-            const int cy1 = std::clamp(static_cast<int>((std::max(a.y, b.y) + kWeldTolerance - minY) / cell), 0, gh - 1);
-            for (int cy = cy0; cy <= cy1; ++cy) {
-                for (int cx = cx0; cx <= cx1; ++cx) {
-                    const auto c = static_cast<std::size_t>(cy * gw + cx);
-                    for (int k = start[c]; k < start[c + 1]; ++k) {
-                        const int v = items[static_cast<std::size_t>(k)];
-                        if (v == ia || v == ib) continue;
-                        const Vec2 ap = verts[static_cast<std::size_t>(v)] - a;
-                        const float t = Dot(ap, ab) / len2;
-                        if (t * len <= kWeldTolerance || (1 - t) * len <= kWeldTolerance) continue;
-                        if (std::abs(Cross(ab, ap)) / len > kWeldTolerance) continue;
-                        splits.push_back({e.poly, e.edge, t, v});
+        std::vector<int> start;
+        std::vector<int> items;
+        float cell = 1;
+        int gw = 0, gh = 0;
+        bool gridBuilt = false;
+        for (const Ring& r : rings) {
+            for (int k = 0; k < r.count; ++k) {
+                if (edgeNeighbour[static_cast<std::size_t>(r.first + k)] >= 0) continue;
+                if (!gridBuilt) {
+                    // Vertices bucketed on a uniform grid about one edge long,
+                    // built only once an open edge shows up.
+                    gridBuilt = true;
+                    double total = 0;
+                    for (const Ring& q : rings) {
+                        for (int e = 0; e < q.count; ++e) total += (V(At(q, e + 1)) - V(At(q, e))).Length();
+                    }
+                    cell = std::max(0.01f, static_cast<float>(total / static_cast<double>(std::max<std::size_t>(1, ringData.size()))));
+                    gw = std::max(1, static_cast<int>((maxX - minX) / cell) + 1);
+                    gh = std::max(1, static_cast<int>((maxY - minY) / cell) + 1);
+                    if (static_cast<std::int64_t>(gw) * gh > 4'000'000) return false;  // absurd spread: leave as is
+                    start.assign(static_cast<std::size_t>(gw * gh + 1), 0);
+                    auto cellOf = [&](Vec2 v) {
+                        const int x = std::clamp(static_cast<int>((v.x - minX) / cell), 0, gw - 1);
+                        const int y = std::clamp(static_cast<int>((v.y - minY) / cell), 0, gh - 1);
+                        return static_cast<std::size_t>(y * gw + x);
+                    };
+                    for (Vec2 v : verts) ++start[cellOf(v) + 1];
+                    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+                    items.resize(verts.size());
+                    std::vector<int> fill(start.begin(), start.end() - 1);
+                    for (std::size_t v = 0; v < verts.size(); ++v) {
+                        items[static_cast<std::size_t>(fill[cellOf(verts[v])]++)] = static_cast<int>(v);
+                    }
+                }
+                const int ia = At(r, k);
+                const int ib = At(r, k + 1);
+                const Vec2 a = V(ia);
+                const Vec2 b = V(ib);
+                const Vec2 ab = b - a;
+                const float len2 = Dot(ab, ab);
+                if (len2 <= 0) continue;
+                const float len = std::sqrt(len2);
+                const int cx0 = std::clamp(static_cast<int>((std::min(a.x, b.x) - kWeldTolerance - minX) / cell), 0, gw - 1);
+                const int cx1 = std::clamp(static_cast<int>((std::max(a.x, b.x) + kWeldTolerance - minX) / cell), 0, gw - 1);
+                const int cy0 = std::clamp(static_cast<int>((std::min(a.y, b.y) - kWeldTolerance - minY) / cell), 0, gh - 1);
+                const int cy1 = std::clamp(static_cast<int>((std::max(a.y, b.y) + kWeldTolerance - minY) / cell), 0, gh - 1);
+                for (int cy = cy0; cy <= cy1; ++cy) {
+                    for (int cx = cx0; cx <= cx1; ++cx) {
+                        const auto c = static_cast<std::size_t>(cy * gw + cx);
+                        for (int i = start[c]; i < start[c + 1]; ++i) {
+                            const int v = items[static_cast<std::size_t>(i)];
+                            if (v == ia || v == ib) continue;
+                            const Vec2 ap = V(v) - a;
+                            const float t = Dot(ap, ab) / len2;
+                            if (t * len <= kWeldTolerance || (1 - t) * len <= kWeldTolerance) continue;
+                            if (std::abs(Cross(ab, ap)) / len > kWeldTolerance) continue;
+                            splits.push_back({r.first + k, t, v});
+                        }
                     }
                 }
             }
         }
         if (splits.empty()) return false;
         std::sort(splits.begin(), splits.end(), [](const Split& x, const Split& y) {
-            if (x.poly != y.poly) return x.poly < y.poly;
-            if (x.edge != y.edge) return x.edge > y.edge;  // back to front: indices stay valid
-            return x.t > y.t;
+            return x.edge != y.edge ? x.edge < y.edge : x.t < y.t;
         });
-        for (const Split& s : splits) {
-            auto& poly = polys[static_cast<std::size_t>(s.poly)];
-            poly.insert(poly.begin() + s.edge + 1, s.vertex);
+        nextData.clear();
+        nextRings.clear();
+        std::size_t s = 0;
+        for (const Ring& r : rings) {
+            const int first = static_cast<int>(nextData.size());
+            for (int k = 0; k < r.count; ++k) {
+                nextData.push_back(At(r, k));
+                while (s < splits.size() && splits[s].edge == r.first + k) nextData.push_back(splits[s++].vertex);
+            }
+            nextRings.push_back({first, static_cast<int>(nextData.size()) - first, r.area});
         }
+        ringData.swap(nextData);
+        rings.swap(nextRings);
         return true;
     }
 
-    /// Whether ring corner k lies on the straight line through its neighbours.
-    bool Straight(const std::vector<int>& ring, std::size_t k) const {
-        const std::size_t n = ring.size();
-        const Vec2 a = verts[static_cast<std::size_t>(ring[(k + n - 1) % n])];
-        const Vec2 b = verts[static_cast<std::size_t>(ring[k])];
-        const Vec2 c = verts[static_cast<std::size_t>(ring[(k + 1) % n])];
+    /// Whether corner k lies on the straight line through its neighbours.
+    [[nodiscard]] bool Straight(const Ring& r, int k) const {
+        const Vec2 a = V(At(r, k - 1));
+        const Vec2 b = V(At(r, k));
+        const Vec2 c = V(At(r, k + 1));
         const float len = (c - a).Length();
         return len <= 0 || std::abs(Cross(b - a, c - a)) / len <= kWeldTolerance;
     }
 
-    float TwiceArea(const std::vector<int>& ring) const {
+    [[nodiscard]] float TwiceArea(const int* ring, int count) const {
         float a = 0;
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            a += Cross(verts[static_cast<std::size_t>(ring[i])], verts[static_cast<std::size_t>(ring[(i + 1) % ring.size()])]);
-        }
+        for (int i = 0; i < count; ++i) a += Cross(V(ring[i]), V(ring[(i + 1) % count]));
         return a;
+    }
+
+    void Emit(const int* ring, int count, int area) {
+        nextRings.push_back({static_cast<int>(nextData.size()), count, area});
+        nextData.insert(nextData.end(), ring, ring + count);
     }
 
     /// Cuts polygons Detour would mishandle into convex pieces: more corners
@@ -276,64 +335,69 @@ struct NavMeshData::Impl {
     /// around its centre, each piece under a half turn, ending at every
     /// straight corner.
     void DecomposePolygons() {
-        const std::size_t count = polys.size();
-        std::vector<std::size_t> straight;
-        for (std::size_t p = 0; p < count; ++p) {
-            const std::vector<int> ring = polys[p];
-            const std::size_t n = ring.size();
-            straight.clear();
-            for (std::size_t k = 0; k < n; ++k) {
-                if (Straight(ring, k)) straight.push_back(k);
+        nextData.clear();
+        nextRings.clear();
+        std::vector<int> ring;
+        std::vector<char> straight;
+        std::vector<int> piece;
+        for (const Ring& r : rings) {
+            const int n = r.count;
+            ring.assign(ringData.begin() + r.first, ringData.begin() + r.first + n);
+            straight.assign(static_cast<std::size_t>(n), 0);
+            int straightCount = 0;
+            int firstStraight = -1;
+            int secondStraight = -1;
+            for (int k = 0; k < n; ++k) {
+                if (!Straight(r, k)) continue;
+                straight[static_cast<std::size_t>(k)] = 1;
+                if (straightCount == 0) firstStraight = k;
+                if (straightCount == 1) secondStraight = k;
+                ++straightCount;
             }
-            if (straight.empty() && n <= static_cast<std::size_t>(DT_VERTS_PER_POLYGON)) continue;
-            const int area = areas[p];
-            std::vector<std::vector<int>> pieces;
-            if (straight.size() == 2) {
-                const std::size_t a = straight[0];
-                const std::size_t b = straight[1];
-                std::vector<int> first(ring.begin() + static_cast<std::ptrdiff_t>(a), ring.begin() + static_cast<std::ptrdiff_t>(b) + 1);
-                std::vector<int> second(ring.begin() + static_cast<std::ptrdiff_t>(b), ring.end());
-                second.insert(second.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(a) + 1);
-                const auto fits = [&](const std::vector<int>& piece) {
-                    return piece.size() >= 3 && piece.size() <= static_cast<std::size_t>(DT_VERTS_PER_POLYGON) &&
-                           TwiceArea(piece) < -1e-6f;
-                };
-                if (fits(first) && fits(second)) {
-                    pieces.push_back(std::move(first));
-                    pieces.push_back(std::move(second));
+            if (straightCount == 0 && n <= DT_VERTS_PER_POLYGON) {
+                Emit(ring.data(), n, r.area);
+                continue;
+            }
+            if (straightCount == 2) {
+                const int a = firstStraight;
+                const int b = secondStraight;
+                const int countA = b - a + 1;
+                const int countB = n - b + a + 1;
+                piece.assign(ring.begin() + b, ring.end());
+                piece.insert(piece.end(), ring.begin(), ring.begin() + a + 1);
+                if (countA >= 3 && countB >= 3 && countA <= DT_VERTS_PER_POLYGON && countB <= DT_VERTS_PER_POLYGON &&
+                    TwiceArea(ring.data() + a, countA) < -1e-6f && TwiceArea(piece.data(), countB) < -1e-6f) {
+                    Emit(ring.data() + a, countA, r.area);
+                    Emit(piece.data(), countB, r.area);
+                    continue;
                 }
             }
-            if (pieces.empty()) {
-                Vec2 c{};
-                for (int v : ring) c += verts[static_cast<std::size_t>(v)];
-                c = c / static_cast<float>(n);
-                const int centre = static_cast<int>(verts.size());
-                verts.push_back(c);
-                weldNext.push_back(-1);
-                const std::size_t s = straight.empty() ? 0 : straight.front();
-                std::size_t done = 0;  // ring corners walked past s
-                while (done < n) {
-                    const std::size_t i = (s + done) % n;
-                    std::vector<int> piece{centre, ring[i]};
-                    const Vec2 firstDir = verts[static_cast<std::size_t>(ring[i])] - c;
-                    while (done < n && piece.size() < static_cast<std::size_t>(DT_VERTS_PER_POLYGON)) {
-                        const std::size_t j = (s + done + 1) % n;
-                        const Vec2 nextDir = verts[static_cast<std::size_t>(ring[j])] - c;
-                        // Clockwise: under a half turn while the cross stays negative.
-                        if (piece.size() > 2 && Cross(firstDir, nextDir) >= -kWeldTolerance) break;
-                        piece.push_back(ring[j]);
-                        ++done;
-                        if (std::find(straight.begin(), straight.end(), j) != straight.end()) break;
-                    }
-                    pieces.push_back(std::move(piece));
+            Vec2 c{};
+            for (int v : ring) c += V(v);
+            c = c / static_cast<float>(n);
+            const int centre = static_cast<int>(verts.size());
+            verts.push_back(c);
+            weldNext.push_back(-1);
+            const int s = firstStraight < 0 ? 0 : firstStraight;
+            int done = 0;  // ring corners walked past s
+            while (done < n) {
+                const int i = (s + done) % n;
+                piece.assign({centre, ring[static_cast<std::size_t>(i)]});
+                const Vec2 firstDir = V(ring[static_cast<std::size_t>(i)]) - c;
+                while (done < n && piece.size() < static_cast<std::size_t>(DT_VERTS_PER_POLYGON)) {
+                    const int j = (s + done + 1) % n;
+                    const Vec2 nextDir = V(ring[static_cast<std::size_t>(j)]) - c;
+                    // Clockwise: under a half turn while the cross stays negative.
+                    if (piece.size() > 2 && Cross(firstDir, nextDir) >= -kWeldTolerance) break;
+                    piece.push_back(ring[static_cast<std::size_t>(j)]);
+                    ++done;
+                    if (straight[static_cast<std::size_t>(j)]) break;
                 }
-            }
-            polys[p] = std::move(pieces.front());
-            for (std::size_t k = 1; k < pieces.size(); ++k) {
-                polys.push_back(std::move(pieces[k]));
-                areas.push_back(area);
+                Emit(piece.data(), static_cast<int>(piece.size()), r.area);
             }
         }
+        ringData.swap(nextData);
+        rings.swap(nextRings);
     }
 };
 
@@ -366,10 +430,9 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
     m.verts.clear();
     m.weldNext.clear();
     m.weld.Reset(pointCount);
-    m.polys.clear();
-    m.areas.clear();
+    m.ringData.clear();
+    m.rings.clear();
 
-    std::vector<int> ring;
     for (const NavPolygon& p : polygons) {
         if (p.area < 0 || p.area >= kMaxAreas || p.points.size() < 3) continue;
         double twiceArea = 0;
@@ -377,27 +440,32 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
             twiceArea += static_cast<double>(Cross(p.points[i], p.points[(i + 1) % p.points.size()]));
         }
         if (std::abs(twiceArea) < 1e-8) continue;
-        ring.clear();
+        const int first = static_cast<int>(m.ringData.size());
         // Detour wants the corners clockwise seen from above (its up is our screen's out).
         const bool counterClockwise = twiceArea > 0;
         for (std::size_t k = 0; k < p.points.size(); ++k) {
             const Vec2 pt = counterClockwise ? p.points[p.points.size() - 1 - k] : p.points[k];
             const int v = m.Weld(pt);
-            if (ring.empty() || ring.back() != v) ring.push_back(v);
+            if (static_cast<int>(m.ringData.size()) == first || m.ringData.back() != v) m.ringData.push_back(v);
         }
-        while (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
-        if (ring.size() < 3) continue;
-        m.polys.push_back(ring);
-        m.areas.push_back(p.area);
+        while (static_cast<int>(m.ringData.size()) - first > 1 && m.ringData[static_cast<std::size_t>(first)] == m.ringData.back()) {
+            m.ringData.pop_back();
+        }
+        const int count = static_cast<int>(m.ringData.size()) - first;
+        if (count < 3) {
+            m.ringData.resize(static_cast<std::size_t>(first));
+            continue;
+        }
+        m.rings.push_back({first, count, p.area});
     }
-    if (m.polys.empty()) return false;
+    if (m.rings.empty()) return false;
 
-    m.CollectEdges();
+    m.LinkEdges();
     m.SplitOpenEdges();
     m.DecomposePolygons();
-    m.CollectEdges();
-    if (m.verts.size() >= 0xffff || m.polys.size() >= 0xffff) {
-        Log::Error("Navigation mesh too large: " + std::to_string(m.polys.size()) + " polygons");
+    m.LinkEdges();
+    if (m.verts.size() >= 0xffff || m.rings.size() >= 0xffff) {
+        Log::Error("Navigation mesh too large: " + std::to_string(m.rings.size()) + " polygons");
         return false;
     }
 
@@ -426,31 +494,20 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
         dtVerts[i * 3 + 2] = static_cast<unsigned short>(std::lround((m.verts[i].y - bmin[2]) / cs));
     }
     constexpr int nvp = DT_VERTS_PER_POLYGON;
-    std::vector<unsigned short> dtPolys(m.polys.size() * 2 * nvp, kNoNeighbour);
-    std::vector<unsigned short> flags(m.polys.size());
-    std::vector<unsigned char> areas(m.polys.size());
-    for (std::size_t p = 0; p < m.polys.size(); ++p) {
-        for (std::size_t k = 0; k < m.polys[p].size(); ++k) {
-            dtPolys[p * 2 * nvp + k] = static_cast<unsigned short>(m.polys[p][k]);
+    std::vector<unsigned short> dtPolys(m.rings.size() * 2 * nvp, kNoNeighbour);
+    std::vector<unsigned short> flags(m.rings.size());
+    std::vector<unsigned char> areas(m.rings.size());
+    for (std::size_t p = 0; p < m.rings.size(); ++p) {
+        const Ring& r = m.rings[p];
+        for (int k = 0; k < r.count; ++k) {
+            dtPolys[p * 2 * nvp + static_cast<std::size_t>(k)] = static_cast<unsigned short>(m.At(r, k));
+            const int other = m.edgeNeighbour[static_cast<std::size_t>(r.first + k)];
+            if (other >= 0) dtPolys[p * 2 * nvp + nvp + static_cast<std::size_t>(k)] = static_cast<unsigned short>(other);
         }
-        areas[p] = static_cast<unsigned char>(m.areas[p]);
+        areas[p] = static_cast<unsigned char>(r.area);
         // Detour skips polygons whose flags the filter does not include, and
         // a zero flag is never included: the flag is the area's bit.
-        flags[p] = static_cast<unsigned short>(1u << m.areas[p]);
-    }
-    // Edges met by exactly two polygons link them; an edge overlapped by
-    // more (overlapping input) links the first two only.
-    for (std::size_t i = 0; i + 1 < m.edges.size(); ++i) {
-        const EdgeRecord& a = m.edges[i];
-        const EdgeRecord& b = m.edges[i + 1];
-        if (a.key != b.key || a.poly == b.poly) continue;
-        auto& na = dtPolys[static_cast<std::size_t>(a.poly) * 2 * nvp + nvp + static_cast<std::size_t>(a.edge)];
-        auto& nb = dtPolys[static_cast<std::size_t>(b.poly) * 2 * nvp + nvp + static_cast<std::size_t>(b.edge)];
-        if (na == kNoNeighbour && nb == kNoNeighbour) {
-            na = static_cast<unsigned short>(b.poly);
-            nb = static_cast<unsigned short>(a.poly);
-        }
-        ++i;
+        flags[p] = static_cast<unsigned short>(1u << r.area);
     }
 
     dtNavMeshCreateParams params;
@@ -460,7 +517,7 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
     params.polys = dtPolys.data();
     params.polyFlags = flags.data();
     params.polyAreas = areas.data();
-    params.polyCount = static_cast<int>(m.polys.size());
+    params.polyCount = static_cast<int>(m.rings.size());
     params.nvp = nvp;
     params.walkableHeight = 1.0f;
     params.walkableRadius = 0.0f;
@@ -474,7 +531,7 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
-        Log::Error("Navigation mesh: Detour refused " + std::to_string(m.polys.size()) + " polygons");
+        Log::Error("Navigation mesh: Detour refused " + std::to_string(m.rings.size()) + " polygons");
         return false;
     }
     m.mesh = dtAllocNavMesh();
@@ -484,13 +541,13 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
         Log::Error("Navigation mesh: Detour could not take the mesh");
         return false;
     }
-    const int nodes = std::clamp(static_cast<int>(m.polys.size()) * 2, 2048, 65535);
+    const int nodes = std::clamp(static_cast<int>(m.rings.size()) * 2, 2048, 65535);
     if (dtStatusFailed(m.query->init(m.mesh, nodes))) {
         m.Reset();
         Log::Error("Navigation mesh: the path search could not start");
         return false;
     }
-    m.polygonCount = static_cast<int>(m.polys.size());
+    m.polygonCount = static_cast<int>(m.rings.size());
     return true;
 }
 
