@@ -32,6 +32,16 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     case RigidbodyType2D::Kinematic: body_->SetType(b2_kinematicBody); break;
     case RigidbodyType2D::Static: body_->SetType(b2_staticBody); break;
     }
+    // Box2D leaves a dynamic body without shapes massless (deaf to gravity
+    // and forces); it weighs 1 kg until a collider gives it mass.
+    if (type == RigidbodyType2D::Dynamic && !body_->GetFixtureList()) {
+        b2MassData mass;
+        mass.mass = 1.0f;
+        mass.center = {0, 0};
+        mass.I = 1.0f;
+        body_->SetMassData(&mass);
+    }
+    body_->SetAwake(true);
 }
 
 Vec2 Rigidbody2D::velocity() const {

@@ -87,6 +87,18 @@ TEST_F(PhysicsTest, KinematicMovePositionArrivesInOneStepAndPushesDynamicBodies)
         StepFrames(1);
     }
     EXPECT_GT(ball->transform().position().x, 2.4f) << "the kinematic box pushed the ball ahead of it";
+
+    // Turned dynamic, with or without colliders, a body answers to gravity.
+    PhysicsSystem2D::For(engine_).SetGravity({0, -10});
+    auto* bare = GameObject::Create("bare");
+    auto* bareBody = bare->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    StepFrames(1);
+    kin->SetBodyType(RigidbodyType2D::Dynamic);
+    bareBody->SetBodyType(RigidbodyType2D::Dynamic);
+    const float before = pusher->transform().position().y;
+    StepFrames(10);
+    EXPECT_LT(pusher->transform().position().y, before - 0.1f);
+    EXPECT_LT(bare->transform().position().y, -0.1f);
 }
 
 TEST_F(PhysicsTest, CollisionCallbacksReachBothObjectsWithTheOtherTag) {
