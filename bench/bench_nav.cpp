@@ -47,16 +47,40 @@ std::vector<NavPolygon> Tiles(int count) {
     return polys;
 }
 
+/// The same tiles with the first one moved past the end of the block: a
+/// player moving a tile, the change that makes the map builder rebuild.
+std::vector<NavPolygon> WithFirstTileMoved(std::vector<NavPolygon> polys) {
+    const Vec2 shift = TileCentre(0, 40) - TileCentre(0, 0);
+    for (Vec2& v : polys.front().points) v += shift;
+    return polys;
+}
+
+// Each iteration a real rebuild: the input alternates between two layouts.
 void BM_NavRebuildFromTiles(benchmark::State& state) {
-    const auto polys = Tiles(static_cast<int>(state.range(0)));
+    const auto a = Tiles(static_cast<int>(state.range(0)));
+    const auto b = WithFirstTileMoved(a);
     NavMeshData mesh;
+    bool flip = false;
     for (auto _ : state) {
-        const bool ok = mesh.Build(polys);
+        flip = !flip;
+        const bool ok = mesh.Build(flip ? a : b);
         benchmark::DoNotOptimize(ok);
     }
     state.counters["polygons"] = mesh.polygonCount();
 }
 BENCHMARK(BM_NavRebuildFromTiles)->Arg(50)->Arg(625)->Unit(benchmark::kMicrosecond);
+
+// The periodic rebuild of an island where nothing moved: found equal, kept.
+void BM_NavRebuildUnchanged(benchmark::State& state) {
+    const auto a = Tiles(static_cast<int>(state.range(0)));
+    NavMeshData mesh;
+    mesh.Build(a);
+    for (auto _ : state) {
+        const bool ok = mesh.Build(a);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_NavRebuildUnchanged)->Arg(50)->Arg(625)->Unit(benchmark::kMicrosecond);
 
 // What the map builder pays: the tile objects' shapes gathered from the scene, then the build.
 void BM_NavRebuildFromScene(benchmark::State& state) {
@@ -73,7 +97,13 @@ void BM_NavRebuildFromScene(benchmark::State& state) {
     }
     auto* surface = GameObject::Create("Surface")->AddComponent<NavMeshSurface>();
     engine.Step(1.0f / 60);
+    Transform& moving = map->transform().GetChild(0);
+    const Vec3 home = moving.position();
+    const Vec2 away = TileCentre(0, 40) - TileCentre(0, 0);
+    bool flip = false;
     for (auto _ : state) {
+        flip = !flip;
+        moving.SetPosition(flip ? home + Vec3(away.x, away.y, 0) : home);
         const bool ok = surface->BuildNavMesh();
         benchmark::DoNotOptimize(ok);
     }
@@ -215,6 +245,48 @@ void BM_Agents100OneFrame(benchmark::State& state) {
     state.counters["walking"] = static_cast<double>(walking);
 }
 BENCHMARK(BM_Agents100OneFrame)->Unit(benchmark::kMicrosecond);
+
+// The map builder's periodic rebuild with 100 agents under way: the rebuild,
+// then the frame in which every agent plans again on the new mesh.
+void BM_RebuildAndAgents100Replan(benchmark::State& state) {
+    Engine engine;
+    auto* surface = GameObject::Create("Surface")->AddComponent<NavMeshSurface>();
+    const auto tiles = Tiles(625);
+    surface->BuildNavMesh(tiles);
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 100; ++i) {
+        auto* go = GameObject::Create("Animal");
+        const Vec2 start = TileCentre(i % 25, (i * 7) % 25);
+        go->transform().SetPosition({start.x, start.y, start.y});
+        auto* agent = go->AddComponent<NavMeshAgent>();
+        agent->SetUpdateRotation(false);
+        agent->SetAreaMask(1 << NavMesh::kLand);
+        agents.push_back(agent);
+    }
+    engine.Step(1.0f / 60);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const Vec2 goal = TileCentre(24 - static_cast<int>(i) % 25, 24 - (static_cast<int>(i) * 7) % 25);
+        agents[i]->SetDestination(Vec3(goal.x, goal.y, 0));
+    }
+    // range(0) 1: a tile in the island's middle moves (many walks cross it);
+    // 0: a corner tile moves (few do).
+    std::vector<NavPolygon> moved = tiles;
+    const std::size_t which = state.range(0) != 0 ? 12 * 25 + 12 : 0;
+    const Vec2 shift = TileCentre(0, 40) - TileCentre(0, 0);
+    for (Vec2& v : moved[which].points) v += shift;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        surface->BuildNavMesh(flip ? moved : tiles);
+        engine.Step(1.0f / 60);
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            if (agents[i]->hasPath()) continue;
+            const Vec2 goal = TileCentre(static_cast<int>(i * 3) % 25, static_cast<int>(i * 11) % 25);
+            agents[i]->SetDestination(Vec3(goal.x, goal.y, 0));
+        }
+    }
+}
+BENCHMARK(BM_RebuildAndAgents100Replan)->ArgName("middleTile")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -123,6 +123,19 @@ void NavMeshAgent::Replan() {
     }
 }
 
+bool NavMeshAgent::PathUnchangedBy(const NavMeshData& data, Vec2 here) const {
+    // New ground may bring a partial path's goal within reach.
+    if (wantsDestination_ && pathStatus_ == NavMeshPathStatus::PathPartial) return false;
+    const float margin = radius_ + 0.05f;
+    if (data.ChangedNear(here, here, margin)) return false;
+    Vec2 from = here;
+    for (std::size_t i = next_; i < corners_.size(); ++i) {
+        if (data.ChangedNear(from, corners_[i], margin)) return false;
+        from = corners_[i];
+    }
+    return !wantsDestination_ || !data.ChangedNear(destination_.xy(), destination_.xy(), margin);
+}
+
 void NavMeshAgent::Update() { Tick(Time::deltaTime()); }
 
 void NavMeshAgent::Tick(float dt) {
@@ -140,7 +153,13 @@ void NavMeshAgent::Tick(float dt) {
         meshVersion_ = surface->data().version();
         if (!Plan()) wantsDestination_ = false;
     } else if (meshVersion_ != surface->data().version()) {
-        Replan();
+        // Planning is the costly part of a rebuild with many agents about:
+        // only those whose way the change touched plan again.
+        if (PathUnchangedBy(surface->data(), here)) {
+            meshVersion_ = surface->data().version();
+        } else {
+            Replan();
+        }
     } else if (!corners_.empty() && (here - lastPosition_).Length() > kArrived) {
         // Moved by someone else: plan again from the new place.
         if (wantsDestination_) Plan();

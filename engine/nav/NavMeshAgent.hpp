@@ -87,6 +87,9 @@ private:
     bool Plan();
     /// After a rebuild: back on the mesh and on to the destination.
     void Replan();
+    /// Whether the rebuild left the rest of the path, the agent's place and
+    /// its destination alone, so that the path still holds.
+    [[nodiscard]] bool PathUnchangedBy(const NavMeshData& data, Vec2 here) const;
 
     Vec3 destination_{};
     std::vector<Vec2> corners_;  // from corners_[next_] onwards still to walk

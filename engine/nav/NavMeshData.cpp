@@ -407,6 +407,45 @@ NavMeshData::~NavMeshData() = default;
 void NavMeshData::Clear() {
     impl_->Reset();
     ++version_;
+    stamps_.clear();
+    changed_.clear();
+    allChanged_ = true;
+}
+
+namespace {
+
+bool SegmentNearBox(Vec2 a, Vec2 b, Vec2 lo, Vec2 hi, float margin) {
+    lo -= Vec2{margin, margin};
+    hi += Vec2{margin, margin};
+    // Slab test of the segment against the grown box.
+    float t0 = 0, t1 = 1;
+    const float d[2] = {b.x - a.x, b.y - a.y};
+    const float p[2] = {a.x, a.y};
+    const float l[2] = {lo.x, lo.y};
+    const float h[2] = {hi.x, hi.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(d[axis]) < 1e-9f) {
+            if (p[axis] < l[axis] || p[axis] > h[axis]) return false;
+            continue;
+        }
+        float ta = (l[axis] - p[axis]) / d[axis];
+        float tb = (h[axis] - p[axis]) / d[axis];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NavMeshData::ChangedNear(Vec2 a, Vec2 b, float margin) const {
+    if (allChanged_) return true;
+    for (const Box& box : changed_) {
+        if (SegmentNearBox(a, b, box.lo, box.hi, margin)) return true;
+    }
+    return false;
 }
 
 bool NavMeshData::empty() const { return impl_->mesh == nullptr; }
@@ -423,6 +462,40 @@ float NavMeshData::GetAreaCost(int area) const {
 
 bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
     Impl& m = *impl_;
+    // What changed since the last build: polygons are compared by a hash of
+    // their area and corners, in any order.
+    std::vector<Stamp> stamps;
+    stamps.reserve(polygons.size());
+    for (const NavPolygon& p : polygons) {
+        std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(p.area);
+        Box box{{FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX}};
+        for (Vec2 v : p.points) {
+            std::uint32_t bits[2];
+            std::memcpy(bits, &v, sizeof(bits));
+            h = (h ^ bits[0]) * 1099511628211ull;
+            h = (h ^ bits[1]) * 1099511628211ull;
+            box.lo = {std::min(box.lo.x, v.x), std::min(box.lo.y, v.y)};
+            box.hi = {std::max(box.hi.x, v.x), std::max(box.hi.y, v.y)};
+        }
+        stamps.push_back({h, box});
+    }
+    std::sort(stamps.begin(), stamps.end());
+    std::vector<Box> changed;
+    for (std::size_t i = 0, j = 0; i < stamps.size() || j < stamps_.size();) {
+        if (j == stamps_.size() || (i < stamps.size() && stamps[i].hash < stamps_[j].hash)) {
+            changed.push_back(stamps[i++].box);  // new
+        } else if (i == stamps.size() || stamps_[j].hash < stamps[i].hash) {
+            changed.push_back(stamps_[j++].box);  // gone
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    if (m.mesh && changed.empty()) return true;  // the periodic rebuild of an unchanged island
+    allChanged_ = !m.mesh;
+    changed_ = std::move(changed);
+    stamps_ = std::move(stamps);
+
     m.Reset();
     ++version_;
     std::size_t pointCount = 0;
@@ -458,7 +531,10 @@ bool NavMeshData::Build(std::span<const NavPolygon> polygons) {
         }
         m.rings.push_back({first, count, p.area});
     }
-    if (m.rings.empty()) return false;
+    if (m.rings.empty()) {
+        stamps_.clear();
+        return false;
+    }
 
     m.LinkEdges();
     m.SplitOpenEdges();

@@ -63,13 +63,19 @@ public:
 
     /// Replaces the mesh. Polygons with fewer than three distinct points or
     /// no area are skipped. False (and an empty mesh) when nothing walkable
-    /// is left or Detour refuses the data.
+    /// is left or Detour refuses the data. The same polygons as last time
+    /// (in any order) keep the mesh as it is: no rebuild, no new version.
     bool Build(std::span<const NavPolygon> polygons);
     void Clear();
 
     [[nodiscard]] bool empty() const;
     /// Grows with every Build and Clear, so holders of old results can tell.
     [[nodiscard]] std::uint64_t version() const { return version_; }
+    /// Whether the last rebuild may have changed the mesh within `margin` of
+    /// the segment from `a` to `b`: a polygon removed, added or moved there
+    /// (or everything, after a first build or a clear). Paths that stay clear
+    /// of every change are still good on the new mesh.
+    [[nodiscard]] bool ChangedNear(Vec2 a, Vec2 b, float margin) const;
     [[nodiscard]] int polygonCount() const;
 
     /// The nearest point of the mesh within `maxDistance` of `point` on a
@@ -90,6 +96,18 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::uint64_t version_ = 0;
+    struct Box {
+        Vec2 lo;
+        Vec2 hi;
+    };
+    struct Stamp {
+        std::uint64_t hash;
+        Box box;
+        bool operator<(const Stamp& o) const { return hash < o.hash; }
+    };
+    std::vector<Stamp> stamps_;   // the polygons of the current mesh, by hash
+    std::vector<Box> changed_;    // what the last rebuild changed
+    bool allChanged_ = true;
 };
 
 } // namespace atl::engine

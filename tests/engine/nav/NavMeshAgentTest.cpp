@@ -220,6 +220,47 @@ TEST_F(NavMeshAgentTest, RebuildWhileWalking) {
     }
 }
 
+TEST_F(NavMeshAgentTest, ARebuildAwayFromThePathLeavesItAlone) {
+    // Water down column 2 except its top row: the land walk from (0, 0) to
+    // (4, 0) goes over the top. Then (2, 0) at the bottom turns to land,
+    // far from that walk: the agent keeps its way instead of planning again.
+    const std::set<std::pair<int, int>> lake{{2, 0}, {2, 1}, {2, 2}, {2, 3}};
+    ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, lake)));
+    NavMeshAgent* agent = Agent(TileCentre(0, 0), 3.0f, 1 << NavMesh::kLand);
+    ASSERT_TRUE(agent->SetDestination(Vec3(TileCentre(4, 0).x, TileCentre(4, 0).y, 0)));
+    for (int i = 0; i < 10; ++i) engine_.Step(kFrame);
+    const float before = agent->remainingDistance();
+    ASSERT_GT(before, 20.0f);
+    ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, {{2, 1}, {2, 2}, {2, 3}})));
+    engine_.Step(kFrame);
+    EXPECT_NEAR(agent->remainingDistance(), before - 3.0f * kFrame, 1e-3f) << "the same way on";
+
+    // A tile on its way goes: now it plans again, round the hole.
+    // The tile 4 units further along the path (the agent stands 1.5 into its first tile).
+    const std::vector<Vec2> corners = agent->pathCorners();
+    Vec2 ahead = corners[0];
+    float left = 4.0f;
+    for (std::size_t i = 1; i < corners.size() && left > 0; ++i) {
+        const float leg = (corners[i] - corners[i - 1]).Length();
+        ahead = corners[i - 1] + (corners[i] - corners[i - 1]) * (std::min(left, leg) / leg);
+        left -= leg;
+    }
+    int x = -1, y = -1;
+    for (int cx = 0; cx < 5; ++cx) {
+        for (int cy = 0; cy < 5; ++cy) {
+            if (InTile(ahead, cx, cy)) x = cx, y = cy;
+        }
+    }
+    ASSERT_GE(x, 0);
+    ASSERT_FALSE(InTile(agent->transform().position().xy(), x, y)) << "a tile ahead, not the one underfoot";
+    ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, {{2, 1}, {2, 2}, {2, 3}}, {{x, y}})));
+    Walk(agent, 400);
+    EXPECT_NEAR((agent->transform().position().xy() - TileCentre(4, 0)).Length(), 0.0f, 1e-3f);
+    for (Vec2 p : path_) {
+        if (InTile(p, x, y, 0.35f)) ADD_FAILURE() << "walked over the removed tile at " << p.x << "," << p.y;
+    }
+}
+
 TEST_F(NavMeshAgentTest, AgentTypesGiveSpeedRadiusAndAreas) {
     const int swimmer = NavMesh::AddAgentType({.name = "Ocean", .radius = 0.2f, .speed = 1.5f,
                                                .areaMask = (1 << NavMesh::kLand) | (1 << NavMesh::kWater)});

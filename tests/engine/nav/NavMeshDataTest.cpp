@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace atl::engine;
 using namespace atl::engine::test;
 
@@ -154,6 +156,38 @@ TEST(NavMeshData, PolygonsWithMoreCornersThanDetourHoldsAreCutIntoPieces) {
     EXPECT_NEAR(PathLength(path), 5.004f, 0.01f);
     EXPECT_TRUE(mesh.SamplePosition({0, 2.8f}, 0.01f, -1).hit);
     EXPECT_FALSE(mesh.SamplePosition({2.9f, 2.9f}, 0.5f, -1).hit);
+}
+
+TEST(NavMeshData, ARebuildKnowsWhatChanged) {
+    NavMeshData mesh;
+    auto tiles = Island(6, 3);
+    ASSERT_TRUE(mesh.Build(tiles));
+    EXPECT_TRUE(mesh.ChangedNear({100, 100}, {100, 100}, 0)) << "a first build changes everything";
+    const auto first = mesh.version();
+
+    // The same tiles in another order: the mesh stays, with its version.
+    std::reverse(tiles.begin(), tiles.end());
+    ASSERT_TRUE(mesh.Build(tiles));
+    EXPECT_EQ(mesh.version(), first);
+
+    // Tile (0, 0) moved to (6, 0): a new mesh, changed at both places only.
+    auto moved = Island(7, 3, {}, {{0, 0}, {6, 1}, {6, 2}});
+    ASSERT_TRUE(mesh.Build(moved));
+    EXPECT_GT(mesh.version(), first);
+    struct Case {
+        Vec2 a, b;
+        bool changed;
+    };
+    const Case cases[] = {
+        {TileCentre(0, 0), TileCentre(0, 0), true},
+        {TileCentre(6, 0), TileCentre(6, 0), true},
+        {TileCentre(3, 1), TileCentre(3, 2), false},
+        {TileCentre(0, 2), TileCentre(5, 2), false},  // along the top row, clear of both
+        {TileCentre(0, 2), TileCentre(0, -1), true},  // a segment crossing the old place
+    };
+    for (const Case& c : cases) EXPECT_EQ(mesh.ChangedNear(c.a, c.b, 0.1f), c.changed) << c.a.x << "," << c.a.y;
+    EXPECT_FALSE(mesh.SamplePosition(TileCentre(0, 0), 0.1f, -1).hit);
+    EXPECT_TRUE(mesh.SamplePosition(TileCentre(6, 0), 0.1f, -1).hit);
 }
 
 TEST(NavMeshData, EmptyOrDegenerateInputLeavesNoMeshAndQueriesFailCleanly) {
