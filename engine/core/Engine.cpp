@@ -485,6 +485,7 @@ void Engine::NotifyDestroy(GameObject& object) {
 
 void Engine::DestroyImmediate(GameObject* object) {
     if (!object || object->destroying_) return;
+    Transform::TouchStructure();
     Ref<GameObject> ref(object);
     NotifyDestroy(*object);
     if (!ref) return;  // a callback already freed it
@@ -498,6 +499,7 @@ void Engine::DestroyImmediate(GameObject* object) {
 
 void Engine::DestroyImmediate(Component* component) {
     if (!component || component->destroying_) return;
+    Transform::TouchStructure();
     GameObject& owner = component->gameObject();
     StopAllCoroutines(*component);
     if (component->live_) {

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <numbers>
 
@@ -26,6 +27,13 @@ Vec3 Unscale(Vec3 a, Vec3 b) {
 }
 
 } // namespace
+
+namespace {
+std::atomic<std::uint64_t> g_structureVersion{1};
+} // namespace
+
+std::uint64_t Transform::structureVersion() { return g_structureVersion.load(std::memory_order_relaxed); }
+void Transform::TouchStructure() { g_structureVersion.fetch_add(1, std::memory_order_relaxed); }
 
 Transform::~Transform() = default;
 
@@ -140,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotationZ(worldRot);
         SetLocalScale(parent ? Unscale(worldScale, parent->lossyScale()) : worldScale);
     }
+    TouchStructure();
     owner_->RefreshHierarchy();
 }
 
@@ -182,6 +191,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     const std::size_t from = GetSiblingIndex();
     index = std::min(index, siblings.size() - 1);
     if (from == index) return;
+    TouchStructure();
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));

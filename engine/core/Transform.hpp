@@ -3,6 +3,7 @@
 #include "engine/core/Math.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ public:
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
         MarkDirty();
+        TouchStructure();
     }
     /// Degrees, counter-clockwise.
     [[nodiscard]] float localRotationZ() const { return localRotationZ_; }
@@ -69,6 +71,14 @@ public:
     [[nodiscard]] Transform* Find(std::string_view name) const;
     [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
     [[nodiscard]] Transform& root();
+
+    /// Bumped by every change that can move a user-interface rectangle or
+    /// change what is drawn in which order: objects made, destroyed,
+    /// (de)activated, moved in the tree, scaled; components added, removed,
+    /// enabled; layout values; the screen size. Layouts kept by the user
+    /// interface are recomputed when it moved on. Main loop only.
+    [[nodiscard]] static std::uint64_t structureVersion();
+    static void TouchStructure();
 
     [[nodiscard]] std::size_t GetSiblingIndex() const;
     void SetSiblingIndex(std::size_t index);

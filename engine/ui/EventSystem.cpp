@@ -7,11 +7,14 @@
 namespace atl::engine {
 
 GameObject* GraphicRaycaster::Raycast(Vec2 p, Vec2* /*worldPosition*/) {
-    GameObject* top = nullptr;
-    ForEachGraphicInDrawingOrder(engine_, [&](Graphic& g, const Rect& r, float) {
-        if (g.raycastTarget() && r.Contains(p)) top = &g.gameObject();
-    });
-    return top;
+    // Front to back over the kept layout: the last drawn is on top.
+    const auto& entries = UiLayout(engine_);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->screenRect.Contains(p) || (it->clip && !it->clip->Contains(p))) continue;
+        Graphic* g = it->graphic.Get();
+        if (g && g->raycastTarget()) return &g->gameObject();
+    }
+    return nullptr;
 }
 
 EventSystem::EventSystem(Engine& engine) : PointerRouter(engine), graphics_(engine) { AddRaycaster(&graphics_); }
