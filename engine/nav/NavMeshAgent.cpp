@@ -17,6 +17,23 @@ namespace {
 constexpr float kSearchDistance = 4.0f;
 // Closer than this counts as being there.
 constexpr float kArrived = 1e-4f;
+// A path across a large island costs tens of microseconds to plan; after a
+// rebuild that touched many walks, the agents share out their planning over
+// a few frames instead of all in one.
+constexpr int kReplansPerFrame = 16;
+std::uint64_t g_replanFrame = ~0ull;
+int g_replans = 0;
+
+bool TakeReplanTurn() {
+    const std::uint64_t frame = Time::frameCount();
+    if (frame != g_replanFrame) {
+        g_replanFrame = frame;
+        g_replans = 0;
+    }
+    if (g_replans >= kReplansPerFrame) return false;
+    ++g_replans;
+    return true;
+}
 } // namespace
 
 void NavMeshAgent::SetAgentTypeID(int id) {
@@ -155,9 +172,11 @@ void NavMeshAgent::Tick(float dt) {
     } else if (meshVersion_ != surface->data().version()) {
         // Planning is the costly part of a rebuild with many agents about:
         // only those whose way the change touched plan again.
+        // An agent whose own ground changed goes first: it may stand on a
+        // tile that is gone. The others walk on meanwhile.
         if (PathUnchangedBy(surface->data(), here)) {
             meshVersion_ = surface->data().version();
-        } else {
+        } else if (surface->data().ChangedNear(here, here, radius_ + 0.05f) || TakeReplanTurn()) {
             Replan();
         }
     } else if (!corners_.empty() && (here - lastPosition_).Length() > kArrived) {

@@ -261,6 +261,40 @@ TEST_F(NavMeshAgentTest, ARebuildAwayFromThePathLeavesItAlone) {
     }
 }
 
+TEST_F(NavMeshAgentTest, AHerdCrossingARemovedTileAllFindTheirWay) {
+    // 40 walks across the middle of a 7 × 5 island; its middle tile goes.
+    ASSERT_TRUE(surface_->BuildNavMesh(Island(7, 5)));
+    std::vector<NavMeshAgent*> herd;
+    std::vector<Vec2> goals;
+    for (int i = 0; i < 40; ++i) {
+        const int row = i % 5;
+        NavMeshAgent* agent = Agent(TileCentre(0, row) + Vec2{0, 0.02f * static_cast<float>(i / 5)}, 3.0f, -1);
+        goals.push_back(TileCentre(6, 4 - row));
+        ASSERT_TRUE(agent->SetDestination(Vec3(goals.back().x, goals.back().y, 0)));
+        herd.push_back(agent);
+    }
+    std::vector<Vec2> last;
+    for (NavMeshAgent* a : herd) last.push_back(a->transform().position().xy());
+    bool removed = false;
+    for (int frame = 0; frame < 400; ++frame) {
+        if (frame == 20) {
+            ASSERT_TRUE(surface_->BuildNavMesh(Island(7, 5, {}, {{3, 2}})));
+            removed = true;
+        }
+        engine_.Step(kFrame);
+        for (std::size_t i = 0; i < herd.size(); ++i) {
+            const Vec2 now = herd[i]->transform().position().xy();
+            ASSERT_LE((now - last[i]).Length(), 3.0f * kFrame + 1e-4f) << "agent " << i << " jumped";
+            last[i] = now;
+        }
+    }
+    ASSERT_TRUE(removed);
+    for (std::size_t i = 0; i < herd.size(); ++i) {
+        EXPECT_FALSE(herd[i]->hasPath()) << "agent " << i << " still walking";
+        EXPECT_NEAR((last[i] - goals[i]).Length(), 0.0f, 1e-3f) << "agent " << i;
+    }
+}
+
 TEST_F(NavMeshAgentTest, AgentTypesGiveSpeedRadiusAndAreas) {
     const int swimmer = NavMesh::AddAgentType({.name = "Ocean", .radius = 0.2f, .speed = 1.5f,
                                                .areaMask = (1 << NavMesh::kLand) | (1 << NavMesh::kWater)});
