@@ -16,9 +16,11 @@ struct Collision2D {
     Collider2D* otherCollider = nullptr;
     /// The collider that was touched, on the other object.
     Collider2D* collider = nullptr;
-    /// The other object and its body (null for a collider without a body of its own).
-    GameObject* gameObject = nullptr;
+    /// The other side's body (null for a static collider without one).
     Rigidbody2D* rigidbody = nullptr;
+    /// The other side's object: its body's object when it has a body (the
+    /// collider may sit on a child of it), else the collider's.
+    GameObject* gameObject = nullptr;
     /// Speed of the other body relative to this one, world units per second.
     Vec2 relativeVelocity;
     /// A contact point in world units (the first of the manifold), when there is one.

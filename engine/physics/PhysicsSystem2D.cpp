@@ -457,8 +457,8 @@ void DeliverOne(Collider2D& self, Collider2D& other, ContactKind kind, bool trig
             Collision2D collision;
             collision.otherCollider = &self;
             collision.collider = &other;
-            collision.gameObject = &other.gameObject();
             collision.rigidbody = other.attachedRigidbody();
+            collision.gameObject = collision.rigidbody ? &collision.rigidbody->gameObject() : &other.gameObject();
             const Vec2 mine = self.attachedRigidbody() ? self.attachedRigidbody()->velocity() : Vec2{};
             const Vec2 theirs = other.attachedRigidbody() ? other.attachedRigidbody()->velocity() : Vec2{};
             collision.relativeVelocity = theirs - mine;

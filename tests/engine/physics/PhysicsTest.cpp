@@ -254,10 +254,16 @@ TEST_F(PhysicsTest, CollidersOnChildrenMoveWithTheParentBodyAndDisabledOnesVanis
     auto* footBox = foot->AddComponent<BoxCollider2D>(Vec2{1, 1});
     StepFrames(1);
     EXPECT_EQ(footBox->attachedRigidbody(), rb);
-    Box("ground", {0, 0}, {10, 1});
+    body->SetTag("Body");
+    auto* bodyLog = body->AddComponent<ContactLog>();
+    auto* groundLog = Box("ground", {0, 0}, {10, 1}, "Ground")->AddComponent<ContactLog>();
     StepFrames(150);
     // The foot (1 below the body) stands on the ground top at 0.5.
     EXPECT_NEAR(body->transform().position().y, 2.0f, 0.05f);
+
+    // The foot's contact reaches the body's object too, and names the ground.
+    EXPECT_EQ(bodyLog->entries, std::vector<std::string>{"enter Ground"});
+    EXPECT_EQ(groundLog->entries, std::vector<std::string>{"enter Body"}) << "the other side is the body's object";
 
     foot->SetActive(false);
     EXPECT_EQ(physics_->OverlapPoint(foot->transform().position().xy()), nullptr);
