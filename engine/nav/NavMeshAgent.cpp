@@ -1,7 +1,6 @@
 #include "engine/nav/NavMeshAgent.hpp"
 
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavMeshSurface.hpp"

@@ -2,12 +2,11 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/input/PointerRouter.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Collision2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/physics/WorldPointerRaycaster.hpp"
-#include "engine/input/PointerRouter.hpp"
 
 #include <box2d/box2d.h>
 
