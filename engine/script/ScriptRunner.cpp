@@ -23,8 +23,6 @@ namespace {
 
 // Game time adds up frame durations in floating point: allow for the rounding.
 constexpr double kTimeSlack = 1e-6;
-// Gestures move their fingers this often (game seconds).
-constexpr double kGestureStep = 1.0 / 60.0;
 // A pinch starts with its fingers this far from the centre (reference pixels).
 constexpr float kPinchRadius = 100;
 
@@ -212,44 +210,51 @@ ScriptRunner::Outcome ScriptRunner::PointerAt(const ScriptCommand& c) {
 }
 
 ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
-    if (begun_) return Waiting();
+    if (begun_ && Waiting() == Outcome::Wait) return Outcome::Wait;
+    if (stage_ >= 2) return Outcome::Done;
     InputSystem* input = Input(c);
     if (!input) return Outcome::Fail;
-    const double t0 = engine_.time();
-    const double seconds = c.verb == ScriptVerb::Drag ? c.numbers[4] : c.numbers[3];
-    const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kGestureStep - 1e-9)));
-
-    // Each finger: where it starts and where it ends, in screen pixels.
-    struct Finger {
-        int id;
-        Vec2 from;
-        Vec2 to;
-    };
-    std::vector<Finger> fingers;
-    if (c.verb == ScriptVerb::Drag) {
-        fingers.push_back({-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
-    } else {
-        const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);
-        const float r0 = kPinchRadius * static_cast<float>(Screen::width()) / kReferenceSize.x;
-        const float r1 = r0 * static_cast<float>(c.numbers[2]);
-        fingers.push_back({0, centre - Vec2{r0, 0}, centre - Vec2{r1, 0}});
-        fingers.push_back({1, centre + Vec2{r0, 0}, centre + Vec2{r1, 0}});
-    }
+    const std::uint64_t frame = engine_.frameCount();
     std::vector<ScriptedPointerEvent> events;
-    for (const Finger& f : fingers) events.push_back(ScriptedPointerEvent::AtSeconds(t0, PointerAction::Down, f.from, f.id));
-    for (int k = 1; k <= steps; ++k) {
-        const double at = t0 + seconds * k / steps;
-        const float share = static_cast<float>(k) / static_cast<float>(steps);
-        for (const Finger& f : fingers)
-            events.push_back(ScriptedPointerEvent::AtSeconds(at, PointerAction::Move, f.from + (f.to - f.from) * share, f.id));
+    if (stage_ == 0) {
+        // The fingers go down in the next frame where the gesture starts;
+        // they move from the frame after, as a hand would.
+        fingers_.clear();
+        if (c.verb == ScriptVerb::Drag) {
+            gestureSeconds_ = c.numbers[4];
+            fingers_.push_back({-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
+        } else {
+            gestureSeconds_ = c.numbers[3];
+            const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);
+            const float r0 = kPinchRadius * static_cast<float>(Screen::width()) / kReferenceSize.x;
+            const float r1 = r0 * static_cast<float>(c.numbers[2]);
+            fingers_.push_back({0, centre - Vec2{r0, 0}, centre - Vec2{r1, 0}});
+            fingers_.push_back({1, centre + Vec2{r0, 0}, centre + Vec2{r1, 0}});
+        }
+        for (const Finger& f : fingers_)
+            events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Down, f.from, f.fingerId));
+        stage_ = 1;
+        gestureStart_ = -1;
+    } else {
+        // The press frame has run. Each next frame shows the fingers where
+        // the gesture's time puts them, the frame's length taken to be the
+        // last one's (exact with a fixed frame time).
+        if (gestureStart_ < 0) gestureStart_ = engine_.time();
+        const double next = engine_.time() + static_cast<double>(engine_.deltaTime());
+        const double share = gestureSeconds_ <= 0 ? 1.0 : std::min(1.0, (next - gestureStart_) / gestureSeconds_);
+        for (const Finger& f : fingers_) {
+            const Vec2 at = f.from + (f.to - f.from) * static_cast<float>(share);
+            events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Move, at, f.fingerId));
+        }
+        if (share >= 1.0 - kTimeSlack) {
+            for (const Finger& f : fingers_)
+                events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Up, f.to, f.fingerId));
+            stage_ = 2;
+        }
     }
-    for (const Finger& f : fingers)
-        events.push_back(ScriptedPointerEvent::AtSeconds(t0 + seconds, PointerAction::Up, f.to, f.id));
     input->Script(std::move(events));
-    // At least one frame between the press and the release (a release in
-    // the press's own frame shows in the frame after it).
-    untilFrame_ = engine_.frameCount() + 2;
-    untilTime_ = t0 + seconds;
+    untilFrame_ = frame + 1;
+    untilTime_ = 0;
     return Outcome::Wait;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace atl::engine {
 
@@ -101,6 +102,17 @@ private:
     double startTime_ = 0;
     std::uint64_t untilFrame_ = 0;
     double untilTime_ = 0;
+
+    // The running drag or pinch: its fingers (-1 is the mouse), its length
+    // and the game time of its press frame.
+    struct Finger {
+        int fingerId;
+        Vec2 from;
+        Vec2 to;
+    };
+    std::vector<Finger> fingers_;
+    double gestureSeconds_ = 0;
+    double gestureStart_ = -1;
 
     bool started_ = false;
     bool quit_ = false;
