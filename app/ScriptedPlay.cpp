@@ -47,7 +47,6 @@ void ScriptedPlay::Attach(engine::Engine& engine) {
                                                                        engine::StateDump::Global(),
                                                                        engine::WaitConditions::Global()));
     prepared_.reset();
-    runner_->Start();
 }
 
 int ScriptedPlay::Finish() {

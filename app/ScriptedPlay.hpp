@@ -40,8 +40,8 @@ public:
     /// otherwise "FILE:LINE: reason" is written to stderr and the exit status
     /// is returned.
     [[nodiscard]] int Prepare();
-    /// Registers the dump's sections and starts the script in `engine`,
-    /// which must have its systems and its first scene.
+    /// Registers the dump's sections and adds the script's runner to
+    /// `engine` (after its other systems, so it acts on drawn frames).
     void Attach(engine::Engine& engine);
     /// After the frame loop: writes the --dump-state file. The exit status:
     /// the script's (3 after a failure), else 1 when the dump could not be

@@ -53,16 +53,7 @@ ScriptRunner::ScriptRunner(Engine& engine, Script script, const StateDump& dump,
 
 ScriptRunner::~ScriptRunner() = default;
 
-void ScriptRunner::Start() {
-    if (started_) return;
-    started_ = true;
-    Advance();
-}
-
-void ScriptRunner::Render() {
-    started_ = true;
-    Advance();
-}
+void ScriptRunner::Render() { Advance(); }
 
 void ScriptRunner::Advance() {
     while (!failed_ && !quit_ && !finished()) {

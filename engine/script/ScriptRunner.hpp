@@ -18,7 +18,8 @@ class WaitConditions;
 class ScriptScreenshotPass;
 
 /// Plays a script in the running game. Commands run in order at the end of
-/// each frame (after drawing) for as long as they need no further frame; a
+/// each frame (after drawing), from the first frame on, for as long as they
+/// need no further frame; a
 /// command that does (a wait, a tap, a screenshot) holds the rest until the
 /// frames it needs have run. Input goes through the input system's own entry
 /// points: pointers as its scripted pointer events (the mouse for taps,
@@ -48,9 +49,9 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    /// Runs what needs no frame yet; call once, before the first frame.
-    void Start();
-    /// End of a frame: carries on with the script.
+    /// End of a frame: carries on with the script. The first command runs at
+    /// the end of the first frame, once the scene's components have started
+    /// (before it, a scene shows objects that its Start hides).
     void Render() override;
 
     [[nodiscard]] bool failed() const { return failed_; }
@@ -114,7 +115,6 @@ private:
     double gestureSeconds_ = 0;
     double gestureStart_ = -1;
 
-    bool started_ = false;
     bool quit_ = false;
     bool failed_ = false;
     bool announcedEnd_ = false;

@@ -116,7 +116,6 @@ protected:
         const auto file = (dir_ / "test.script").string();
         EXPECT_TRUE(ParseScript(text, file, conditions, script, error)) << error.Message();
         runner_ = &engine_->AddSystem(std::make_unique<ScriptRunner>(*engine_, std::move(script), dump, conditions));
-        runner_->Start();
         return *runner_;
     }
 
@@ -145,13 +144,15 @@ protected:
 
 TEST_F(ScriptRunnerTest, TapTextClicksTheButtonThroughTheInputQueue) {
     Play("tap-text \"OK\"\n");
+    EXPECT_EQ(input_->pendingScriptedEvents(), 0u) << "the script starts at the end of the first frame";
+    Frames(1);
     EXPECT_EQ(input_->pendingScriptedEvents(), 2u) << "a press and a release wait in the input system";
     Frames(1);
     EXPECT_EQ(clicks, 0) << "the press alone does not click";
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(runner_->finished());
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"1 finger 0 Began 640,360", "2 finger 0 Ended 640,360"}));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 640,360", "3 finger 0 Ended 640,360"}));
     EXPECT_TRUE(Logged("script: " + (dir_ / "test.script").string() + ":1: tap-text \"OK\""));
 }
 
@@ -159,7 +160,7 @@ TEST_F(ScriptRunnerTest, WithoutTheEventSystemTheTapReachesNoButton) {
     // The click comes from the routing of the input, not from the runner.
     MakeEngine(/*withEventSystem=*/false);
     Play("tap-text \"OK\"\n");
-    Frames(3);
+    Frames(4);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(probe->seen.size(), 2u) << "the input state still saw the press and the release";
 }
@@ -167,9 +168,9 @@ TEST_F(ScriptRunnerTest, WithoutTheEventSystemTheTapReachesNoButton) {
 TEST_F(ScriptRunnerTest, TapTakesReferencePixelsScaledToTheScreen) {
     Screen::SetSize(2560, 1440);
     Play("tap 100 50\ntap 640 360\n");
-    Frames(4);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"1 finger 0 Began 200,100", "2 finger 0 Ended 200,100",
-                                                     "3 finger 0 Began 1280,720", "4 finger 0 Ended 1280,720"}));
+    Frames(5);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 200,100", "3 finger 0 Ended 200,100",
+                                                     "4 finger 0 Began 1280,720", "5 finger 0 Ended 1280,720"}));
     EXPECT_EQ(clicks, 1) << "the centre of the reference canvas is the button on any screen";
 }
 
@@ -187,8 +188,8 @@ TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {
 
 TEST_F(ScriptRunnerTest, AWaitForThatTimesOutFailsWithTheLineAndADump) {
     ScriptRunner& runner = Play("wait-for state Gameplay timeout 0.45\nquit\n");
-    Frames(4);
-    EXPECT_FALSE(runner.failed()) << "0.4 s of game time is not yet the timeout";
+    Frames(5);
+    EXPECT_FALSE(runner.failed()) << "0.4 s of game time since the end of frame 1 is not yet the timeout";
     Frames(1);
     ASSERT_TRUE(runner.failed());
     EXPECT_EQ(runner.exitStatus(), 3);
@@ -201,9 +202,9 @@ TEST_F(ScriptRunnerTest, AWaitForThatTimesOutFailsWithTheLineAndADump) {
     std::ifstream in(runner.failureDumpFile());
     const auto written = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(written.is_object());
-    EXPECT_EQ(written["frame"], 5);
+    EXPECT_EQ(written["frame"], 6);
     Frames(2);
-    EXPECT_EQ(engine_->frameCount(), 5u) << "the engine was asked to quit";
+    EXPECT_EQ(engine_->frameCount(), 6u) << "the engine was asked to quit";
 }
 
 TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
@@ -225,7 +226,7 @@ TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
 
 TEST_F(ScriptRunnerTest, WaitCountsGameTimeAndQuitStopsTheLoop) {
     ScriptRunner& runner = Play("wait 0.5\nquit\nwait 1\n");
-    Frames(4);
+    Frames(5);
     EXPECT_FALSE(engine_->quitRequested());
     Frames(1);
     EXPECT_TRUE(engine_->quitRequested());
@@ -234,45 +235,46 @@ TEST_F(ScriptRunnerTest, WaitCountsGameTimeAndQuitStopsTheLoop) {
     EXPECT_EQ(runner.current()->line, 3) << "nothing after quit runs";
 }
 
-TEST_F(ScriptRunnerTest, QuitAsTheFirstCommandRunsNoFrame) {
+TEST_F(ScriptRunnerTest, QuitAsTheFirstCommandEndsTheFirstFrame) {
     Play("quit\n");
     RunOptions options;
     options.paced = false;
     options.maxFrames = 5;
-    EXPECT_EQ(engine_->Run(options), 0u);
+    EXPECT_EQ(engine_->Run(options), 1u);
 }
 
 TEST_F(ScriptRunnerTest, KeysTextAndTheWheelArriveAsInputEvents) {
     Play("key Escape\ntype \"héllo wörld, this text is longer than one SDL text event\"\nwheel 320 180 2\n");
     Frames(8);
     EXPECT_EQ(probe->seen, (std::vector<std::string>{
-                               "1 Escape down",
-                               "2 Escape up",
-                               "3 text héllo wörld, this text is longer than one SDL text event",
-                               "5 wheel 2 at 320,180",
+                               "2 Escape down",
+                               "3 Escape up",
+                               "4 text héllo wörld, this text is longer than one SDL text event",
+                               "6 wheel 2 at 320,180",
                            }));
 }
 
 TEST_F(ScriptRunnerTest, DragMovesOneFingerFromStartToEnd) {
     Play("drag 100 100 300 200 0.3\n");
-    Frames(5);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"1 finger 0 Began 100,100", "2 finger 0 Moved 167,133",
-                                                     "3 finger 0 Moved 233,167", "4 finger 0 Ended 300,200"}));
+    Frames(6);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 100,100", "3 finger 0 Moved 167,133",
+                                                     "4 finger 0 Moved 233,167", "5 finger 0 Ended 300,200"}));
     EXPECT_TRUE(runner_->finished());
 }
 
 TEST_F(ScriptRunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
     Play("pinch 640 360 2 0.2\n");
-    Frames(4);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"1 finger 0 Began 540,360", "1 finger 1 Began 740,360",
-                                                     "2 finger 0 Moved 490,360", "2 finger 1 Moved 790,360",
-                                                     "3 finger 0 Ended 440,360", "3 finger 1 Ended 840,360"}));
+    Frames(5);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 540,360", "2 finger 1 Began 740,360",
+                                                     "3 finger 0 Moved 490,360", "3 finger 1 Moved 790,360",
+                                                     "4 finger 0 Ended 440,360", "4 finger 1 Ended 840,360"}));
 }
 
 TEST_F(ScriptRunnerTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
     // The null renderer keeps no pixels.
     ScriptRunner& runner = Play("screenshot " + (dir_ / "shot.png").string() + "\n");
-    EXPECT_FALSE(runner.failed());
+    Frames(1);
+    EXPECT_FALSE(runner.failed()) << "the next frame is the one to save";
     Frames(1);
     EXPECT_TRUE(runner.failed());
     EXPECT_NE(runner.failure().find(":1: screenshot: cannot write"), std::string::npos) << runner.failure();
@@ -280,6 +282,7 @@ TEST_F(ScriptRunnerTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
 
 TEST_F(ScriptRunnerTest, ADumpThatCannotBeWrittenFailsTheScript) {
     ScriptRunner& runner = Play("dump " + (dir_ / "no-such-folder" / "d.json").string() + "\n");
+    Frames(1);
     EXPECT_TRUE(runner.failed());
     EXPECT_NE(runner.failure().find(":1: dump: cannot write"), std::string::npos) << runner.failure();
 }
