@@ -23,8 +23,10 @@ ScriptedPlay::ScriptedPlay() = default;
 ScriptedPlay::~ScriptedPlay() = default;
 
 void ScriptedPlay::AddOptions(CLI::App& cli) {
-    cli.add_option("--script", scriptFile_, "Play the commands of this file (tests, bots; see docs/state-dump.md)");
-    cli.add_option("--dump-state", dumpFile_, "Write the game's state as JSON to this file when the game ends");
+    cli.add_option("--script", scriptFile_,
+                   "Play the commands of this file (tests, bots; see docs/state-dump.md)");
+    cli.add_option("--dump-state", dumpFile_,
+                   "Write the game's state as JSON to this file when the game ends");
 }
 
 int ScriptedPlay::Prepare() {
@@ -43,9 +45,8 @@ int ScriptedPlay::Prepare() {
 void ScriptedPlay::Attach(engine::Engine& engine) {
     engine::RegisterEngineDumpSections(engine::StateDump::Global(), engine);
     if (!prepared_) return;
-    runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(engine, std::move(prepared_->script),
-                                                                       engine::StateDump::Global(),
-                                                                       engine::WaitConditions::Global()));
+    runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(
+        engine, std::move(prepared_->script), engine::StateDump::Global(), engine::WaitConditions::Global()));
     prepared_.reset();
 }
 
@@ -53,8 +54,8 @@ int ScriptedPlay::Finish() {
     int status = 0;
     if (runner_ && !runner_->failed() && !runner_->quitByScript() && !runner_->finished()) {
         if (const auto* command = runner_->current())
-            engine::Log::Warning("script: stopped before " + scriptFile_ + ":" + std::to_string(command->line) +
-                                 " (the frame limit was reached)");
+            engine::Log::Warning("script: stopped before " + scriptFile_ + ":" +
+                                 std::to_string(command->line) + " (the frame limit was reached)");
     }
     if (!dumpFile_.empty()) {
         std::string error;

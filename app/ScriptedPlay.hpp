@@ -53,7 +53,7 @@ private:
     std::string dumpFile_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
-    engine::ScriptRunner* runner_ = nullptr;  // owned by the engine
+    engine::ScriptRunner* runner_ = nullptr; // owned by the engine
 };
 
 } // namespace atl::game

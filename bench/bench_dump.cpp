@@ -93,12 +93,17 @@ struct Island {
                 (*animal->DNAs)[static_cast<AnimalSlotType>(slot)] = 100 * slot + i % 4;
             p.PlayerAnimalDatas.push_back(std::move(animal));
         }
-        p.PlayerEggData = std::make_shared<EggData>(EggData{.id = "egg-1", .eggid = 3, .waittime = 600, .starttime = 1700000500});
+        p.PlayerEggData = std::make_shared<EggData>(
+            EggData{.id = "egg-1", .eggid = 3, .waittime = 600, .starttime = 1700000500});
         for (int i = 0; i < 20; ++i)
-            p.MailData.push_back({.id = 9000 + i, .subjecttid = 10, .contenttid = 11, .isreward = i % 2 == 0});
-        for (int i = 1; i <= 8; ++i) p.TrashData[i] = i % 3;
-        for (int i = 1; i <= 60; ++i) p.DNAUnlockData.push_back({i, RewardState::Checked});
-        for (int i = 1; i <= 10; ++i) p.DNARankData.push_back({100 + i, RewardState::Available});
+            p.MailData.push_back(
+                {.id = 9000 + i, .subjecttid = 10, .contenttid = 11, .isreward = i % 2 == 0});
+        for (int i = 1; i <= 8; ++i)
+            p.TrashData[i] = i % 3;
+        for (int i = 1; i <= 60; ++i)
+            p.DNAUnlockData.push_back({i, RewardState::Checked});
+        for (int i = 1; i <= 10; ++i)
+            p.DNARankData.push_back({100 + i, RewardState::Available});
     }
 };
 
@@ -130,7 +135,8 @@ BENCHMARK(WholeDumpOfAFullIsland)->Unit(benchmark::kMicrosecond);
 
 void WholeDumpOfAFullIslandToAFile(benchmark::State& state) {
     Island island;
-    const auto file = std::filesystem::temp_directory_path() / ("atoll_bench_dump_" + std::to_string(::getpid()) + ".json");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("atoll_bench_dump_" + std::to_string(::getpid()) + ".json");
     for (auto _ : state) {
         if (!island.dump.WriteFile(file)) state.SkipWithError("cannot write the dump");
     }

@@ -58,24 +58,39 @@ bool IsValidUtf8(std::string_view s) {
 void AppendString(std::string& out, std::string_view value) {
     if (!IsValidUtf8(value)) {
         // Bad bytes become U+FFFD exactly as nlohmann::json replaces them.
-        out += nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out +=
+            nlohmann::json(std::string(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return;
     }
     out.push_back('"');
-    std::size_t plain = 0;  // start of the run not yet copied
+    std::size_t plain = 0; // start of the run not yet copied
     for (std::size_t i = 0; i < value.size(); ++i) {
         const auto c = static_cast<unsigned char>(value[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(value.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             static constexpr char hex[] = "0123456789abcdef";
             const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -93,8 +108,7 @@ void AppendDouble(std::string& out, double value) {
     out.append(buffer.data(), end);
 }
 
-template <class Int>
-void AppendInteger(std::string& out, Int value) {
+template <class Int> void AppendInteger(std::string& out, Int value) {
     std::array<char, 24> buffer{};
     auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     out.append(buffer.data(), end);
@@ -108,7 +122,7 @@ struct JsonBuilder::Impl {
         bool empty = true;
     };
     std::string text;
-    std::vector<Container> open;  // the containers being filled, innermost last
+    std::vector<Container> open; // the containers being filled, innermost last
     std::string key;
 
     /// Writes what comes before a value: the comma and, in an object, the key.

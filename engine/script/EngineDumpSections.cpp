@@ -27,7 +27,8 @@ void RegisterEngineDumpSections(StateDump& dump, Engine& engine) {
     Engine* e = &engine;
     dump.Register("frame", DumpRank::Frame, [e](json::JsonBuilder& out) { out.UInt(e->frameCount()); });
     dump.Register("gameTime", DumpRank::GameTime, [e](json::JsonBuilder& out) { out.Double(e->time()); });
-    dump.Register("scene", DumpRank::Scene, [e](json::JsonBuilder& out) { out.String(e->activeScene().path()); });
+    dump.Register("scene", DumpRank::Scene,
+                  [e](json::JsonBuilder& out) { out.String(e->activeScene().path()); });
     dump.Register("labels", DumpRank::Labels, [e](json::JsonBuilder& out) {
         const UiSnapshot ui = QueryUi(*e);
         out.BeginArray();

@@ -53,7 +53,10 @@ const std::vector<Usage>& Usages() {
          {{"X1"}, {"Y1"}, {"X2"}, {"Y2"}, {"SECONDS", Kind::Number, Range::NonNegative}}},
         {"pinch",
          ScriptVerb::Pinch,
-         {{"X"}, {"Y"}, {"FACTOR", Kind::Number, Range::Positive}, {"SECONDS", Kind::Number, Range::NonNegative}}},
+         {{"X"},
+          {"Y"},
+          {"FACTOR", Kind::Number, Range::Positive},
+          {"SECONDS", Kind::Number, Range::NonNegative}}},
         {"wheel", ScriptVerb::Wheel, {{"X"}, {"Y"}, {"STEPS"}}},
         {"key", ScriptVerb::Key, {{"NAME", Kind::Text}}},
         {"type", ScriptVerb::Type, {{"\"TEXT\"", Kind::Text}}},
@@ -66,7 +69,8 @@ const std::vector<Usage>& Usages() {
 
 std::string UsageLine(const Usage& usage) {
     std::string line = usage.verbName;
-    for (const auto& p : usage.parameters) line.append(" ").append(p.name);
+    for (const auto& p : usage.parameters)
+        line.append(" ").append(p.name);
     return line;
 }
 
@@ -116,7 +120,8 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& re
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '#') {
                 token.text.push_back(line[i++]);
             }
         }
@@ -129,7 +134,7 @@ std::optional<double> ReadNumber(const Token& token) {
     if (token.quoted || token.text.empty()) return std::nullopt;
     const char* begin = token.text.data();
     const char* end = begin + token.text.size();
-    if (*begin == '+') ++begin;  // from_chars takes no plus sign
+    if (*begin == '+') ++begin; // from_chars takes no plus sign
     double value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
@@ -157,7 +162,7 @@ bool IsValidUtf8(std::string_view s) {
         } else {
             return false;
         }
-        if (i + static_cast<std::size_t>(extra) >= s.size()) return false;  // cut short
+        if (i + static_cast<std::size_t>(extra) >= s.size()) return false; // cut short
         for (int k = 1; k <= extra; ++k) {
             const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
             if ((d & 0xC0) != 0x80) return false;
@@ -165,14 +170,17 @@ bool IsValidUtf8(std::string_view s) {
         }
         // Overlong forms, surrogates and values past U+10FFFF are not text.
         static constexpr std::array<std::uint32_t, 4> smallest{0, 0x80, 0x800, 0x10000};
-        if (code < smallest[static_cast<std::size_t>(extra)] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (code < smallest[static_cast<std::size_t>(extra)] || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF))
             return false;
         i += static_cast<std::size_t>(extra) + 1;
     }
     return true;
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 /// Checks what only some commands need beyond their arguments' form.
 bool CheckCommand(ScriptCommand& command, std::string& reason) {
@@ -202,11 +210,13 @@ bool CheckCommand(ScriptCommand& command, std::string& reason) {
     case ScriptVerb::Screenshot:
     case ScriptVerb::Dump:
         if (command.argument.empty()) {
-            reason = std::string(command.verb == ScriptVerb::Dump ? "dump" : "screenshot") + ": the file name is empty";
+            reason = std::string(command.verb == ScriptVerb::Dump ? "dump" : "screenshot") +
+                     ": the file name is empty";
             return false;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }
@@ -232,7 +242,8 @@ bool ParseWaitFor(const std::vector<Token>& tokens, const WaitConditions& condit
         return false;
     }
     if (tokens.size() < 3) {
-        reason = "wait-for " + command.kind + ": missing " + (isText ? "\"TEXT\"" : "NAME") + " (" + kWaitForUsage + ")";
+        reason = "wait-for " + command.kind + ": missing " + (isText ? "\"TEXT\"" : "NAME") + " (" +
+                 kWaitForUsage + ")";
         return false;
     }
     command.argument = tokens[2].text;
@@ -305,7 +316,8 @@ bool ParseLine(const std::vector<Token>& tokens, const WaitConditions& condition
         }
         const auto value = ReadNumber(t);
         if (!value) {
-            reason = std::string(usage->verbName) + ": " + Quote(t.text) + " is not a number (" + p.name + ")";
+            reason =
+                std::string(usage->verbName) + ": " + Quote(t.text) + " is not a number (" + p.name + ")";
             return false;
         }
         if ((p.range == Range::NonNegative && *value < 0) || (p.range == Range::Positive && *value <= 0)) {
@@ -316,8 +328,8 @@ bool ParseLine(const std::vector<Token>& tokens, const WaitConditions& condition
         command.numbers.push_back(*value);
     }
     if (tokens.size() > params.size() + 1) {
-        reason = std::string(usage->verbName) + ": unexpected " + Quote(tokens[params.size() + 1].text) + " (" +
-                 UsageLine(*usage) + ")";
+        reason = std::string(usage->verbName) + ": unexpected " + Quote(tokens[params.size() + 1].text) +
+                 " (" + UsageLine(*usage) + ")";
         return false;
     }
     return CheckCommand(command, reason);
@@ -325,15 +337,16 @@ bool ParseLine(const std::vector<Token>& tokens, const WaitConditions& condition
 
 } // namespace
 
-bool ParseScript(std::string_view text, const std::string& file, const WaitConditions& conditions, Script& script,
-                 ScriptError& error) {
+bool ParseScript(std::string_view text, const std::string& file, const WaitConditions& conditions,
+                 Script& script, ScriptError& error) {
     Script parsed;
     parsed.file = file;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
         ++lineNumber;
         std::vector<Token> tokens;
         std::string reason;

@@ -12,22 +12,22 @@ class WaitConditions;
 
 /// What one line of a script does.
 enum class ScriptVerb {
-    Wait,        ///< wait SECONDS
-    WaitFor,     ///< wait-for KIND NAME [timeout SECONDS]
-    Tap,         ///< tap X Y
-    TapText,     ///< tap-text "TEXT"
-    TapWorld,    ///< tap-world X Y
-    Press,       ///< press X Y
-    Move,        ///< move X Y
-    Release,     ///< release X Y
-    Drag,        ///< drag X1 Y1 X2 Y2 SECONDS
-    Pinch,       ///< pinch X Y FACTOR SECONDS
-    Wheel,       ///< wheel X Y STEPS
-    Key,         ///< key NAME
-    Type,        ///< type "TEXT"
-    Screenshot,  ///< screenshot FILE
-    Dump,        ///< dump FILE
-    Quit,        ///< quit
+    Wait,       ///< wait SECONDS
+    WaitFor,    ///< wait-for KIND NAME [timeout SECONDS]
+    Tap,        ///< tap X Y
+    TapText,    ///< tap-text "TEXT"
+    TapWorld,   ///< tap-world X Y
+    Press,      ///< press X Y
+    Move,       ///< move X Y
+    Release,    ///< release X Y
+    Drag,       ///< drag X1 Y1 X2 Y2 SECONDS
+    Pinch,      ///< pinch X Y FACTOR SECONDS
+    Wheel,      ///< wheel X Y STEPS
+    Key,        ///< key NAME
+    Type,       ///< type "TEXT"
+    Screenshot, ///< screenshot FILE
+    Dump,       ///< dump FILE
+    Quit,       ///< quit
 };
 
 /// One command of a script, checked when the script was read.
@@ -73,8 +73,8 @@ inline constexpr double kDefaultWaitForTimeout = 30;
 /// `\\`. `wait-for` kinds other than "text" must be in `conditions`, whose
 /// check sees the NAME. False, with `error` set to the first bad line, when a
 /// line cannot run; `script` is then left as it was.
-bool ParseScript(std::string_view text, const std::string& file, const WaitConditions& conditions, Script& script,
-                 ScriptError& error);
+bool ParseScript(std::string_view text, const std::string& file, const WaitConditions& conditions,
+                 Script& script, ScriptError& error);
 
 /// The same for a file; a file that cannot be read is an error at line 0.
 bool LoadScript(const std::filesystem::path& file, const WaitConditions& conditions, Script& script,

@@ -32,7 +32,9 @@ std::string Seconds(double s) {
     return out.str();
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 /// What the wait-for line waited for, as written: `state Gameplay`, `text "OK"`.
 std::string WaitedFor(const ScriptCommand& c) {
@@ -46,20 +48,24 @@ bool LabelShows(Engine& engine, std::string_view text) {
 
 } // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, Script script, const StateDump& dump, const WaitConditions& conditions)
+ScriptRunner::ScriptRunner(Engine& engine, Script script, const StateDump& dump,
+                           const WaitConditions& conditions)
     : engine_(engine), script_(std::move(script)), dump_(dump), conditions_(conditions) {
     failureDump_ = script_.file + ".failed.json";
 }
 
 ScriptRunner::~ScriptRunner() = default;
 
-void ScriptRunner::Render() { Advance(); }
+void ScriptRunner::Render() {
+    Advance();
+}
 
 void ScriptRunner::Advance() {
     while (!failed_ && !quit_ && !finished()) {
         const ScriptCommand& command = script_.commands[next_];
         if (!begun_) {
-            Log::Debug("script: " + script_.file + ":" + std::to_string(command.line) + ": " + command.source);
+            Log::Debug("script: " + script_.file + ":" + std::to_string(command.line) + ": " +
+                       command.source);
             startTime_ = engine_.time();
             stage_ = 0;
         }
@@ -78,7 +84,7 @@ void ScriptRunner::Advance() {
 
 ScriptRunner::Outcome ScriptRunner::Waiting() const {
     return engine_.frameCount() >= untilFrame_ && engine_.time() + kTimeSlack >= untilTime_ ? Outcome::Done
-                                                                                          : Outcome::Wait;
+                                                                                            : Outcome::Wait;
 }
 
 Vec2 ScriptRunner::ToScreen(double x, double y) const {
@@ -88,7 +94,8 @@ Vec2 ScriptRunner::ToScreen(double x, double y) const {
 
 InputSystem* ScriptRunner::Input(const ScriptCommand& command) {
     InputSystem* input = engine_.GetSystem<InputSystem>();
-    if (!input) Fail("there is no input system to take the " + command.source.substr(0, command.source.find(' ')));
+    if (!input)
+        Fail("there is no input system to take the " + command.source.substr(0, command.source.find(' ')));
     return input;
 }
 
@@ -112,7 +119,8 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
     case ScriptVerb::Wait:
         if (!begun_) untilTime_ = startTime_ + c.numbers[0];
         return engine_.time() + kTimeSlack >= untilTime_ ? Outcome::Done : Outcome::Wait;
-    case ScriptVerb::WaitFor: return RunWaitFor(c);
+    case ScriptVerb::WaitFor:
+        return RunWaitFor(c);
     case ScriptVerb::Tap:
         if (begun_) return Waiting();
         return Tap(ToScreen(c.numbers[0], c.numbers[1]));
@@ -127,18 +135,25 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
         if (begun_) return Waiting();
         Camera* camera = Camera::main();
         if (!camera) return Fail("tap-world: there is no main camera");
-        const Vec3 p = camera->WorldToScreenPoint({static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), 0});
+        const Vec3 p = camera->WorldToScreenPoint(
+            {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), 0});
         return Tap({p.x, p.y});
     }
     case ScriptVerb::Press:
     case ScriptVerb::Move:
-    case ScriptVerb::Release: return PointerAt(c);
+    case ScriptVerb::Release:
+        return PointerAt(c);
     case ScriptVerb::Drag:
-    case ScriptVerb::Pinch: return Gesture(c);
-    case ScriptVerb::Wheel: return Wheel(c);
-    case ScriptVerb::Key: return Key(c);
-    case ScriptVerb::Type: return TypeText(c);
-    case ScriptVerb::Screenshot: return RunScreenshot(c);
+    case ScriptVerb::Pinch:
+        return Gesture(c);
+    case ScriptVerb::Wheel:
+        return Wheel(c);
+    case ScriptVerb::Key:
+        return Key(c);
+    case ScriptVerb::Type:
+        return TypeText(c);
+    case ScriptVerb::Screenshot:
+        return RunScreenshot(c);
     case ScriptVerb::Dump: {
         std::string error;
         if (!dump_.WriteFile(c.argument, &error)) return Fail("dump: " + error);
@@ -168,7 +183,8 @@ ScriptRunner::Outcome ScriptRunner::RunWaitFor(const ScriptCommand& c) {
     if (engine_.time() - startTime_ + kTimeSlack >= c.timeout) {
         std::string seen;
         if (condition && condition->describe) seen = " (" + condition->describe() + ")";
-        return Fail("wait-for " + WaitedFor(c) + " timed out after " + Seconds(c.timeout) + " s of game time" + seen);
+        return Fail("wait-for " + WaitedFor(c) + " timed out after " + Seconds(c.timeout) +
+                    " s of game time" + seen);
     }
     return Outcome::Wait;
 }
@@ -213,7 +229,8 @@ ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
         fingers_.clear();
         if (c.verb == ScriptVerb::Drag) {
             gestureSeconds_ = c.numbers[4];
-            fingers_.push_back({-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
+            fingers_.push_back(
+                {-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
         } else {
             gestureSeconds_ = c.numbers[3];
             const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);
@@ -223,7 +240,8 @@ ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
             fingers_.push_back({1, centre + Vec2{r0, 0}, centre + Vec2{r1, 0}});
         }
         for (const Finger& f : fingers_)
-            events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Down, f.from, f.fingerId));
+            events.push_back(
+                ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Down, f.from, f.fingerId));
         stage_ = 1;
         gestureStart_ = -1;
     } else {
@@ -232,14 +250,16 @@ ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
         // last one's (exact with a fixed frame time).
         if (gestureStart_ < 0) gestureStart_ = engine_.time();
         const double next = engine_.time() + static_cast<double>(engine_.deltaTime());
-        const double share = gestureSeconds_ <= 0 ? 1.0 : std::min(1.0, (next - gestureStart_) / gestureSeconds_);
+        const double share =
+            gestureSeconds_ <= 0 ? 1.0 : std::min(1.0, (next - gestureStart_) / gestureSeconds_);
         for (const Finger& f : fingers_) {
             const Vec2 at = f.from + (f.to - f.from) * static_cast<float>(share);
             events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Move, at, f.fingerId));
         }
         if (share >= 1.0 - kTimeSlack) {
             for (const Finger& f : fingers_)
-                events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Up, f.to, f.fingerId));
+                events.push_back(
+                    ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Up, f.to, f.fingerId));
             stage_ = 2;
         }
     }
@@ -257,7 +277,8 @@ ScriptRunner::Outcome ScriptRunner::Wheel(const ScriptCommand& c) {
     switch (stage_) {
     case 0:
         // The mouse goes to the point first, so the turn happens over it.
-        input->Script({ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Move, ToScreen(c.numbers[0], c.numbers[1]))});
+        input->Script({ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Move,
+                                                     ToScreen(c.numbers[0], c.numbers[1]))});
         break;
     case 1: {
         SDL_Event event{};
@@ -270,7 +291,8 @@ ScriptRunner::Outcome ScriptRunner::Wheel(const ScriptCommand& c) {
         input->HandleSdlEvent(event);
         break;
     }
-    default: return Outcome::Done;
+    default:
+        return Outcome::Done;
     }
     ++stage_;
     untilFrame_ = frame + 1;
@@ -308,7 +330,8 @@ ScriptRunner::Outcome ScriptRunner::TypeText(const ScriptCommand& c) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t n = std::min(kPiece, text.size() - at);
-        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
+        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+            --n;
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.type = SDL_TEXTINPUT;

@@ -94,7 +94,7 @@ private:
     const StateDump& dump_;
     const WaitConditions& conditions_;
     std::filesystem::path failureDump_;
-    ScriptScreenshotPass* screenshots_ = nullptr;  // owned by the render system
+    ScriptScreenshotPass* screenshots_ = nullptr; // owned by the render system
 
     std::size_t next_ = 0;
     // The running command's progress.

@@ -19,9 +19,10 @@ StateDump& StateDump::Global() {
 void StateDump::Register(std::string name, int rank, Writer writer) {
     Unregister(name);
     Section section{std::move(name), rank, nextSequence_++, std::move(writer)};
-    const auto at = std::upper_bound(sections_.begin(), sections_.end(), section, [](const Section& a, const Section& b) {
-        return a.rank != b.rank ? a.rank < b.rank : a.sequence < b.sequence;
-    });
+    const auto at =
+        std::upper_bound(sections_.begin(), sections_.end(), section, [](const Section& a, const Section& b) {
+            return a.rank != b.rank ? a.rank < b.rank : a.sequence < b.sequence;
+        });
     sections_.insert(at, std::move(section));
 }
 
@@ -36,7 +37,8 @@ bool StateDump::Has(std::string_view name) const {
 std::vector<std::string> StateDump::Names() const {
     std::vector<std::string> names;
     names.reserve(sections_.size());
-    for (const auto& s : sections_) names.push_back(s.name);
+    for (const auto& s : sections_)
+        names.push_back(s.name);
     return names;
 }
 

@@ -56,7 +56,7 @@ private:
         std::uint64_t sequence;
         Writer writer;
     };
-    std::vector<Section> sections_;  // kept in dump order
+    std::vector<Section> sections_; // kept in dump order
     std::uint64_t nextSequence_ = 0;
 };
 

@@ -42,8 +42,11 @@ UiSnapshot QueryUi(Engine& engine) {
                                [&](const UiButton& b) { return b.button == button; });
         if (it == snapshot.buttons.end()) {
             const auto* area = button->gameObject().GetComponent<RectTransform>();
-            snapshot.buttons.push_back({{}, area ? area->screenRect() : rect, button->gameObject().name(),
-                                        button->interactable(), button});
+            snapshot.buttons.push_back({{},
+                                        area ? area->screenRect() : rect,
+                                        button->gameObject().name(),
+                                        button->interactable(),
+                                        button});
             it = std::prev(snapshot.buttons.end());
         }
         if (text && it->text.empty()) it->text = text->text();

@@ -55,10 +55,10 @@ constexpr std::array<PrefKey, 4> kPrefs{{
     {"SE", false},
 }};
 
-template <class T>
-void WriteList(json::JsonBuilder& out, const std::vector<T>& items) {
+template <class T> void WriteList(json::JsonBuilder& out, const std::vector<T>& items) {
     out.BeginArray();
-    for (const auto& item : items) json::WriteValue(out, item);
+    for (const auto& item : items)
+        json::WriteValue(out, item);
     out.EndArray();
 }
 
@@ -67,11 +67,15 @@ void WriteList(json::JsonBuilder& out, const std::vector<T>& items) {
 void WritePlayerSection(json::JsonBuilder& out, const PlayerController& player) {
     out.BeginObject();
     out.Key("user");
-    if (player.GameUser) json::WriteValue(out, *player.GameUser);
-    else out.Null();
+    if (player.GameUser)
+        json::WriteValue(out, *player.GameUser);
+    else
+        out.Null();
     out.Key("record");
-    if (player.PlayerData) json::WriteValue(out, *player.PlayerData);
-    else out.Null();
+    if (player.PlayerData)
+        json::WriteValue(out, *player.PlayerData);
+    else
+        out.Null();
 
     out.Key("map");
     out.BeginObject();
@@ -95,8 +99,10 @@ void WritePlayerSection(json::JsonBuilder& out, const PlayerController& player) 
     out.EndObject();
 
     out.Key("egg");
-    if (player.PlayerEggData) json::WriteValue(out, *player.PlayerEggData);
-    else out.Null();
+    if (player.PlayerEggData)
+        json::WriteValue(out, *player.PlayerEggData);
+    else
+        out.Null();
 
     out.Key("animals");
     out.BeginArray();
@@ -158,22 +164,23 @@ void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& cond
         for (const PrefKey& pref : kPrefs) {
             if (!engine::Prefs::HasKey(pref.key)) continue;
             out.Key(pref.key);
-            if (pref.isText) out.String(engine::Prefs::GetString(pref.key));
-            else out.Int(engine::Prefs::GetInt(pref.key));
+            if (pref.isText)
+                out.String(engine::Prefs::GetString(pref.key));
+            else
+                out.Int(engine::Prefs::GetInt(pref.key));
         }
         out.EndObject();
     });
 
     conditions.Register(
-        "state", {.check =
-                      [](std::string_view name) -> std::string {
-                          for (int i = 0; i <= kLastGameState; ++i) {
-                              if (GameStateName(static_cast<game::GameState>(i)) == name) return {};
-                          }
-                          return "unknown state \"" + std::string(name) +
-                                 "\" (None, Init, LoginAccount, LoginRTDB, ServerMaintain, InitPlayerData, "
-                                 "InitTable, TransferScene, InitScene, Gameplay, Restart)";
-                      },
+        "state", {.check = [](std::string_view name) -> std::string {
+                      for (int i = 0; i <= kLastGameState; ++i) {
+                          if (GameStateName(static_cast<game::GameState>(i)) == name) return {};
+                      }
+                      return "unknown state \"" + std::string(name) +
+                             "\" (None, Init, LoginAccount, LoginRTDB, ServerMaintain, InitPlayerData, "
+                             "InitTable, TransferScene, InitScene, Gameplay, Restart)";
+                  },
                   .holds = [](std::string_view name) { return CurrentStateName() == name; },
                   .describe = [] { return "the state is " + std::string(CurrentStateName()); }});
 }

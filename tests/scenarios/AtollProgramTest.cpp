@@ -73,10 +73,11 @@ protected:
     /// Runs the game in `dir` with `arguments`; the exit status, with its
     /// standard error in `err`.
     int Run(const std::string& arguments) {
-        const std::string command = "cd '" + dir.string() +
-                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" ATOLL_PROGRAM
-                                    "' --headless --fast --dt 0.02 --data-dir data " +
-                                    arguments + " > out.txt 2> err.txt";
+        const std::string command =
+            "cd '" + dir.string() +
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" ATOLL_PROGRAM
+            "' --headless --fast --dt 0.02 --data-dir data " +
+            arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         err = ReadText(dir / "err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -96,7 +97,7 @@ protected:
 TEST_F(AtollProgram, ABadScriptStopsTheGameBeforeItsFirstFrame) {
     struct Case {
         const char* name;
-        const char* text;  // null: the file does not exist
+        const char* text; // null: the file does not exist
         const char* message;
     };
     const Case cases[] = {
@@ -119,11 +120,13 @@ TEST_F(AtollProgram, ABadScriptStopsTheGameBeforeItsFirstFrame) {
 }
 
 TEST_F(AtollProgram, AWaitForThatTimesOutExitsWithStatus3AndAFailureDump) {
-    WriteScript("late.script", "# the game cannot reach play without a sign-in\nwait-for state Gameplay timeout 2\nquit\n");
+    WriteScript("late.script",
+                "# the game cannot reach play without a sign-in\nwait-for state Gameplay timeout 2\nquit\n");
     EXPECT_EQ(Run("--script late.script --dump-state end.json"), 3);
-    EXPECT_NE(err.find("late.script:2: wait-for state Gameplay timed out after 2 s of game time (the state is "
-                       "LoginAccount)"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("late.script:2: wait-for state Gameplay timed out after 2 s of game time (the state is "
+                 "LoginAccount)"),
+        std::string::npos)
         << err;
     EXPECT_NE(err.find("late.script.failed.json"), std::string::npos) << err;
     ASSERT_TRUE(fs::exists(dir / "late.script.failed.json"));
@@ -153,7 +156,8 @@ TEST_F(AtollProgram, TheDumpOfALongHeadlessRunReadsBack) {
 }
 
 TEST_F(AtollProgram, ScreenshotsAndDumpsMidScriptAndTheGameRunsOnAfterTheEnd) {
-    WriteScript("shots.script", "wait-for text \"Sign in with Google\"\nscreenshot shot.png\ndump mid.json\n");
+    WriteScript("shots.script",
+                "wait-for text \"Sign in with Google\"\nscreenshot shot.png\ndump mid.json\n");
     EXPECT_EQ(Run("--script shots.script --frames 120 --dump-state end.json"), 0) << err;
     const std::string png = ReadText(dir / "shot.png");
     ASSERT_GE(png.size(), 24u);

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
             std::cerr << pointerText << ": expected " << wanted.dump() << ", found nothing\n";
             ++mismatches;
         } else if (dump.at(pointer) != wanted) {
-            std::cerr << pointerText << ": expected " << wanted.dump() << ", found " << dump.at(pointer).dump() << "\n";
+            std::cerr << pointerText << ": expected " << wanted.dump() << ", found "
+                      << dump.at(pointer).dump() << "\n";
             ++mismatches;
         }
     }

@@ -18,7 +18,9 @@ namespace {
 using atl::json::JsonBuilder;
 using Tree = nlohmann::ordered_json;
 
-std::string TreeText(const Tree& tree) { return tree.dump(-1, ' ', false, Tree::error_handler_t::replace); }
+std::string TreeText(const Tree& tree) {
+    return tree.dump(-1, ' ', false, Tree::error_handler_t::replace);
+}
 
 /// Builds the same random value into the builder and into a tree.
 class Twin {
@@ -28,14 +30,19 @@ public:
     Tree Value(JsonBuilder& out, int depth) {
         const int kind = Pick(depth > 3 ? 6 : 8);
         switch (kind) {
-        case 0: out.Null(); return nullptr;
+        case 0:
+            out.Null();
+            return nullptr;
         case 1: {
             const bool b = Pick(2) == 1;
             out.Bool(b);
             return b;
         }
         case 2: {
-            const std::int64_t values[] = {0, -1, 42, std::numeric_limits<std::int64_t>::min(),
+            const std::int64_t values[] = {0,
+                                           -1,
+                                           42,
+                                           std::numeric_limits<std::int64_t>::min(),
                                            std::numeric_limits<std::int64_t>::max(),
                                            static_cast<std::int64_t>(random_())};
             const std::int64_t v = values[Pick(6)];
@@ -50,8 +57,9 @@ public:
             double d = 0;
             do {
                 const std::uint64_t bits = (static_cast<std::uint64_t>(random_()) << 32) | random_();
-                const double picks[] = {std::bit_cast<double>(bits), 0.0, -0.0, 1e300, 5e-324, 0.1, 123.0,
-                                        static_cast<double>(random_()) / 7.0};
+                const double picks[] = {
+                    std::bit_cast<double>(bits),         0.0, -0.0, 1e300, 5e-324, 0.1, 123.0,
+                    static_cast<double>(random_()) / 7.0};
                 d = picks[Pick(8)];
             } while (!std::isfinite(d));
             out.Double(d);
@@ -74,7 +82,8 @@ public:
             out.BeginArray();
             Tree array = Tree::array();
             const int n = Pick(4);
-            for (int i = 0; i < n; ++i) array.push_back(Value(out, depth + 1));
+            for (int i = 0; i < n; ++i)
+                array.push_back(Value(out, depth + 1));
             out.EndArray();
             return array;
         }
@@ -83,9 +92,9 @@ public:
             Tree object = Tree::object();
             const int n = Pick(5);
             for (int i = 0; i < n; ++i) {
-                const std::string key = Text() + "#" + std::to_string(i);  // unique in the object
+                const std::string key = Text() + "#" + std::to_string(i); // unique in the object
                 out.Key(key);
-                if (Pick(6) == 0) continue;  // a key with no value leaves nothing
+                if (Pick(6) == 0) continue; // a key with no value leaves nothing
                 object[key] = Value(out, depth + 1);
             }
             out.EndObject();
@@ -99,12 +108,14 @@ private:
 
     /// Plain text, escapes, UTF-8, and bytes that are not UTF-8.
     std::string Text() {
-        static const char* pieces[] = {"abc", "\"", "\\", "\n", "\t", "\x01", "\x1f", "\x7f", "é", "確認", "😀",
-                                       "\xC3\x28", "\xE2\x82", "\xF5\x80\x80\x80", "\xED\xA0\x80", "\xC0\xAF",
-                                       "/", " ", ""};
+        static const char* pieces[] = {
+            "abc",          "\"",       "\\",   "\n", "\t",       "\x01",     "\x1f",
+            "\x7f",         "é",        "確認", "😀",  "\xC3\x28", "\xE2\x82", "\xF5\x80\x80\x80",
+            "\xED\xA0\x80", "\xC0\xAF", "/",    " ",  ""};
         std::string s;
         const int n = Pick(5);
-        for (int i = 0; i < n; ++i) s += pieces[Pick(static_cast<int>(std::size(pieces)))];
+        for (int i = 0; i < n; ++i)
+            s += pieces[Pick(static_cast<int>(std::size(pieces)))];
         return s;
     }
 

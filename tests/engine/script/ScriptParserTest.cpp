@@ -15,39 +15,37 @@ namespace {
 
 WaitConditions StateConditions() {
     WaitConditions conditions;
-    conditions.Register("state", {.check =
-                                      [](std::string_view name) -> std::string {
-                                          return name == "Gameplay" || name == "LoginAccount"
-                                                     ? std::string()
-                                                     : "unknown state \"" + std::string(name) + "\"";
-                                      },
+    conditions.Register("state", {.check = [](std::string_view name) -> std::string {
+                                      return name == "Gameplay" || name == "LoginAccount"
+                                                 ? std::string()
+                                                 : "unknown state \"" + std::string(name) + "\"";
+                                  },
                                   .holds = [](std::string_view) { return false; },
                                   .describe = {}});
     return conditions;
 }
 
 TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
-    const std::string text =
-        "# a comment line\n"
-        "\n"
-        "wait 1.5   # trailing comment\n"
-        "wait-for state Gameplay\n"
-        "wait-for text \"Say \\\"hi\\\" # not a comment\" timeout 2.5\n"
-        "tap 640 -3e1\n"
-        "tap-text \"Sign in with Google\"\n"
-        "tap-world 1.25 +2\n"
-        "press 1 2\n"
-        "move 3 4\n"
-        "release 5 6\n"
-        "drag 10 20 30 40 0.5\n"
-        "pinch 640 360 1.5 0.25\n"
-        "wheel 100 200 -2\n"
-        "key Escape\n"
-        "key \"Left Shift\"\n"
-        "type \"héllo wörld\"\n"
-        "screenshot shot.png\n"
-        "dump \"out dir/state.json\"\n"
-        "\tquit\r\n";
+    const std::string text = "# a comment line\n"
+                             "\n"
+                             "wait 1.5   # trailing comment\n"
+                             "wait-for state Gameplay\n"
+                             "wait-for text \"Say \\\"hi\\\" # not a comment\" timeout 2.5\n"
+                             "tap 640 -3e1\n"
+                             "tap-text \"Sign in with Google\"\n"
+                             "tap-world 1.25 +2\n"
+                             "press 1 2\n"
+                             "move 3 4\n"
+                             "release 5 6\n"
+                             "drag 10 20 30 40 0.5\n"
+                             "pinch 640 360 1.5 0.25\n"
+                             "wheel 100 200 -2\n"
+                             "key Escape\n"
+                             "key \"Left Shift\"\n"
+                             "type \"héllo wörld\"\n"
+                             "screenshot shot.png\n"
+                             "dump \"out dir/state.json\"\n"
+                             "\tquit\r\n";
     Script script;
     ScriptError error;
     ASSERT_TRUE(ParseScript(text, "s.txt", StateConditions(), script, error)) << error.Message();
@@ -85,7 +83,7 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[11].verb, ScriptVerb::Wheel);
     EXPECT_EQ(c[11].numbers, (std::vector<double>{100, 200, -2}));
     EXPECT_EQ(c[12].verb, ScriptVerb::Key);
-    EXPECT_EQ(c[12].keyCode, 27);  // SDLK_ESCAPE
+    EXPECT_EQ(c[12].keyCode, 27); // SDLK_ESCAPE
     EXPECT_EQ(c[13].argument, "Left Shift");
     EXPECT_NE(c[13].keyCode, 0);
     EXPECT_EQ(c[14].verb, ScriptVerb::Type);
@@ -126,7 +124,8 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
          "wait-for: missing KIND (wait-for state|text|screen NAME [timeout SECONDS])"},
         {"wait-for unknown kind", "wait-for colour red\n", 1,
          "wait-for: unknown kind \"colour\" (wait-for state|text|screen NAME [timeout SECONDS])"},
-        {"wait-for unknown state", "wait-for state Playing\n", 1, "wait-for state: unknown state \"Playing\""},
+        {"wait-for unknown state", "wait-for state Playing\n", 1,
+         "wait-for state: unknown state \"Playing\""},
         {"wait-for screen before a screen manager", "wait-for screen UIMain\n", 1,
          "wait-for screen: unknown screen \"UIMain\" (no screen manager has registered its screens)"},
         {"wait-for bad timeout", "wait-for text \"a\" timeout soon\n", 1,
@@ -150,7 +149,8 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
 }
 
 TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
-    const auto dir = std::filesystem::temp_directory_path() / ("atoll_script_parser_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("atoll_script_parser_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Script script;
     ScriptError error;
@@ -162,7 +162,7 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     EXPECT_EQ(error.Message(), dir.string() + ":0: cannot read the script: it is a folder");
 
     const auto good = dir / "good.script";
-    std::ofstream(good) << "wait 1\nquit";  // no newline at the end
+    std::ofstream(good) << "wait 1\nquit"; // no newline at the end
     ASSERT_TRUE(LoadScript(good, WaitConditions{}, script, error)) << error.Message();
     EXPECT_EQ(script.file, good.string());
     ASSERT_EQ(script.commands.size(), 2u);

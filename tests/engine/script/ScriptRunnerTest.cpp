@@ -1,6 +1,7 @@
 // Playing scripts in a real engine: the input goes through the input system
 // and the user interface's event system, as the mouse's does.
 
+#include "engine/script/ScriptRunner.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Screen.hpp"
@@ -11,7 +12,6 @@
 #include "engine/render/NullRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/script/Script.hpp"
-#include "engine/script/ScriptRunner.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "engine/ui/Button.hpp"
@@ -91,7 +91,8 @@ protected:
         engine_ = std::make_unique<Engine>();
         input_ = &engine_->AddSystem(std::make_unique<InputSystem>(*engine_));
         if (withEventSystem) engine_->AddSystem(std::make_unique<EventSystem>(*engine_));
-        auto& render = engine_->AddSystem(std::make_unique<RenderSystem>(*engine_, std::make_unique<NullRenderer>()));
+        auto& render =
+            engine_->AddSystem(std::make_unique<RenderSystem>(*engine_, std::make_unique<NullRenderer>()));
         render.AddPass(std::make_unique<UiRenderPass>(*engine_));
         probe = GameObject::Create("Probe")->AddComponent<InputProbe>();
         auto* canvas = GameObject::Create("Canvas");
@@ -115,12 +116,14 @@ protected:
         ScriptError error;
         const auto file = (dir_ / "test.script").string();
         EXPECT_TRUE(ParseScript(text, file, conditions, script, error)) << error.Message();
-        runner_ = &engine_->AddSystem(std::make_unique<ScriptRunner>(*engine_, std::move(script), dump, conditions));
+        runner_ = &engine_->AddSystem(
+            std::make_unique<ScriptRunner>(*engine_, std::move(script), dump, conditions));
         return *runner_;
     }
 
     void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n && !engine_->quitRequested(); ++i) engine_->Step(dt);
+        for (int i = 0; i < n && !engine_->quitRequested(); ++i)
+            engine_->Step(dt);
     }
 
     bool Logged(std::string_view text) const {
@@ -152,7 +155,8 @@ TEST_F(ScriptRunnerTest, TapTextClicksTheButtonThroughTheInputQueue) {
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(runner_->finished());
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 640,360", "3 finger 0 Ended 640,360"}));
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 640,360", "3 finger 0 Ended 640,360"}));
     EXPECT_TRUE(Logged("script: " + (dir_ / "test.script").string() + ":1: tap-text \"OK\""));
 }
 
@@ -169,8 +173,9 @@ TEST_F(ScriptRunnerTest, TapTakesReferencePixelsScaledToTheScreen) {
     Screen::SetSize(2560, 1440);
     Play("tap 100 50\ntap 640 360\n");
     Frames(5);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 200,100", "3 finger 0 Ended 200,100",
-                                                     "4 finger 0 Began 1280,720", "5 finger 0 Ended 1280,720"}));
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 200,100", "3 finger 0 Ended 200,100",
+                                        "4 finger 0 Began 1280,720", "5 finger 0 Ended 1280,720"}));
     EXPECT_EQ(clicks, 1) << "the centre of the reference canvas is the button on any screen";
 }
 
@@ -181,7 +186,8 @@ TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {
     Frames(3);
     EXPECT_TRUE(runner.failed());
     EXPECT_EQ(runner.exitStatus(), ScriptRunner::kFailedStatus);
-    EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + ":2: tap-text: no visible button or label shows \"OK\"");
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() + ":2: tap-text: no visible button or label shows \"OK\"");
     EXPECT_TRUE(engine_->quitRequested());
     EXPECT_EQ(clicks, 0);
 }
@@ -208,8 +214,8 @@ TEST_F(ScriptRunnerTest, AWaitForThatTimesOutFailsWithTheLineAndADump) {
 }
 
 TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
-    ScriptRunner& runner = Play("wait-for state Gameplay\nwait-for text \"Later\"\ndump " +
-                                (dir_ / "at.json").string() + "\n");
+    ScriptRunner& runner =
+        Play("wait-for state Gameplay\nwait-for text \"Later\"\ndump " + (dir_ / "at.json").string() + "\n");
     Frames(3);
     state = "Gameplay";
     Frames(1);
@@ -257,17 +263,19 @@ TEST_F(ScriptRunnerTest, KeysTextAndTheWheelArriveAsInputEvents) {
 TEST_F(ScriptRunnerTest, DragMovesOneFingerFromStartToEnd) {
     Play("drag 100 100 300 200 0.3\n");
     Frames(6);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 100,100", "3 finger 0 Moved 167,133",
-                                                     "4 finger 0 Moved 233,167", "5 finger 0 Ended 300,200"}));
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 100,100", "3 finger 0 Moved 167,133",
+                                        "4 finger 0 Moved 233,167", "5 finger 0 Ended 300,200"}));
     EXPECT_TRUE(runner_->finished());
 }
 
 TEST_F(ScriptRunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
     Play("pinch 640 360 2 0.2\n");
     Frames(5);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 540,360", "2 finger 1 Began 740,360",
-                                                     "3 finger 0 Moved 490,360", "3 finger 1 Moved 790,360",
-                                                     "4 finger 0 Ended 440,360", "4 finger 1 Ended 840,360"}));
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 540,360", "2 finger 1 Began 740,360",
+                                        "3 finger 0 Moved 490,360", "3 finger 1 Moved 790,360",
+                                        "4 finger 0 Ended 440,360", "4 finger 1 Ended 840,360"}));
 }
 
 TEST_F(ScriptRunnerTest, AScreenshotThatCannotBeWrittenFailsTheScript) {

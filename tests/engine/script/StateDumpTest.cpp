@@ -1,8 +1,8 @@
 // The dump: sections by rank, left out when their writer has nothing, written
 // whole or not at all.
 
-#include "engine/json/JsonBuilder.hpp"
 #include "engine/script/StateDump.hpp"
+#include "engine/json/JsonBuilder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,8 @@ TEST(StateDump, WriteFileReplacesTheFileWholeOrFails) {
     EXPECT_EQ(error.rfind("cannot write " + nowhere.string() + ": ", 0), 0u) << error;
     // Nothing is left behind by either write.
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"state.json"});
     std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,8 @@
 // What the user interface shows, as scripts and the dump see it.
 
+#include "engine/script/UiQuery.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Screen.hpp"
-#include "engine/script/UiQuery.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -27,7 +27,8 @@ protected:
         return go;
     }
     /// A label of `size` at `position` (from the parent's centre).
-    Text* MakeLabel(GameObject* parent, const char* name, std::string text, Vec2 position = {}, Vec2 size = {100, 40}) {
+    Text* MakeLabel(GameObject* parent, const char* name, std::string text, Vec2 position = {},
+                    Vec2 size = {100, 40}) {
         auto* go = GameObject::Create(name, &parent->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetAnchoredPosition(position);
@@ -48,7 +49,8 @@ protected:
 
 std::vector<std::string> Texts(const UiSnapshot& ui) {
     std::vector<std::string> texts;
-    for (const auto& l : ui.labels) texts.push_back(l.text);
+    for (const auto& l : ui.labels)
+        texts.push_back(l.text);
     return texts;
 }
 
@@ -73,11 +75,12 @@ TEST_F(UiQueryTest, OnlyLabelsThePlayerCanSeeAreListed) {
     MakeLabel(offCanvas, "inactive canvas", "inactive canvas");
     offCanvas->SetActive(false);
 
-    EXPECT_EQ(Texts(QueryUi(engine_)), (std::vector<std::string>{"shown", "half on screen", "second canvas"}));
+    EXPECT_EQ(Texts(QueryUi(engine_)),
+              (std::vector<std::string>{"shown", "half on screen", "second canvas"}));
 }
 
 TEST_F(UiQueryTest, RectanglesAreScreenPixels) {
-    Screen::SetSize(2560, 1440);  // twice the reference canvas
+    Screen::SetSize(2560, 1440); // twice the reference canvas
     GameObject* canvas = MakeCanvas();
     MakeLabel(canvas, "label", "label", {100, -50}, {200, 40});
     const UiSnapshot ui = QueryUi(engine_);
@@ -127,10 +130,10 @@ TEST_F(UiQueryTest, ATapOnTextAimsAtTheFrontMostOneAndAtItsButton) {
     GameObject* back = MakeCanvas(/*sortingOrder=*/5);
     GameObject* front = MakeCanvas(/*sortingOrder=*/9);
     MakeLabel(front, "front", "Same", {-300, 0});
-    MakeLabel(back, "back", "Same", {300, 0});  // drawn first: its canvas sorts lower
+    MakeLabel(back, "back", "Same", {300, 0}); // drawn first: its canvas sorts lower
     GameObject* panel = MakeCanvas(/*sortingOrder=*/1);
     Button* go = MakeButton(panel, "GoButton", {0, -200}, {300, 100});
-    MakeLabel(&go->gameObject(), "Caption", "Go", {100, 20}, {60, 30});  // off the button's centre
+    MakeLabel(&go->gameObject(), "Caption", "Go", {100, 20}, {60, 30}); // off the button's centre
 
     Vec2 at;
     ASSERT_TRUE(FindTapTarget(engine_, "Same", at));

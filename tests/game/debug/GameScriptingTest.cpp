@@ -1,12 +1,12 @@
 // The game's dump sections and its wait-for kind, over the real managers.
 
+#include "game/debug/GameScripting.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
-#include "game/debug/GameScripting.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
@@ -26,7 +26,8 @@ namespace {
 class GameScriptingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() / ("atoll_game_scripting_" + std::to_string(::getpid()));
+        dataDir_ =
+            std::filesystem::temp_directory_path() / ("atoll_game_scripting_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir_);
         engine::Paths::SetDataDirOverride(dataDir_);
         engine::Prefs::Reload();
@@ -104,7 +105,7 @@ TEST_F(GameScriptingTest, ThePlayerSectionHoldsTheRecordsAsTheClientHasThem) {
     auto animal = std::make_shared<AnimalData>();
     animal->id = "animal-1";
     animal->dnahead = 1;
-    (*animal->DNAs)[AnimalSlotType::Head] = 42;  // the map is what the client uses
+    (*animal->DNAs)[AnimalSlotType::Head] = 42; // the map is what the client uses
     player->PlayerAnimalDatas.push_back(animal);
     player->TrashData = {{3, 2}, {1, 0}};
     player->MailData.push_back({.id = 77, .subjecttid = 5, .isreward = true});
@@ -122,7 +123,8 @@ TEST_F(GameScriptingTest, ThePlayerSectionHoldsTheRecordsAsTheClientHasThem) {
     EXPECT_EQ(p["egg"], nullptr);
     ASSERT_EQ(p["animals"].size(), 1u);
     EXPECT_EQ(p["animals"][0]["dnahead"], 42) << "written by the record's own writer, from its DNA map";
-    EXPECT_EQ(p["trash"], (nlohmann::json{{{"trashid", 1}, {"clickcount", 0}}, {{"trashid", 3}, {"clickcount", 2}}}));
+    EXPECT_EQ(p["trash"],
+              (nlohmann::json{{{"trashid", 1}, {"clickcount", 0}}, {{"trashid", 3}, {"clickcount", 2}}}));
     EXPECT_EQ(p["mail"][0]["id"], 77);
     EXPECT_EQ(p["mail"][0]["isreward"], true);
     EXPECT_EQ(p["rewards"]["rank"], (nlohmann::json{{{"rewardid", 9}, {"rewardstate", 1}}}));
@@ -136,8 +138,10 @@ TEST_F(GameScriptingTest, ThePlayerSectionHoldsTheRecordsAsTheClientHasThem) {
     EXPECT_EQ(back.tileid, 101);
     EXPECT_FLOAT_EQ(back.waitfoodtime, 30.5f);
 
-    player->PlayerEggData = std::make_shared<EggData>(EggData{.id = "egg", .eggid = 3, .waittime = 60, .starttime = 1700000000});
-    EXPECT_EQ(Dump()["player"]["egg"], (nlohmann::json{{"id", "egg"}, {"eggid", 3}, {"waittime", 60.0}, {"starttime", 1700000000}}));
+    player->PlayerEggData =
+        std::make_shared<EggData>(EggData{.id = "egg", .eggid = 3, .waittime = 60, .starttime = 1700000000});
+    EXPECT_EQ(Dump()["player"]["egg"],
+              (nlohmann::json{{"id", "egg"}, {"eggid", 3}, {"waittime", 60.0}, {"starttime", 1700000000}}));
 }
 
 } // namespace
