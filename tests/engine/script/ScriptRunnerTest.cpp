@@ -9,6 +9,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/json/JsonBuilder.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/NullRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/script/Script.hpp"
@@ -49,6 +50,8 @@ protected:
             std::ostringstream line;
             line << frame << "finger " << t.fingerId << " " << phases[static_cast<int>(t.phase)] << " "
                  << std::lround(t.position.x) << "," << std::lround(t.position.y);
+            if (EventSystem::current() && EventSystem::IsPointerOverGameObject(t.fingerId))
+                line << " over the UI";
             seen.push_back(line.str());
         }
         if (Input::GetKeyDown(Key::Escape)) seen.push_back(frame + "Escape down");
@@ -155,8 +158,8 @@ TEST_F(ScriptRunnerTest, TapTextClicksTheButtonThroughTheInputQueue) {
     Frames(1);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(runner_->finished());
-    EXPECT_EQ(probe->seen,
-              (std::vector<std::string>{"2 finger 0 Began 640,360", "3 finger 0 Ended 640,360"}));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 640,360 over the UI",
+                                                     "3 finger 0 Ended 640,360 over the UI"}));
     EXPECT_TRUE(Logged("script: " + (dir_ / "test.script").string() + ":1: tap-text \"OK\""));
 }
 
@@ -173,10 +176,39 @@ TEST_F(ScriptRunnerTest, TapTakesReferencePixelsScaledToTheScreen) {
     Screen::SetSize(2560, 1440);
     Play("tap 100 50\ntap 640 360\n");
     Frames(5);
-    EXPECT_EQ(probe->seen,
-              (std::vector<std::string>{"2 finger 0 Began 200,100", "3 finger 0 Ended 200,100",
-                                        "4 finger 0 Began 1280,720", "5 finger 0 Ended 1280,720"}));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 200,100", "3 finger 0 Ended 200,100",
+                                                     "4 finger 0 Began 1280,720 over the UI",
+                                                     "5 finger 0 Ended 1280,720 over the UI"}));
     EXPECT_EQ(clicks, 1) << "the centre of the reference canvas is the button on any screen";
+}
+
+// World input asks the event system whether a pointer is over the
+// interface and leaves such pointers alone; a scripted tap answers it as the
+// mouse does.
+TEST_F(ScriptRunnerTest, ATapOnTheInterfaceIsOverItForWhatLiesBehind) {
+    Play("tap 640 360\ntap 100 100\n");
+    Frames(5);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{
+                               "2 finger 0 Began 640,360 over the UI", "3 finger 0 Ended 640,360 over the UI",
+                               "4 finger 0 Began 100,100", "5 finger 0 Ended 100,100"}));
+}
+
+TEST_F(ScriptRunnerTest, TapWorldAimsThroughTheMainCamera) {
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({10, 20, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(3.6f); // 100 pixels per unit on 720 rows
+    Play("tap-world 12 19\n");
+    Frames(3);
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 840,260", "3 finger 0 Ended 840,260"}));
+}
+
+TEST_F(ScriptRunnerTest, TapWorldWithoutACameraFails) {
+    ScriptRunner& runner = Play("tap-world 1 2\n");
+    Frames(1);
+    EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + ":1: tap-world: there is no main camera");
 }
 
 TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {
@@ -273,7 +305,7 @@ TEST_F(ScriptRunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
     Play("pinch 640 360 2 0.2\n");
     Frames(5);
     EXPECT_EQ(probe->seen,
-              (std::vector<std::string>{"2 finger 0 Began 540,360", "2 finger 1 Began 740,360",
+              (std::vector<std::string>{"2 finger 0 Began 540,360 over the UI", "2 finger 1 Began 740,360",
                                         "3 finger 0 Moved 490,360", "3 finger 1 Moved 790,360",
                                         "4 finger 0 Ended 440,360", "4 finger 1 Ended 840,360"}));
 }
