@@ -56,9 +56,14 @@ ScriptRunner::ScriptRunner(Engine& engine, Script script, const StateDump& dump,
 
 ScriptRunner::~ScriptRunner() = default;
 
-void ScriptRunner::Render() {
-    Advance();
+void ScriptRunner::BeginFrame() {
+    // The engine's own quits (a closed window, Ctrl-C) come at the start of
+    // a frame, which then runs to its end with the quit known (the screenshot
+    // at quit is drawn in it); the script's quit comes the same way.
+    if (quitPending_ && !engine_.quitRequested()) engine_.Quit();
 }
+
+void ScriptRunner::Render() { Advance(); }
 
 void ScriptRunner::Advance() {
     while (!failed_ && !quit_ && !finished()) {
@@ -110,7 +115,7 @@ ScriptRunner::Outcome ScriptRunner::Fail(std::string reason) {
     } else {
         Log::Error("script: " + error);
     }
-    engine_.Quit();
+    quitPending_ = true;
     return Outcome::Fail;
 }
 
@@ -162,7 +167,7 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
     }
     case ScriptVerb::Quit:
         quit_ = true;
-        engine_.Quit();
+        quitPending_ = true;
         return Outcome::Done;
     }
     return Outcome::Done;

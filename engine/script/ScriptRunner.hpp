@@ -32,8 +32,10 @@ class ScriptScreenshotPass;
 /// the main camera. A command that cannot be carried out (a `wait-for` that
 /// times out, `tap-text` with nothing showing the text, a file that cannot be
 /// written) fails the script: the "FILE:LINE: reason" line is logged as an
-/// error, the dump is written to the failure file and the engine is asked to
-/// quit with exit status 3. The end of the script leaves the game running.
+/// error, the dump is written to the failure file and the game quits with
+/// exit status 3. Quitting (`quit` or a failure) is asked of the engine at
+/// the start of the next frame, which is the last, as a closed window's is.
+/// The end of the script leaves the game running.
 /// Main loop only.
 class ScriptRunner final : public EngineSystem {
 public:
@@ -49,6 +51,9 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+    /// Start of a frame: asks the engine to quit after `quit` or a failure,
+    /// so this frame is the last.
+    void BeginFrame() override;
     /// End of a frame: carries on with the script. The first command runs at
     /// the end of the first frame, once the scene's components have started
     /// (before it, a scene shows objects that its Start hides).
@@ -116,6 +121,7 @@ private:
     double gestureStart_ = -1;
 
     bool quit_ = false;
+    bool quitPending_ = false;
     bool failed_ = false;
     bool announcedEnd_ = false;
     std::string failure_;

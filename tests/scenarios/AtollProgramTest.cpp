@@ -133,7 +133,13 @@ TEST_F(AtollProgram, AWaitForThatTimesOutExitsWithStatus3AndAFailureDump) {
     const Dump failed = ReadDump(dir / "late.script.failed.json");
     EXPECT_EQ(failed.gameState, "LoginAccount");
     EXPECT_EQ(failed.frame, 101u) << "from the end of frame 1, 2 s of 0.02 s frames";
-    EXPECT_EQ(ReadDump(dir / "end.json").frame, 101u) << "--dump-state is still written at the end";
+    EXPECT_EQ(ReadDump(dir / "end.json").frame, 102u) << "--dump-state is still written, after the last frame";
+}
+
+TEST_F(AtollProgram, TheScriptsQuitLetsTheScreenshotAtQuitBeTaken) {
+    WriteScript("quit.script", "wait 0.1\nquit\n");
+    EXPECT_EQ(Run("--script quit.script --screenshot last.png"), 0) << err;
+    EXPECT_EQ(ReadText(dir / "last.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST_F(AtollProgram, TheDumpOfALongHeadlessRunReadsBack) {

@@ -241,8 +241,10 @@ TEST_F(ScriptRunnerTest, AWaitForThatTimesOutFailsWithTheLineAndADump) {
     const auto written = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(written.is_object());
     EXPECT_EQ(written["frame"], 6);
-    Frames(2);
-    EXPECT_EQ(engine_->frameCount(), 6u) << "the engine was asked to quit";
+    EXPECT_FALSE(engine_->quitRequested());
+    Frames(3);
+    EXPECT_TRUE(engine_->quitRequested());
+    EXPECT_EQ(engine_->frameCount(), 7u) << "the frame after the failure is the last";
 }
 
 TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
@@ -265,20 +267,23 @@ TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
 TEST_F(ScriptRunnerTest, WaitCountsGameTimeAndQuitStopsTheLoop) {
     ScriptRunner& runner = Play("wait 0.5\nquit\nwait 1\n");
     Frames(5);
-    EXPECT_FALSE(engine_->quitRequested());
+    EXPECT_FALSE(runner.quitByScript());
     Frames(1);
-    EXPECT_TRUE(engine_->quitRequested());
-    EXPECT_TRUE(runner.quitByScript());
+    EXPECT_TRUE(runner.quitByScript()) << "the wait ends in frame 6";
+    EXPECT_FALSE(engine_->quitRequested());
+    Frames(3);
+    EXPECT_TRUE(engine_->quitRequested()) << "asked at the start of frame 7, the last";
+    EXPECT_EQ(engine_->frameCount(), 7u);
     EXPECT_FALSE(runner.failed());
     EXPECT_EQ(runner.current()->line, 3) << "nothing after quit runs";
 }
 
-TEST_F(ScriptRunnerTest, QuitAsTheFirstCommandEndsTheFirstFrame) {
+TEST_F(ScriptRunnerTest, QuitAsTheFirstCommandMakesTheSecondFrameTheLast) {
     Play("quit\n");
     RunOptions options;
     options.paced = false;
     options.maxFrames = 5;
-    EXPECT_EQ(engine_->Run(options), 1u);
+    EXPECT_EQ(engine_->Run(options), 2u);
 }
 
 TEST_F(ScriptRunnerTest, KeysTextAndTheWheelArriveAsInputEvents) {
