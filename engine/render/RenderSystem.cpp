@@ -5,6 +5,7 @@
 #include "engine/core/Screen.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/WorldGraphic.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,9 @@ void RenderSystem::DrawWorld(const Camera& camera, Color clear) {
         if (!sr->sprite() && !sr->size()) continue;
         (sr->isStatic() ? statics_ : dynamics_).push_back({sr, sr->sortingOrder(), sr->transform().position().z, sequence++});
     }
+    for (WorldGraphic* g : engine_.FindObjectsOfType<WorldGraphic>()) {
+        if (g->HasContent()) dynamics_.push_back({nullptr, g->sortingOrder(), g->transform().position().z, sequence++, g});
+    }
     // Back to front: lower order first; within an order the farther (greater z) first.
     const auto backToFront = [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -135,6 +139,10 @@ void RenderSystem::DrawItems(const Camera& camera, const std::vector<Item>& item
     const float screenW = static_cast<float>(Screen::width());
     const float screenH = static_cast<float>(Screen::height());
     for (const Item& item : items) {
+        if (item.graphic) {
+            spritesDrawn_ += item.graphic->DrawWorld(*renderer_, camera);
+            continue;
+        }
         SpriteRenderer& sr = *item.renderer;
         const Transform& t = sr.transform();
         Vec2 worldSize;

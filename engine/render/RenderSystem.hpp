@@ -14,6 +14,7 @@ namespace atl::engine {
 
 class Engine;
 class SpriteRenderer;
+class WorldGraphic;
 
 /// Draws every frame at the end of the frame: the world as the main camera
 /// sees it (sprite renderers in drawing order), then the passes (the user
@@ -32,7 +33,8 @@ public:
     [[nodiscard]] bool screenshotWritten() const { return screenshotWritten_; }
 
     /// Sprites drawn in the last frame (culled ones do not count, nor static
-    /// ones shown from the kept background layer).
+    /// ones shown from the kept background layer), with the pictures of
+    /// world graphics.
     [[nodiscard]] std::size_t spritesDrawn() const { return spritesDrawn_; }
     /// Times the background layer of static sprites was drawn anew.
     [[nodiscard]] std::uint64_t backgroundBuilds() const { return backgroundBuilds_; }
@@ -44,10 +46,11 @@ public:
 
 private:
     struct Item {
-        SpriteRenderer* renderer;
+        SpriteRenderer* renderer;  // null for a world graphic
         int order;
         float z;
         std::size_t sequence;
+        WorldGraphic* graphic = nullptr;
     };
     void DrawWorld(const class Camera& camera, Color clear);
     void DrawItems(const class Camera& camera, const std::vector<Item>& items);
