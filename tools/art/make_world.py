@@ -318,7 +318,7 @@ def amber_icon(cx, cy, s):
     return [poly(pts, "#ffb703", "#c77d00", 4),
             poly([(cx, cy - 28 * s), (cx + 8 * s, cy - 6 * s), (cx - 8 * s, cy - 6 * s)], "#ffd66b"),
             poly([(cx - 8 * s, cy - 6 * s), (cx + 8 * s, cy - 6 * s), (cx + 5 * s, cy + 24 * s),
-                  (cx - 5 * s, cy + 24 * s)], "#ffc738")]
+                  (cx - 5 * s, cy + 24 * s)], "#ffb703")]
 
 
 def seed_icon(cx, cy, s):

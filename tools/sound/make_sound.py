@@ -245,7 +245,7 @@ def write_ogg(track, name, tmp):
             pcm.byteswap()
         w.writeframes(pcm.tobytes())
     out = os.path.join(OUT, name + ".ogg")
-    subprocess.run(["oggenc", "--quiet", "-q", "5", "-o", out, wav], check=True)
+    subprocess.run(["oggenc", "--quiet", "-q", "5", "--serial", "1", "-o", out, wav], check=True)
     print("%-16s %6.3f s" % (name, track.n / RATE))
 
 
