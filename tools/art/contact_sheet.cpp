@@ -5,7 +5,7 @@
 //
 //     atoll-contact-sheet <output folder>
 //
-// Writes island.png, grounds.png, species.png, slimes.png and things.png.
+// Writes island.png (with two close-ups), grounds.png, species.png, slimes.png and things.png.
 
 #include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/anim/SkeletonJson.hpp"
@@ -105,8 +105,8 @@ const char* Ground(int kind, int view) {
     return s.c_str();
 }
 
-void Island(const std::filesystem::path& out) {
-    Sheet sheet(1280, 720, 6.2f, {7.25f, 4.6f, 0}, {0.18f, 0.56f, 0.85f, 1});
+void Island(const std::filesystem::path& file, float orthoSize, Vec3 centre) {
+    Sheet sheet(1280, 720, orthoSize, centre, {0.18f, 0.56f, 0.85f, 1});
     for (int i = -3; i < 9; ++i) {
         for (int j = -2; j < 6; ++j) sheet.Sprite("Island/Water", {2.56f * i, 2.56f * j, 50}, {0, 0}, -10);
     }
@@ -162,7 +162,7 @@ void Island(const std::filesystem::path& out) {
     const Vec3 turtle = at(3, 0, 0.0f, -0.3f);
     sheet.Sprite("Island/BubbleAmber", {turtle.x, turtle.y + 1.1f, -4}, {0.5f, 0.09f}, 1);
     sheet.Sprite("Island/TileIndicator", TilePosition(4, 3), {0.5f, 0.5f}, -3);
-    sheet.Shoot(out / "island.png");
+    sheet.Shoot(file);
 }
 
 void Grounds(const std::filesystem::path& out) {
@@ -247,7 +247,7 @@ void Things(const std::filesystem::path& out) {
     }
     // One egg in the middle of hatching, one at the moment it lands.
     sheet.Skeleton("EggPrefab/Egg1002", {8.0f, 5.0f, 5.0f}, "born", 0.8f);
-    sheet.Skeleton("EggPrefab/Egg1004", {9.6f, 5.0f, 5.0f}, "fall", 0.4f);
+    sheet.Skeleton("EggPrefab/Egg1004", {9.6f, 5.0f, 5.0f}, "fall", 0.08f);
     for (int i = 1; i <= 5; ++i) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "TrashPrefab/Trash%04d", i);
@@ -278,7 +278,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
-    Island(out);
+    Island(out / "island.png", 6.2f, {7.25f, 4.6f, 0});
+    Island(out / "island-close.png", 2.6f, {4.0f, 3.0f, 0});
+    Island(out / "island-edge.png", 3.0f, {12.0f, -0.5f, 0});
     Grounds(out);
     Species(out);
     Slimes(out);

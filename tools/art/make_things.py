@@ -97,10 +97,12 @@ def build_egg(resource, eid, spec, common):
     r.attach("default", "top", "top", top.resource, top.size, 0, 63)
     for s in ("sparkleL", "sparkleR"):
         r.attach("default", s, "sparkle", sparkle.resource, sparkle.size)
-    r.animation("fall", 0.7, bones={
-        "egg": {"translate": mv((0, 0, 320), (0.35, 0, 0), (0.5, 0, 14), (0.62, 0, 0)),
-                "scale": sc((0, 0.92, 1.1), (0.34, 0.92, 1.1), (0.4, 1.18, 0.82), (0.52, 0.96, 1.05), (0.7, 1, 1))},
-        "shadow": {"scale": sc((0, 0.3, 0.3), (0.35, 1, 1), (0.5, 0.9, 0.9), (0.62, 1, 1))},
+    # The egg object queues "idle" 0.2 s after "fall" begins, and "idle" keys
+    # no translation: the drop has to land within those 0.2 s.
+    r.animation("fall", 0.2, bones={
+        "egg": {"translate": mv((0, 0, 240), (0.07, 0, 150), (0.14, 0, 0)),
+                "scale": sc((0, 0.9, 1.12), (0.13, 0.9, 1.12), (0.16, 1.2, 0.82), (0.2, 1, 1))},
+        "shadow": {"scale": sc((0, 0.4, 0.4), (0.14, 1, 1))},
     })
     r.animation("idle", 2.4, bones={
         "egg": {"rotate": rot((0, 0), (0.25, 5), (0.5, -5), (0.75, 3), (1.0, 0), (2.4, 0)),

@@ -256,12 +256,18 @@ def island():
     write_svg("Island/ShoreBottom", 370, 110, [
         path("M 0 0 L 370 0 L 370 58 Q 280 74 185 62 Q 90 74 0 58 Z", earth),
         path("M 0 22 Q 92 30 185 22 T 370 22", None, dark(earth, 0.8), 5),
-        path("M 0 58 Q 90 74 185 62 Q 280 74 370 58 L 370 80 Q 280 96 185 84 Q 90 96 0 80 Z", "#ffffff",
-             opacity=0.8),
+        path("M 0 58 Q 90 74 185 62 Q 280 74 370 58 L 370 76 Q 324 92 278 80 Q 232 94 185 80 Q 138 94 92 80 "
+             "Q 46 92 0 76 Z", "#ffffff", opacity=0.85),
+        circle(60, 90, 4, "#ffffff", opacity=0.7), circle(240, 94, 5, "#ffffff", opacity=0.7),
+        circle(330, 88, 3, "#ffffff", opacity=0.7),
         path("M 20 98 q 20 -8 40 0 M 170 104 q 20 -8 40 0 M 300 98 q 20 -8 40 0", None, "#ffffff", 4, opacity=0.5),
     ], "Earth side and surf under a tile with no tile below it; its top edge meets the tile's face bottom.")
-    side = [path("M 0 0 Q 14 70 4 140 Q 14 210 0 280 L 30 280 Q 40 210 30 140 Q 40 70 30 0 Z", "#ffffff",
-                 opacity=0.7)]
+    side = [path("M 34 0 L 18 0 Q 6 35 16 70 Q 26 105 14 140 Q 4 175 16 210 Q 26 245 14 280 L 34 280 Z", "#ffffff",
+                 opacity=0.55),
+            path("M 18 0 Q 6 35 16 70 Q 26 105 14 140 Q 4 175 16 210 Q 26 245 14 280", None, "#ffffff", 4,
+                 opacity=0.9),
+            circle(6, 52, 3, "#ffffff", opacity=0.7), circle(8, 160, 4, "#ffffff", opacity=0.7),
+            circle(4, 236, 3, "#ffffff", opacity=0.7)]
     write_svg("Island/ShoreLeft", 34, 280, side, "Surf along the left edge of a tile with no left neighbour.")
     write_svg("Island/ShoreRight", 34, 280, mirrored(34, side), "Surf along the right edge of a tile.")
 
