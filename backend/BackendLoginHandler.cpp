@@ -34,8 +34,6 @@ std::string BackendLoginHandler::GoogleWebClientId() {
     return WebClientIdSlot();
 }
 
-void BackendLoginHandler::Update() { queue_->Drain(); }
-
 void BackendLoginHandler::ReportFailure() {
     // Cleared first: each operation reports once, even if the notice starts another.
     auto fail = std::move(backendLoginFail);

@@ -83,7 +83,7 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int track, std::string_
     Track& t = TrackAt(track);
     if (t.current && t.current->started_) pending_.push_back({t.current, Kind::End, nullptr});
     t.queue.clear();
-    auto entry = std::make_shared<TrackEntry>(*animation, track, loop);
+    auto entry = std::make_shared<TrackEntry>(data_, *animation, track, loop);
     Begin(t, entry);
     Dispatch();
     return entry;
@@ -96,7 +96,7 @@ std::shared_ptr<TrackEntry> AnimationState::AddAnimation(int track, std::string_
         return nullptr;
     }
     Track& t = TrackAt(track);
-    auto entry = std::make_shared<TrackEntry>(*animation, track, loop);
+    auto entry = std::make_shared<TrackEntry>(data_, *animation, track, loop);
     if (!t.current) {
         // Nothing to follow: wait `delay` seconds from now.
         entry->delay_ = std::max(0.0f, delay);
@@ -270,7 +270,7 @@ void AnimationState::Apply(Skeleton& skeleton) const {
         }
         for (const SlotTimeline& timeline : a.slots) {
             const auto& keys = timeline.attachment;
-            if (time < keys.front().time) continue;  // before its first key the slot keeps what it shows
+            if (keys.empty() || time < keys.front().time) continue;  // before its first key the slot keeps what it shows
             const AttachmentKey& key = keys[SegmentIndex(keys, time)];
             const Slot& slot = skeleton.slots()[static_cast<std::size_t>(timeline.slot)];
             if (slot.attachment ? slot.attachment->name == key.name : key.name.empty()) continue;

@@ -58,7 +58,9 @@ private:
 /// One animation played (or waiting to play) on a track.
 class TrackEntry {
 public:
-    TrackEntry(const Animation& animation, int track, bool loop) : animation_(&animation), track_(track), loop_(loop) {}
+    /// `animation` belongs to `data`, which the entry keeps alive.
+    TrackEntry(std::shared_ptr<const SkeletonData> data, const Animation& animation, int track, bool loop)
+        : data_(std::move(data)), animation_(&animation), track_(track), loop_(loop) {}
 
     [[nodiscard]] const Animation& animation() const { return *animation_; }
     [[nodiscard]] int trackIndex() const { return track_; }
@@ -92,6 +94,7 @@ public:
 
 private:
     friend class AnimationState;
+    std::shared_ptr<const SkeletonData> data_;
     const Animation* animation_;
     int track_;
     bool loop_;

@@ -26,7 +26,7 @@ void Skeleton::SetSkin(std::shared_ptr<const Skin> skin) {
     std::shared_ptr<const Skin> old = std::move(skin_);
     skin_ = std::move(skin);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (const Attachment* shown = slots_[i].attachment) slots_[i].attachment = GetAttachment(static_cast<int>(i), shown->name);
+        if (const Attachment* shown = slots_[i].attachment) Show(i, Find(static_cast<int>(i), shown->name));
     }
 }
 
@@ -38,18 +38,31 @@ const Attachment* Skeleton::GetAttachment(int slot, std::string_view name) const
     return defaultSkin_ ? defaultSkin_->GetAttachment(slot, name) : nullptr;
 }
 
+std::shared_ptr<const Attachment> Skeleton::Find(int slot, std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (skin_) {
+        if (auto a = skin_->FindAttachment(slot, name)) return a;
+    }
+    return defaultSkin_ ? defaultSkin_->FindAttachment(slot, name) : nullptr;
+}
+
+void Skeleton::Show(std::size_t slot, std::shared_ptr<const Attachment> attachment) {
+    slots_[slot].attachment = attachment.get();
+    slots_[slot].held = std::move(attachment);
+}
+
 bool Skeleton::SetAttachment(std::string_view slotName, std::string_view name) {
     const int slot = FindSlot(slotName);
     if (slot < 0) return false;
-    const Attachment* a = GetAttachment(slot, name);
+    auto a = Find(slot, name);
     if (!name.empty() && !a) return false;
-    slots_[static_cast<std::size_t>(slot)].attachment = a;
+    Show(static_cast<std::size_t>(slot), std::move(a));
     return true;
 }
 
 void Skeleton::SetSlotAttachment(int slot, std::string_view name) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return;
-    slots_[static_cast<std::size_t>(slot)].attachment = GetAttachment(slot, name);
+    Show(static_cast<std::size_t>(slot), Find(slot, name));
 }
 
 void Skeleton::SetBonesToSetupPose() {
@@ -66,7 +79,7 @@ void Skeleton::SetBonesToSetupPose() {
 
 void Skeleton::SetSlotsToSetupPose() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        slots_[i].attachment = GetAttachment(static_cast<int>(i), data_->slots[i].attachment);
+        Show(i, Find(static_cast<int>(i), data_->slots[i].attachment));
     }
 }
 

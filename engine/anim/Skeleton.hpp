@@ -23,9 +23,11 @@ struct Bone {
     float worldY = 0;
 };
 
-/// The shown attachment of a slot (null shows nothing).
+/// The shown attachment of a slot (null shows nothing). The slot shares it,
+/// so a skin changed or dropped while it shows never leaves it dangling.
 struct Slot {
     const Attachment* attachment = nullptr;
+    std::shared_ptr<const Attachment> held;
 };
 
 /// One posed instance of a skeleton: bones and slots in flat arrays indexed
@@ -75,6 +77,9 @@ public:
     [[nodiscard]] int FindSlot(std::string_view name) const { return data_->FindSlot(name); }
 
 private:
+    [[nodiscard]] std::shared_ptr<const Attachment> Find(int slot, std::string_view name) const;
+    void Show(std::size_t slot, std::shared_ptr<const Attachment> attachment);
+
     std::shared_ptr<const SkeletonData> data_;
     std::shared_ptr<const Skin> skin_;
     const Skin* defaultSkin_ = nullptr;

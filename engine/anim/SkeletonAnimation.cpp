@@ -42,6 +42,16 @@ void SkeletonAnimation::ClearTrack(int track) {
     if (state_) state_->ClearTrack(track);
 }
 
+TrackEntry* SkeletonAnimation::Play(std::string_view name, bool loop, int track) {
+    if (state_) {
+        if (TrackEntry* current = state_->GetCurrent(track); current && current->animation().name == name) {
+            current->SetLoop(loop);
+            return current;
+        }
+    }
+    return SetAnimation(track, name, loop).get();
+}
+
 std::string_view SkeletonAnimation::currentAnimationName(int track) const {
     if (!state_) return {};
     const TrackEntry* entry = state_->GetCurrent(track);

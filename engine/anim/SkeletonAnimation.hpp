@@ -38,6 +38,10 @@ public:
     std::shared_ptr<TrackEntry> SetAnimation(int track, std::string_view name, bool loop);
     std::shared_ptr<TrackEntry> AddAnimation(int track, std::string_view name, bool loop, float delay);
     void ClearTrack(int track);
+    /// Plays `name` on `track` unless it already plays there, in which case
+    /// only its looping changes: a script may ask for its walk every frame
+    /// without restarting it. Null when there is no such animation.
+    TrackEntry* Play(std::string_view name, bool loop, int track = 0);
     /// Name of the animation on `track`, empty when none plays.
     [[nodiscard]] std::string_view currentAnimationName(int track = 0) const;
 

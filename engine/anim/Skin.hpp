@@ -35,10 +35,12 @@ public:
 
     [[nodiscard]] const std::string& name() const { return name_; }
 
-    /// Adds or replaces the attachment `attachmentName` of slot `slot`.
+    /// Adds or replaces the attachment `attachmentName` of slot `slot`; null removes it.
     void SetAttachment(int slot, std::string attachmentName, std::shared_ptr<const Attachment> attachment);
     /// Null when this skin has none under that slot and name.
     [[nodiscard]] const Attachment* GetAttachment(int slot, std::string_view attachmentName) const;
+    /// The same, shared: what a skeleton shows stays alive when the skin changes.
+    [[nodiscard]] std::shared_ptr<const Attachment> FindAttachment(int slot, std::string_view attachmentName) const;
     /// Copies every attachment of `other` into this skin; where both have one
     /// under the same slot and name, `other`'s wins. The attachments are
     /// shared, not copied.

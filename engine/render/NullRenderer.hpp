@@ -23,7 +23,11 @@ public:
     };
 
     void BeginFrame(int width, int height, Color clear) override;
-    void DrawSprite(const SpriteDraw& sprite) override { sprites_.push_back(sprite); }
+    void DrawSprite(const SpriteDraw& sprite) override {
+        sprites_.push_back(sprite);
+        spriteClips_.push_back(clipRect());
+    }
+    void DrawTriangles(const TriangleDraw& triangles) override;
     void DrawText(const TextDraw& text) override;
     void EndFrame() override { ++frames_; }
     bool BeginBackground(Color) override { return true; }
@@ -39,6 +43,14 @@ public:
     /// What the frame being drawn (or the last finished one) holds.
     [[nodiscard]] const std::vector<SpriteDraw>& sprites() const { return sprites_; }
     [[nodiscard]] const std::vector<DrawnText>& texts() const { return texts_; }
+    /// The clip in force at each of sprites() (unset: none).
+    [[nodiscard]] const std::vector<std::optional<Rect>>& spriteClips() const { return spriteClips_; }
+    struct DrawnTriangles {
+        const Texture* texture = nullptr;
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+    };
+    [[nodiscard]] const std::vector<DrawnTriangles>& triangles() const { return triangles_; }
     [[nodiscard]] int frames() const { return frames_; }
     /// Times the background layer was drawn anew / shown.
     [[nodiscard]] int backgroundBuilds() const { return backgroundBuilds_; }
@@ -47,8 +59,13 @@ public:
     /// Width of one line in the fixed metrics.
     [[nodiscard]] static float LineWidth(std::string_view line, int size);
 
+protected:
+    void ApplyClip(const std::optional<Rect>&) override {}
+
 private:
     std::vector<SpriteDraw> sprites_;
+    std::vector<std::optional<Rect>> spriteClips_;
+    std::vector<DrawnTriangles> triangles_;
     std::vector<DrawnText> texts_;
     std::map<std::string, Vec2, std::less<>> sizes_;
     int frames_ = 0;

@@ -139,6 +139,9 @@ void SdlRenderer::BeginFrame(int width, int height, Color clear) {
         frameHeight_ = height;
     }
     if (!renderer_) return;
+    ResetClips();
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
     SDL_RenderClear(renderer_);
 }
@@ -220,11 +223,13 @@ SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
 }
 
 void SdlRenderer::DrawSprite(const SpriteDraw& s) {
-    if (!renderer_) return;
+    if (!renderer_ || clipEmpty_) return;
     const float left = s.position.x - s.pivot.x * s.size.x;
     const float top = s.position.y + (1 - s.pivot.y) * s.size.y;
     const SDL_FRect dst{left, static_cast<float>(frameHeight_) - top, s.size.x, s.size.y};
     SDL_Texture* t = nullptr;
+    SDL_Rect src{};
+    bool hasSource = false;
     if (!s.texture) {
         if (s.rotation == 0) {
             SDL_SetRenderDrawColor(renderer_, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b), Channel(s.tint.a));
@@ -238,14 +243,33 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
             if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
         }
         t = white_;
+    } else if (s.source && s.source->width > 0 && s.source->height > 0) {
+        // An atlas region: the raster is chosen for the whole picture at the
+        // scale the region is drawn at, and the region read from it.
+        const PictureFile& file = File(*s.texture);
+        if (file.natural.width <= 0 || file.natural.height <= 0) return;
+        const float kx = s.size.x / s.source->width;
+        const float ky = s.size.y / s.source->height;
+        t = PictureFor(*s.texture, static_cast<int>(std::lround(kx * static_cast<float>(file.natural.width))),
+                       static_cast<int>(std::lround(ky * static_cast<float>(file.natural.height))));
+        int tw = 0;
+        int th = 0;
+        if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) return;
+        const float rx = static_cast<float>(tw) / static_cast<float>(file.natural.width);
+        const float ry = static_cast<float>(th) / static_cast<float>(file.natural.height);
+        src = {static_cast<int>(std::lround(s.source->x * rx)), static_cast<int>(std::lround(s.source->y * ry)),
+               std::max(1, static_cast<int>(std::lround(s.source->width * rx))),
+               std::max(1, static_cast<int>(std::lround(s.source->height * ry)))};
+        hasSource = true;
     } else {
         t = PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y)));
     }
     if (!t) return;
     SDL_SetTextureColorMod(t, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
     SDL_SetTextureAlphaMod(t, Channel(s.tint.a));
+    const SDL_Rect* from = hasSource ? &src : nullptr;
     if (s.rotation == 0 && !s.flipX && !s.flipY) {
-        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+        SDL_RenderCopyF(renderer_, t, from, &dst);
         return;
     }
     const SDL_FPoint center{s.pivot.x * s.size.x, (1 - s.pivot.y) * s.size.y};
@@ -253,7 +277,55 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     if (s.flipX) flip |= SDL_FLIP_HORIZONTAL;
     if (s.flipY) flip |= SDL_FLIP_VERTICAL;
     // SDL turns clockwise on a y-down screen; ours is counter-clockwise, y up.
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -s.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, t, from, &dst, -s.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawTriangles(const TriangleDraw& d) {
+    if (!renderer_ || clipEmpty_ || d.indices.size() < 3 || d.vertices.empty()) return;
+    SDL_Texture* t = nullptr;
+    if (d.texture) {
+        t = PictureFor(*d.texture, 0, 0);  // the picture at its own size: the uvs cover it
+        if (!t) return;
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    geometry_.resize(d.vertices.size() * sizeof(SDL_Vertex));
+    auto* out = reinterpret_cast<SDL_Vertex*>(geometry_.data());
+    const float h = static_cast<float>(frameHeight_);
+    for (std::size_t i = 0; i < d.vertices.size(); ++i) {
+        const Vertex& v = d.vertices[i];
+        out[i].position = {v.position.x, h - v.position.y};
+        out[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
+        out[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    // Only whole triangles, and only corners that exist.
+    const std::size_t count = d.indices.size() - d.indices.size() % 3;
+    geometryIndices_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (d.indices[i] >= d.vertices.size()) return;
+        geometryIndices_.push_back(static_cast<int>(d.indices[i]));
+    }
+    SDL_RenderGeometry(renderer_, t, out, static_cast<int>(d.vertices.size()), geometryIndices_.data(),
+                       static_cast<int>(geometryIndices_.size()));
+}
+
+void SdlRenderer::ApplyClip(const std::optional<Rect>& clip) {
+    clipEmpty_ = false;
+    if (!renderer_) return;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(clip->x));
+    const int x1 = static_cast<int>(std::ceil(clip->xMax()));
+    const int top = static_cast<int>(std::floor(static_cast<float>(frameHeight_) - clip->yMax()));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(frameHeight_) - clip->y));
+    if (x1 <= x0 || bottom <= top) {
+        clipEmpty_ = true;  // nothing shows; SDL would read an empty rectangle as no clip
+        return;
+    }
+    const SDL_Rect r{x0, top, x1 - x0, bottom - top};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 TextMetrics SdlRenderer::MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) {
@@ -319,7 +391,7 @@ bool SdlRenderer::RenderText(TextEntry& entry) {
 }
 
 void SdlRenderer::DrawText(const TextDraw& d) {
-    if (!renderer_ || d.text.empty()) return;
+    if (!renderer_ || clipEmpty_ || d.text.empty()) return;
     TTF_Font* primary = fonts_->Primary(d.format);
     if (!primary) return;
     int maxLines = 0;

@@ -48,6 +48,7 @@ public:
 
     void BeginFrame(int width, int height, Color clear) override;
     void DrawSprite(const SpriteDraw& sprite) override;
+    void DrawTriangles(const TriangleDraw& triangles) override;
     void DrawText(const TextDraw& text) override;
     void EndFrame() override;
     bool BeginBackground(Color clear) override;
@@ -68,6 +69,9 @@ public:
     /// Texts rendered to pixels so far (a cache miss each).
     [[nodiscard]] std::uint64_t textRenders() const { return textRenders_; }
 
+protected:
+    void ApplyClip(const std::optional<Rect>& clip) override;
+
 private:
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool Open(std::string* error);
@@ -86,6 +90,9 @@ private:
         Picture natural;                 // as the file says
         std::vector<Picture> sized;      // SVG rasters at drawn sizes
     };
+    std::vector<unsigned char> geometry_;  // reused vertex storage for DrawTriangles
+    std::vector<int> geometryIndices_;
+    bool clipEmpty_ = false;
     PictureFile& File(const Texture& texture);
     SDL_Texture* PictureFor(const Texture& texture, int width, int height);
 

@@ -11,8 +11,9 @@ class Renderer;
 
 /// Something drawn in the world that is more than one picture (a skeleton's
 /// attachments). It sorts with the sprites as one item, by `sortingOrder`
-/// then its object's z, and draws all its pictures at that place. Never part
-/// of the kept background layer.
+/// then its object's z, and draws all its pictures at that place (at equal
+/// order and depth, after the sprites). Never part of the kept background
+/// layer.
 class WorldGraphic : public Component {
 public:
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }

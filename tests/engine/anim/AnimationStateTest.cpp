@@ -280,3 +280,28 @@ TEST(SkeletonAnimation, CompletesOnTheEnginesClockAndPosesInTheSameFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkeletonAnimation, PlayKeepsAnAnimationThatAlreadyPlays) {
+    Engine engine;
+    auto* anim = GameObject::Create("arm")->AddComponent<SkeletonAnimation>(ArmData());
+    TrackEntry* walk = anim->Play("hold", true);
+    ASSERT_NE(walk, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        engine.Step(0.1f);
+        EXPECT_EQ(anim->Play("hold", true), walk) << "asked again every frame, it keeps playing";
+    }
+    EXPECT_NEAR(walk->trackTime(), 0.3f, 1e-5f);
+    TrackEntry* once = anim->Play("hold", false);
+    EXPECT_EQ(once, walk);
+    EXPECT_FALSE(walk->loop());
+    TrackEntry* swing = anim->Play("swing", false);
+    ASSERT_NE(swing, nullptr);
+    EXPECT_EQ(swing->animation().name, "swing");
+    EXPECT_EQ(swing->trackTime(), 0);
+    EXPECT_EQ(anim->Play("dance", true), nullptr);
+    EXPECT_EQ(anim->currentAnimationName(), "swing");
+}
+
+} // namespace

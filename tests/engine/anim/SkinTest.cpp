@@ -97,6 +97,30 @@ TEST_F(SkinTest, SetSkinThenSetupPoseShowsTheSkinOverTheDefault) {
     EXPECT_EQ(Shown(skeleton, "footFL")->picture, "Skeleton/Critter/Foot");
 }
 
+TEST_F(SkinTest, WhatASlotShowsOutlivesTheSkinItCameFrom) {
+    Skeleton skeleton(data_);
+    auto custom = std::make_shared<Skin>("custom-slime");
+    // An attachment of the skin's own, not shared with the data's skins.
+    auto hat = std::make_shared<Attachment>();
+    hat->name = "head";
+    hat->picture = "Skeleton/Critter/HeadHorned";
+    custom->SetAttachment(data_->FindSlot("head"), "head", hat);
+    skeleton.SetSkin(custom);
+    skeleton.SetSlotsToSetupPose();
+    std::weak_ptr<Attachment> watch = hat;
+    hat.reset();
+    // The game replaces the attachment in the skin, then drops the skin.
+    custom->SetAttachment(data_->FindSlot("head"), "head", nullptr);
+    EXPECT_TRUE(custom->empty());
+    custom.reset();
+    EXPECT_FALSE(watch.expired());
+    ASSERT_NE(Shown(skeleton, "head"), nullptr);
+    EXPECT_EQ(Shown(skeleton, "head")->picture, "Skeleton/Critter/HeadHorned");
+    skeleton.SetSkin(std::shared_ptr<const Skin>{});
+    skeleton.SetSlotsToSetupPose();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(SkinTest, SetAttachmentRefusesWhatNoSkinHas) {
     Skeleton skeleton(data_);
     EXPECT_TRUE(skeleton.SetAttachment("eyeL", "eye-closed"));

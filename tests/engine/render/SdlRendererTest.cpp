@@ -289,3 +289,91 @@ TEST(FontLibrary, FindsAFacePerLanguageGroupKindAndStyle) {
 }
 
 } // namespace
+
+namespace {
+
+/// A 40 × 20 picture: the left half red, the right half blue.
+std::shared_ptr<const Texture> TwoColourAtlas() {
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "sdl_renderer_atlas.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect left{0, 0, 20, 20};
+    const SDL_Rect right{20, 0, 20, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+    return std::make_shared<const Texture>(Texture{"Test/Atlas", file});
+}
+
+TEST_F(SdlRendererTest, AnAtlasRegionDrawsOnlyThatPartOfThePicture) {
+    const auto atlas = TwoColourAtlas();
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    // The right (blue) half, stretched over 40 × 40; the whole picture beside it.
+    renderer_->DrawSprite({.texture = atlas.get(), .position = {50, 50}, .size = {40, 40}, .tint = {1, 1, 1, 1},
+                           .source = Rect{20, 0, 20, 20}});
+    renderer_->DrawSprite({.texture = atlas.get(), .position = {150, 50}, .size = {40, 20}, .tint = {1, 1, 1, 1}});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(35, 50), (std::array<int, 3>{0, 0, 255}));  // left edge of the region: still blue
+    EXPECT_EQ(shot.At(65, 50), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shot.At(140, 50), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(160, 50), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST_F(SdlRendererTest, TrianglesFillBetweenTheirCornersWithYUp) {
+    const auto atlas = TwoColourAtlas();
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    // A green triangle with its right angle at the lower left of the frame.
+    const Vertex corners[] = {{{0, 0}, {0, 0}, {0, 1, 0, 1}}, {{60, 0}, {0, 0}, {0, 1, 0, 1}}, {{0, 60}, {0, 0}, {0, 1, 0, 1}}};
+    const std::uint32_t one[] = {0, 1, 2};
+    renderer_->DrawTriangles({nullptr, corners, one});
+    // A quad textured with the atlas's left (red) half, from two triangles.
+    const Vertex quad[] = {{{120, 20}, {0, 1}}, {{160, 20}, {0.5f, 1}}, {{160, 80}, {0.5f, 0}}, {{120, 80}, {0, 0}}};
+    const std::uint32_t two[] = {0, 1, 2, 0, 2, 3, 7, 8};  // a stray pair of indices is ignored
+    renderer_->DrawTriangles({atlas.get(), quad, two});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(10, 10), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(shot.At(50, 50), (std::array<int, 3>{0, 0, 0}));  // beyond the long side
+    EXPECT_EQ(shot.At(10, 90), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(140, 50), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(170, 50), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(SdlRendererTest, ClipsNestAsTheirOverlapAndANewFrameStartsUnclipped) {
+    const SpriteDraw everything{.position = {0, 0}, .size = {200, 100}, .pivot = {0, 0}, .tint = {1, 1, 1, 1}};
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    renderer_->PushClipRect({20, 10, 100, 50});
+    renderer_->DrawSprite({.position = {0, 0}, .size = {200, 100}, .pivot = {0, 0}, .tint = {1, 0, 0, 1}});  // x 20…120
+    renderer_->PushClipRect({80, 0, 100, 100});  // overlap: x 80…120, y 10…60
+    renderer_->DrawSprite(everything);
+    renderer_->PopClipRect();
+    renderer_->PushClipRect({150, 0, 10, 10});
+    renderer_->PushClipRect({0, 80, 10, 10});  // no overlap: nothing shows
+    renderer_->DrawSprite(everything);
+    renderer_->PopClipRect();
+    renderer_->PopClipRect();
+    renderer_->PopClipRect();
+    renderer_->PopClipRect();  // one too many: harmless
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(100, 30), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(shot.At(30, 30), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(100, 70), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(5, 85), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(155, 5), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(130, 30), (std::array<int, 3>{0, 0, 0}));
+
+    renderer_->PushClipRect({0, 0, 10, 10});  // left over from a frame that did not pop
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    EXPECT_FALSE(renderer_->clipRect());
+    renderer_->DrawSprite(everything);
+    renderer_->EndFrame();
+    Take(shot);
+    EXPECT_EQ(shot.At(150, 80), (std::array<int, 3>{255, 255, 255}));
+}
+
+} // namespace
