@@ -5,6 +5,9 @@
 
 #include "AssetFiles.hpp"
 
+#include "game/tables/EnumMember.hpp"
+#include "game/tables/RewardType.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -155,6 +158,21 @@ TEST_F(ShippedPictures, TheIslandsPiecesAndIconsExist) {
                             "EggIcon/Default",    "DailyBonusPicture/Default", "PurchaseIcon/Default",
                             "MerchandiseIcon/Default"};
     for (const char* p : pieces) EXPECT_TRUE(Exists(p)) << p;
+}
+
+TEST_F(ShippedPictures, EveryShopAndBonusIdHasItsOwnIcon) {
+    // A missing id would fall back to the folder's Default: the shop would
+    // still show something, but every offer the same.
+    const auto& t = Tables();
+    std::vector<std::string> wanted;
+    for (const auto& r : t.constanttile) wanted.push_back("TileIcon/TileIcon" + Padded(r.id, 2));
+    for (const auto& r : t.constantegg) wanted.push_back("EggIcon/EggIcon" + Padded(r.id, 2));
+    for (const auto& r : t.constantpurchase) wanted.push_back("PurchaseIcon/PurchaseIcon" + Padded(r.id, 2));
+    for (const auto& r : t.constantmerchandise) wanted.push_back("MerchandiseIcon/MerchandiseIcon" + Padded(r.id, 2));
+    for (const auto& member : EnumMembers(atl::game::RewardType{})) {
+        if (member.value != atl::game::RewardType::None) wanted.push_back("DailyBonusPicture/" + std::string(member.name));
+    }
+    for (const auto& resource : wanted) EXPECT_TRUE(Exists(resource)) << resource;
 }
 
 TEST_F(ShippedPictures, TheSeaRepeatsWithoutASeam) {

@@ -5,7 +5,7 @@
 //
 //     atoll-contact-sheet <output folder>
 //
-// Writes island.png (with two close-ups), grounds.png, species.png, slimes.png and things.png.
+// Writes island.png (with two close-ups), grounds.png, species.png, slimes.png, things.png and icons.png.
 
 #include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/anim/SkeletonJson.hpp"
@@ -269,6 +269,20 @@ void Things(const std::filesystem::path& out) {
     sheet.Shoot(out / "things.png");
 }
 
+void Icons(const std::filesystem::path& out) {
+    Sheet sheet(1280, 720, 3.6f, {6.4f, 3.6f, 0}, {0.2f, 0.3f, 0.45f, 1});
+    std::vector<std::string> icons;
+    for (int i = 1; i <= 6; ++i) icons.push_back("TileIcon/TileIcon0" + std::to_string(i));
+    for (int i = 1001; i <= 1004; ++i) icons.push_back("EggIcon/EggIcon" + std::to_string(i));
+    for (int i = 1; i <= 4; ++i) icons.push_back("PurchaseIcon/PurchaseIcon0" + std::to_string(i));
+    for (int i = 1; i <= 6; ++i) icons.push_back("MerchandiseIcon/MerchandiseIcon0" + std::to_string(i));
+    for (const char* r : {"Amber", "Food", "Seed", "Battery", "Item"}) icons.push_back(std::string("DailyBonusPicture/") + r);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        sheet.Sprite(icons[i], {1.0f + 1.55f * static_cast<float>(i % 8), 6.2f - 1.6f * static_cast<float>(i / 8), 0});
+    }
+    sheet.Shoot(out / "icons.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -285,5 +299,6 @@ int main(int argc, char** argv) {
     Species(out);
     Slimes(out);
     Things(out);
+    Icons(out);
     return 0;
 }

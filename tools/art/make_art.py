@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import make_icons  # noqa: E402
 import make_slime  # noqa: E402
 import make_species  # noqa: E402
 import make_things  # noqa: E402
@@ -27,6 +28,7 @@ def main():
     for folder in OWNED:
         shutil.rmtree(os.path.join(svgkit.ASSETS, folder), ignore_errors=True)
     make_world.world()
+    make_icons.make()
     skeletons = make_slime.make() + make_species.make() + make_things.make()
     print("%d files, %d skeletons" % (len(svgkit.WRITTEN), len(skeletons)))
 
