@@ -283,6 +283,32 @@ void Icons(const std::filesystem::path& out) {
     sheet.Shoot(out / "icons.png");
 }
 
+void Strips(const std::filesystem::path& out) {
+    // Each row one animation, sampled at six moments of its length.
+    Sheet sheet(1280, 720, 5.0f, {6.4f, 4.4f, 0}, {0.42f, 0.75f, 0.29f, 1});
+    struct Row {
+        const char* skeleton;
+        const char* animation;
+    };
+    const Row rows[] = {{"AnimalPrefab/Animal2001004", "touch"}, {"AnimalPrefab/Animal2001002", "move"},
+                        {"AnimalPrefab/Animal2004001", "move"},  {"AnimalPrefab/Animal2002002", "touch"},
+                        {"EggPrefab/Egg1001", "born"},           {"TrashPrefab/Trash0003", "clean"},
+                        {"RobotPrefab/Robot", "move"}};
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        auto data = SkeletonJson::Load(rows[r].skeleton);
+        const Animation* a = data ? data->FindAnimation(rows[r].animation) : nullptr;
+        if (!a) continue;
+        for (int i = 0; i < 6; ++i) {
+            const float y = 8.4f - 1.35f * static_cast<float>(r);
+            auto* anim = sheet.Skeleton(rows[r].skeleton, {1.2f + 2.0f * static_cast<float>(i), y, y},
+                                        nullptr, 0, 0.6f);
+            anim->SetAnimation(0, rows[r].animation, false);
+            anim->state().Update(a->duration * static_cast<float>(i) / 6.0f);
+        }
+    }
+    sheet.Shoot(out / "strips.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -300,5 +326,6 @@ int main(int argc, char** argv) {
     Slimes(out);
     Things(out);
     Icons(out);
+    Strips(out);
     return 0;
 }

@@ -87,13 +87,14 @@ def bird(animal, spec):
         "head": {"rotate": rot((0, 0), (0.4, 6), (0.8, 0), (1.2, -4), (1.6, 0))},
         "tail": {"rotate": swing(1.6, 8)},
         "wingF": {"rotate": swing(0.8, 10) if flies else swing(1.6, 4)},
-        "wingB": {"rotate": swing(0.8, -10) if flies else swing(1.6, -4)},
+        "wingB": {"rotate": swing(0.8, 8) if flies else swing(1.6, 3)},
     })
     if flies:
         r.animation("move", 0.4, bones={
-            "wingF": {"rotate": swing(0.4, 38)}, "wingB": {"rotate": swing(0.4, -38)},
-            "body": {"translate": bob(0.4, 0, 6, 0.25)}, "legF": {"rotate": rot((0, 30))},
-            "legB": {"rotate": rot((0, 30))}, "tail": {"rotate": swing(0.4, 6)},
+            # both wings beat together (a side view); the legs fold back
+            "wingF": {"rotate": swing(0.4, 38)}, "wingB": {"rotate": swing(0.4, 32)},
+            "body": {"translate": bob(0.4, 0, 6, 0.25)}, "legF": {"rotate": rot((0, 55))},
+            "legB": {"rotate": rot((0, 55))}, "tail": {"rotate": swing(0.4, 6)},
             "head": {"rotate": rot((0, -6))},
         })
     else:
@@ -101,13 +102,13 @@ def bird(animal, spec):
             "body": {"rotate": swing(0.5, 6), "translate": hop(0.5, 5)},
             "legF": {"rotate": swing(0.5, 24)}, "legB": {"rotate": swing(0.5, -24)},
             "head": {"translate": bob(0.5, -3, 2)}, "wingF": {"rotate": swing(0.5, 12)},
-            "wingB": {"rotate": swing(0.5, -12)},
+            "wingB": {"rotate": swing(0.5, 10)},
         })
     r.animation("touch", 0.8, bones={
         "body": {"translate": mv((0, 0, 0), (0.2, 0, 28), (0.4, 0, 0), (0.8, 0, 0)),
                  "scale": sc((0, 1, 1), (0.1, 1.1, 0.9), (0.2, 0.95, 1.06), (0.4, 1.08, 0.92), (0.55, 1, 1))},
         "wingF": {"rotate": rot((0, 0), (0.15, 50), (0.3, -10), (0.45, 50), (0.6, 0))},
-        "wingB": {"rotate": rot((0, 0), (0.15, -50), (0.3, 10), (0.45, -50), (0.6, 0))},
+        "wingB": {"rotate": rot((0, 0), (0.15, 44), (0.3, -8), (0.45, 44), (0.6, 0))},
         "head": {"rotate": rot((0, 0), (0.5, 0), (0.6, 12), (0.7, -12), (0.8, 0))},
         "shadow": {"scale": sc((0, 1, 1), (0.2, 0.75, 0.75), (0.4, 1, 1))},
     })
