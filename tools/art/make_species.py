@@ -22,8 +22,8 @@ BIRDS = {
 }
 
 
-def bird(animal, spec):
-    name, body_c, belly_c, wing_c, beak_c, feet_c, flies = spec
+def bird(animal, look):
+    name, body_c, belly_c, wing_c, beak_c, feet_c, flies = look
     folder = "AnimalPrefab/%s/" % animal
     body = Part(folder + "Body", 116, 88, [
         ellipse(58, 44, 54, 40, body_c, dark(body_c, 0.7) if body_c != "#f5f7fa" else "#8fa3b8"),
@@ -127,8 +127,8 @@ SHELLS = {
 }
 
 
-def shell_walker(animal, spec):
-    name, shell_c, plate_c, skin_c, flippers = spec
+def shell_walker(animal, look):
+    name, shell_c, plate_c, skin_c, flippers = look
     folder = "AnimalPrefab/%s/" % animal
     plates = []
     for cx, cy in ((80, 44), (52, 52), (108, 52), (66, 26), (96, 26)):
@@ -203,8 +203,8 @@ SWIMMERS = {
 }
 
 
-def swimmer(animal, spec):
-    name, body_c, belly_c = spec
+def swimmer(animal, look):
+    name, body_c, belly_c = look
     folder = "AnimalPrefab/%s/" % animal
     outline = dark(body_c, 0.65)
     if name == "seal":

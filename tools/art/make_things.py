@@ -64,8 +64,8 @@ def egg_pattern(kind, colour, y_min, y_max):
     return items
 
 
-def egg_parts(eid, spec):
-    name, shell_c, pat_c, kind = spec
+def egg_parts(eid, look):
+    name, shell_c, pat_c, kind = look
     folder = "EggPrefab/Egg%04d/" % eid
     out = dark(shell_c, 0.7)
     left, right = egg_outline(4, 126)
@@ -83,8 +83,8 @@ def egg_parts(eid, spec):
     return whole, bottom, top
 
 
-def build_egg(resource, eid, spec, common):
-    whole, bottom, top = egg_parts(eid, spec)
+def build_egg(resource, eid, look, common):
+    whole, bottom, top = egg_parts(eid, look)
     sh, sparkle = common
     r = Rig(resource, "egg-%d" % eid)
     r.bone("root").bone("shadow", "root").bone("egg", "root").bone("top", "egg", 0, 0)
@@ -129,7 +129,7 @@ def eggs():
     sh = Part("EggPrefab/Shadow", 110, 26, [shadow(55, 13, 52, 11)], "Shadow of an egg.")
     sparkle = Part("EggPrefab/Sparkle", 40, 40, [poly(star(20, 20, 18, 5, 4), "#ffffff", "#ffd23f", 2)],
                    "A twinkle around a hatching egg.")
-    out = [build_egg("EggPrefab/Egg%04d" % eid, eid, spec, (sh, sparkle)) for eid, spec in EGGS.items()]
+    out = [build_egg("EggPrefab/Egg%04d" % eid, eid, look, (sh, sparkle)) for eid, look in EGGS.items()]
     out.append(build_egg("EggPrefab/Default", 1001, EGGS[1001], (sh, sparkle)))
     return out
 
