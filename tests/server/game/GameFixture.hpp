@@ -134,6 +134,32 @@ protected:
             uid);
     }
 
+    /// The id of the player's tile at (x, y); empty when there is none.
+    std::string TileAt(int x, int y, const std::string& uid = "alice") {
+        for (const auto& t : Tiles(uid)) {
+            if (t["coorx"] == x && t["coory"] == y) return t["id"];
+        }
+        return {};
+    }
+    Json TileById(const std::string& id, const std::string& uid = "alice") {
+        for (const auto& t : Tiles(uid)) {
+            if (t["id"] == id) return t;
+        }
+        return {};
+    }
+    std::string FirstAnimal(const std::string& uid = "alice") {
+        Json animals = Animals(uid);
+        return animals.empty() ? std::string() : animals[0]["id"].get<std::string>();
+    }
+
+    /// A refused call: the expected code and a store left as it was.
+    void ExpectRefused(const std::string& function, const Args& args, int code = 0, const std::string& uid = "alice") {
+        const std::string before = Dump(uid);
+        Json answer = Call(function, args, uid);
+        EXPECT_EQ(answer, Json({{"resultcode", code}})) << function;
+        EXPECT_EQ(Dump(uid), before) << function << " changed the store";
+    }
+
     fs::path dir_;
     std::shared_ptr<engine::ManualClock> clock_;
     GameServiceSettings settings_;
