@@ -63,6 +63,23 @@ TEST_F(WalletRulesTest, WithdrawalsStayWithinTheAllowancesAndAreKeptInTheLedger)
     ExpectRefused("withdrawKRVFromAmberFromServer", {{"requestamber", "11"}}); // more than owned
 }
 
+TEST_F(WalletRulesTest, WeeklyAndMonthlyAllowancesStartOverOnMondayAndOnTheFirst) {
+    Login();
+    SetResources(100000, 0, 0);
+    ASSERT_EQ(Call("importETHWalletFromServer", {{"walletaddress", kWallet}})["resultcode"], 1);
+    ASSERT_EQ(Call("withdrawKRVFromAmberFromServer", {{"requestamber", "300"}})["resultcode"], 1);
+    // The clock starts on Monday 2026-03-02, 08:00 UTC.
+    clock_->Advance(std::chrono::hours(6 * 24 + 15)); // Sunday 23:00
+    Json player = Player();
+    EXPECT_EQ(player["withdrawweeklybalance"], settings_.withdrawWeekly - 300);
+    clock_->Advance(std::chrono::hours(1)); // Monday 00:00
+    player = Player();
+    EXPECT_EQ(player["withdrawweeklybalance"], settings_.withdrawWeekly);
+    EXPECT_EQ(player["withdrawmonthlybalance"], settings_.withdrawMonthly - 300);
+    clock_->Advance(std::chrono::hours(23 * 24)); // 2026-04-01 00:00
+    EXPECT_EQ(Player()["withdrawmonthlybalance"], settings_.withdrawMonthly);
+}
+
 TEST_F(WalletRulesTest, MerchandiseForAmber) {
     Login();
     SetResources(100, 0, 0);
