@@ -71,7 +71,8 @@ void CollectFoodOnAReadyTile(benchmark::State& state) {
     const std::string uid = "farmer-" + std::to_string(run++);
     // A player whose island holds one ready tile for every call to come.
     bench.service->Call("loginFromServer",
-                        Data(uid, R"(,"language":"10","deeplinksource":"0","recommendationsource":"0")"), uid);
+                        Data(uid, R"(,"language":"10","deeplinksource":"0","recommendationsource":"0")"),
+                        uid);
     std::vector<std::string> tiles;
     {
         std::string error;

@@ -94,11 +94,11 @@ constexpr FunctionEntry kFunctions[] = {
 bool NeedsNoStore(Handler handler) {
     return handler == handlers::GetServerTime || handler == handlers::GetFXRate ||
            handler == handlers::GetEstimatedGasPrice || handler == handlers::GetShowWalletVersion ||
-           handler == handlers::HelloAuthGet || handler == handlers::BuyAmber || handler == handlers::ClaimIdleReward ||
-           handler == handlers::GetConstantTile || handler == handlers::GetConstantEgg ||
-           handler == handlers::GetConstantDNA || handler == handlers::GetConstantAnimal ||
-           handler == handlers::GetConstantItem || handler == handlers::GetConstantDailyMission ||
-           handler == handlers::GetConstantDailyBonus;
+           handler == handlers::HelloAuthGet || handler == handlers::BuyAmber ||
+           handler == handlers::ClaimIdleReward || handler == handlers::GetConstantTile ||
+           handler == handlers::GetConstantEgg || handler == handlers::GetConstantDNA ||
+           handler == handlers::GetConstantAnimal || handler == handlers::GetConstantItem ||
+           handler == handlers::GetConstantDailyMission || handler == handlers::GetConstantDailyBonus;
 }
 
 /// Content ids of the operator's texts start here, far above the design
@@ -146,14 +146,16 @@ class GameServiceImpl final : public GameService {
 public:
     GameServiceImpl(std::unique_ptr<Store> store, std::unique_ptr<GameRules> rules)
         : store_(std::move(store)), rules_(std::move(rules)) {
-        for (std::size_t i = 0; i < std::size(kFunctions); ++i) index_.emplace(kFunctions[i].name, i);
+        for (std::size_t i = 0; i < std::size(kFunctions); ++i)
+            index_.emplace(kFunctions[i].name, i);
         maintenance_.store(rules_->settings.maintenance);
         RefreshMaintenance();
     }
 
     CallOutcome Call(std::string_view function, std::string_view data, std::string_view uid) override {
         auto found = index_.find(function);
-        if (found == index_.end()) return {CallStatus::NotFound, "no such function: " + std::string(function), 0};
+        if (found == index_.end())
+            return {CallStatus::NotFound, "no such function: " + std::string(function), 0};
         const FunctionEntry& entry = kFunctions[found->second];
 
         CallArgs args;
@@ -191,8 +193,10 @@ public:
             &error);
         switch (status) {
         case StoreStatus::Ok:
-        case StoreStatus::RolledBack: return outcome;
-        case StoreStatus::Busy: return {CallStatus::Unavailable, "the store is busy; try again", 0};
+        case StoreStatus::RolledBack:
+            return outcome;
+        case StoreStatus::Busy:
+            return {CallStatus::Unavailable, "the store is busy; try again", 0};
         case StoreStatus::Failed:
             engine::Log::Error("game store: " + error);
             return {CallStatus::Internal, "the store failed", 0};
@@ -268,7 +272,8 @@ public:
 
     std::vector<std::string> Functions() const override {
         std::vector<std::string> names;
-        for (const auto& entry : kFunctions) names.emplace_back(entry.name);
+        for (const auto& entry : kFunctions)
+            names.emplace_back(entry.name);
         return names;
     }
 
@@ -281,13 +286,15 @@ private:
 
     static game::ContentData TextInEveryLanguage(const std::string& text) {
         game::ContentData content;
-        for (auto field : game::ContentData::kLanguageFields) content.*field = text;
+        for (auto field : game::ContentData::kLanguageFields)
+            content.*field = text;
         return content;
     }
 
     /// The operator's flag, read from the store at most once a second.
     bool InMaintenance() {
-        if (SteadyMs() - checkedAt_.load(std::memory_order_relaxed) >= rules_->settings.maintenanceRecheck.count()) {
+        if (SteadyMs() - checkedAt_.load(std::memory_order_relaxed) >=
+            rules_->settings.maintenanceRecheck.count()) {
             RefreshMaintenance();
         }
         return maintenance_.load(std::memory_order_relaxed);

@@ -70,7 +70,8 @@ struct SqliteConnection {
     std::unordered_map<const char*, sqlite3_stmt*> statements;
 
     ~SqliteConnection() {
-        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        for (auto& [sql, stmt] : statements)
+            sqlite3_finalize(stmt);
         if (db) sqlite3_close_v2(db);
     }
 
@@ -117,10 +118,14 @@ public:
         if (rc == SQLITE_DONE) return false;
         connection_.Fail(rc);
     }
-    void Run() { while (Step()) {} }
+    void Run() {
+        while (Step()) {
+        }
+    }
     [[nodiscard]] std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
     }
     [[nodiscard]] std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
@@ -132,8 +137,7 @@ private:
     sqlite3_stmt* stmt_;
 };
 
-template <class T>
-T ReadRecord(const std::string& text) {
+template <class T> T ReadRecord(const std::string& text) {
     std::optional<T> record = json::Read<T>(text);
     if (!record) throw SqliteFailure{SQLITE_CORRUPT, "a stored record is not readable"};
     return std::move(*record);
@@ -173,15 +177,16 @@ public:
     std::vector<std::string> AllPlayers() override {
         Statement s(c_, "SELECT uid FROM players ORDER BY playerid");
         std::vector<std::string> uids;
-        while (s.Step()) uids.push_back(s.Text(0));
+        while (s.Step())
+            uids.push_back(s.Text(0));
         return uids;
     }
 
     void DeleteAccount(std::string_view uid) override {
         static constexpr const char* kDeletes[] = {
-            "DELETE FROM tiles WHERE uid = ?1",   "DELETE FROM animals WHERE uid = ?1",
-            "DELETE FROM eggs WHERE uid = ?1",    "DELETE FROM mails WHERE uid = ?1",
-            "DELETE FROM rewards WHERE uid = ?1", "DELETE FROM trash WHERE uid = ?1",
+            "DELETE FROM tiles WHERE uid = ?1",       "DELETE FROM animals WHERE uid = ?1",
+            "DELETE FROM eggs WHERE uid = ?1",        "DELETE FROM mails WHERE uid = ?1",
+            "DELETE FROM rewards WHERE uid = ?1",     "DELETE FROM trash WHERE uid = ?1",
             "DELETE FROM withdrawals WHERE uid = ?1", "DELETE FROM players WHERE uid = ?1",
         };
         for (const char* sql : kDeletes) {
@@ -194,7 +199,8 @@ public:
         Statement s(c_, "SELECT record FROM tiles WHERE uid = ?1 ORDER BY id");
         s.Bind(1, uid);
         std::vector<game::TileData> tiles;
-        while (s.Step()) tiles.push_back(ReadRecord<game::TileData>(s.Text(0)));
+        while (s.Step())
+            tiles.push_back(ReadRecord<game::TileData>(s.Text(0)));
         return tiles;
     }
     std::optional<game::TileData> Tile(std::string_view uid, std::string_view id) override {
@@ -216,7 +222,8 @@ public:
         Statement s(c_, "SELECT record FROM animals WHERE uid = ?1 ORDER BY id");
         s.Bind(1, uid);
         std::vector<game::AnimalData> animals;
-        while (s.Step()) animals.push_back(ReadRecord<game::AnimalData>(s.Text(0)));
+        while (s.Step())
+            animals.push_back(ReadRecord<game::AnimalData>(s.Text(0)));
         return animals;
     }
     std::optional<game::AnimalData> Animal(std::string_view uid, std::string_view id) override {
@@ -283,7 +290,8 @@ public:
         s.Bind(1, uid).Bind(2, static_cast<std::int64_t>(list));
         std::vector<game::PlayerRewardData> rewards;
         while (s.Step()) {
-            rewards.push_back({static_cast<std::int32_t>(s.Int(0)), static_cast<game::RewardState>(s.Int(1))});
+            rewards.push_back(
+                {static_cast<std::int32_t>(s.Int(0)), static_cast<game::RewardState>(s.Int(1))});
         }
         return rewards;
     }
@@ -300,7 +308,8 @@ public:
         Statement s(c_, "SELECT record FROM trash WHERE uid = ?1 ORDER BY trashid");
         s.Bind(1, uid);
         std::vector<game::TrashData> trash;
-        while (s.Step()) trash.push_back(ReadRecord<game::TrashData>(s.Text(0)));
+        while (s.Step())
+            trash.push_back(ReadRecord<game::TrashData>(s.Text(0)));
         return trash;
     }
     void PutTrash(std::string_view uid, const game::TrashData& trash) override {
@@ -310,13 +319,18 @@ public:
 
     void AddWithdrawal(std::string_view uid, const game::WithdrawData& withdrawal) override {
         Statement s(c_, "INSERT INTO withdrawals(txid, uid, createtime, record) VALUES(?1, ?2, ?3, ?4)");
-        s.Bind(1, withdrawal.txid).Bind(2, uid).Bind(3, withdrawal.createtime).Bind(4, json::Write(withdrawal)).Run();
+        s.Bind(1, withdrawal.txid)
+            .Bind(2, uid)
+            .Bind(3, withdrawal.createtime)
+            .Bind(4, json::Write(withdrawal))
+            .Run();
     }
     std::vector<game::WithdrawData> Withdrawals(std::string_view uid) override {
         Statement s(c_, "SELECT record FROM withdrawals WHERE uid = ?1 ORDER BY createtime, txid");
         s.Bind(1, uid);
         std::vector<game::WithdrawData> list;
-        while (s.Step()) list.push_back(ReadRecord<game::WithdrawData>(s.Text(0)));
+        while (s.Step())
+            list.push_back(ReadRecord<game::WithdrawData>(s.Text(0)));
         return list;
     }
 
@@ -334,7 +348,8 @@ public:
     std::vector<game::ContentData> Texts() override {
         Statement s(c_, "SELECT record FROM texts ORDER BY id");
         std::vector<game::ContentData> texts;
-        while (s.Step()) texts.push_back(ReadRecord<game::ContentData>(s.Text(0)));
+        while (s.Step())
+            texts.push_back(ReadRecord<game::ContentData>(s.Text(0)));
         return texts;
     }
 
@@ -396,12 +411,15 @@ std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
     const int rc = sqlite3_open_v2(file_.c_str(), &connection->db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        if (error) *error = file_.string() + ": " + (connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
+        if (error)
+            *error = file_.string() + ": " +
+                     (connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
         return nullptr;
     }
     sqlite3_busy_timeout(connection->db, 10000);
     try {
-        ExecScript(*connection, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        ExecScript(*connection,
+                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     } catch (const SqliteFailure& failure) {
         if (error) *error = file_.string() + ": " + failure.message;
         return nullptr;
@@ -432,10 +450,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     auto connection = store->Acquire(error);
     if (!connection) return nullptr;
     try {
-        ExecScript(*connection, "BEGIN IMMEDIATE;"
-                                "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL);"
-                                "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version);"
-                                "COMMIT;");
+        ExecScript(*connection,
+                   "BEGIN IMMEDIATE;"
+                   "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL);"
+                   "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version);"
+                   "COMMIT;");
         const int found = ReadVersion(*connection);
         if (found > kSchemaVersion) {
             if (error) {
@@ -478,7 +497,8 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
     StoreStatus status = StoreStatus::Ok;
     auto fail = [&](int code, const std::string& message) {
         sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy : StoreStatus::Failed;
+        status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy
+                                                                                : StoreStatus::Failed;
         if (error) *error = message;
     };
     try {

@@ -30,7 +30,8 @@ public:
     /// Opens (creating when missing, mode 0600) and migrates `file`. Null with
     /// `error` set when the file cannot be opened, a migration fails, or the
     /// file's schema is newer than kSchemaVersion.
-    [[nodiscard]] static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file, std::string* error);
+    [[nodiscard]] static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& file,
+                                                           std::string* error);
 
     ~SqliteStore() override;
 

@@ -21,11 +21,13 @@ TEST_F(AccountRulesTest, SecondLoginKeepsTheIsland) {
 TEST_F(AccountRulesTest, LoginRefusesMalformedNumbersAndCallsBeforeLoginAreRefused) {
     ExpectRefused("getPlayerInfoFromServer", {});
     ExpectRefused("closeTutorialFromServer", {});
-    ExpectRefused("loginFromServer", {{"language", "ten"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
+    ExpectRefused("loginFromServer",
+                  {{"language", "ten"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
     EXPECT_EQ(Dump(), "");
     // A language outside the text table's falls back to English.
-    Json player = Call("loginFromServer", {{"language", "14"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}})
-                      ["data"]["playerinfo"];
+    Json player = Call(
+        "loginFromServer",
+        {{"language", "14"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}})["data"]["playerinfo"];
     EXPECT_EQ(player["langguage"], 10);
 }
 

@@ -48,7 +48,8 @@ TEST_F(AnimalRulesTest, FeedingCostsTheFoodPriceAndAmberFollowsTheFormula) {
     Advance(std::chrono::seconds(1));
     answer = Call("collectAmberFromServer", {{"animalid", id}});
     ASSERT_EQ(answer["resultcode"], 1);
-    const int amber = GlobalDefine::CalculateAmberOutput(1, fed["talent"].get<float>(), fed["friendship"].get<float>());
+    const int amber =
+        GlobalDefine::CalculateAmberOutput(1, fed["talent"].get<float>(), fed["friendship"].get<float>());
     EXPECT_EQ(answer["data"]["playerinfo"]["amber"], player["amber"].get<int>() + amber);
     ExpectRefused("collectAmberFromServer", {{"animalid", id}});
 
@@ -117,11 +118,13 @@ TEST_F(AnimalRulesTest, HatchedAnimalsFollowTheEggTable) {
     SetResources(1000000, 0, 0);
     Json tables = Call("getAllConstantFromServer")["data"];
     std::map<int, int> slotOfPart;
-    for (const auto& d : tables["constantdna"]) slotOfPart[d["id"]] = d["bodypart"];
+    for (const auto& d : tables["constantdna"])
+        slotOfPart[d["id"]] = d["bodypart"];
     std::map<int, int> skinOf;
-    for (const auto& a : tables["constantanimal"]) skinOf[a["id"]] = a["skintype"];
+    for (const auto& a : tables["constantanimal"])
+        skinOf[a["id"]] = a["skintype"];
     const char* slots[] = {"dnabody", "dnafoot", "dnahead", "dnahorn", "dnaface",
-                           "dnahand", "dnawing", "dnafin", "dnatail"};
+                           "dnahand", "dnawing", "dnafin",  "dnatail"};
     std::set<int> species;
     for (int i = 0; i < 12; ++i) {
         Json egg = Call("buyEggFromServer", {{"eggtype", "1003"}})["data"]["playeregg"];

@@ -23,8 +23,10 @@ TEST_F(ConcurrencyTest, FiftySimultaneousPurchasesSpendExactlyTheAmberThereIs) {
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&] {
             ready++;
-            while (ready.load() < kThreads) std::this_thread::yield();
-            CallOutcome outcome = service_->Call("buyItem", R"({"authaccount":"alice","itemid":"1"})", "alice");
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            CallOutcome outcome =
+                service_->Call("buyItem", R"({"authaccount":"alice","itemid":"1"})", "alice");
             if (outcome.status != CallStatus::Ok) {
                 other++;
             } else if (outcome.resultcode == 1) {
@@ -36,7 +38,8 @@ TEST_F(ConcurrencyTest, FiftySimultaneousPurchasesSpendExactlyTheAmberThereIs) {
             }
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(other.load(), 0);
     EXPECT_EQ(succeeded.load(), 21);
     EXPECT_EQ(refused.load(), kThreads - 21);

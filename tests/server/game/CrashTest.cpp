@@ -26,7 +26,8 @@ TEST_F(CrashTest, EveryAnsweredCallSurvivesAKill) {
         auto service = OpenGameService(settings_, nullptr);
         if (!service) ::_exit(2);
         for (int i = 0; i < 100000; ++i) {
-            CallOutcome outcome = service->Call("buyItem", R"({"authaccount":"alice","itemid":"1"})", "alice");
+            CallOutcome outcome =
+                service->Call("buyItem", R"({"authaccount":"alice","itemid":"1"})", "alice");
             if (outcome.resultcode != 1) ::_exit(3);
             // Acknowledged: the answer is out.
             const char byte = 1;

@@ -21,7 +21,8 @@ TEST_F(MailTrashRulesTest, WelcomeMailPaysItsRewardOnce) {
     ExpectRefused("claimMessageReward", {{"messageid", "1x"}});
     Json answer = Call("claimMessageReward", {{"messageid", id}});
     ASSERT_EQ(answer["resultcode"], 1);
-    EXPECT_EQ(answer["data"]["playerinfo"]["amber"], player["amber"].get<int>() + mails[0]["rewardqty"].get<int>());
+    EXPECT_EQ(answer["data"]["playerinfo"]["amber"],
+              player["amber"].get<int>() + mails[0]["rewardqty"].get<int>());
     ExpectRefused("claimMessageReward", {{"messageid", id}});
     EXPECT_TRUE(Call("getMessages")["data"]["playermessage"][0]["isread"].get<bool>());
 }
@@ -45,7 +46,8 @@ TEST_F(MailTrashRulesTest, TrashPaysOncePerCleaningAndComesBackAfterItsCooldown)
     ASSERT_EQ(answer["resultcode"], 1);
     Json trash = answer["data"]["playertrash"];
     ASSERT_EQ(trash.size(), 4u);
-    for (const auto& t : trash) EXPECT_TRUE(t["isavailable"].get<bool>());
+    for (const auto& t : trash)
+        EXPECT_TRUE(t["isavailable"].get<bool>());
     // Kind 1 (fixture): 5 amber, back after 600 seconds.
     answer = Call("claimTrash", {{"trashid", "1"}});
     ASSERT_EQ(answer["resultcode"], 1);

@@ -19,7 +19,8 @@ protected:
         bobAnimal_ = FirstAnimal("bob");
         ASSERT_EQ(Call("setAnimalProduceFromServer", {{"animalid", bobAnimal_}}, "bob")["resultcode"], 1);
         bobTile_ = TileAt(10, 11, "bob");
-        bobMail_ = std::to_string(Call("getMessages", {}, "bob")["data"]["playermessage"][0]["id"].get<std::int64_t>());
+        bobMail_ = std::to_string(
+            Call("getMessages", {}, "bob")["data"]["playermessage"][0]["id"].get<std::int64_t>());
         Advance(std::chrono::hours(3)); // everything of bob's is ready
     }
 
@@ -48,18 +49,25 @@ TEST_F(RefusalTableTest, AnotherPlayersIdsAreRefused) {
         {"readTextMessage", {{"messageid", bobMail_}}},
         {"claimMessageReward", {{"messageid", bobMail_}}},
     };
-    for (const auto& [function, args] : cases) ExpectBothUnchanged(function, args);
+    for (const auto& [function, args] : cases)
+        ExpectBothUnchanged(function, args);
 }
 
 TEST_F(RefusalTableTest, MalformedNumbersAreRefused) {
     const char* bad[] = {"1.0", "0x10", "1,000", "١", "2147483648", "-2147483649", "", "-", "007", "1 "};
     const std::pair<std::string, std::string> keys[] = {
-        {"buyTileFromServer", "tiletype"},        {"buyEggFromServer", "eggtype"},
-        {"getGameboyRewardFromServer", "rewardseed"}, {"getDailyMissionRewardFromServer", "missionid"},
-        {"withdrawKRVFromAmberFromServer", "requestamber"}, {"buyItem", "itemid"},
-        {"updateLanguage", "language"},           {"claimUnlockDNAReward", "rewardid"},
-        {"claimRankDNAReward", "rewardid"},       {"claimTrash", "trashid"},
-        {"claimMessageReward", "messageid"},      {"readTextMessage", "messageid"},
+        {"buyTileFromServer", "tiletype"},
+        {"buyEggFromServer", "eggtype"},
+        {"getGameboyRewardFromServer", "rewardseed"},
+        {"getDailyMissionRewardFromServer", "missionid"},
+        {"withdrawKRVFromAmberFromServer", "requestamber"},
+        {"buyItem", "itemid"},
+        {"updateLanguage", "language"},
+        {"claimUnlockDNAReward", "rewardid"},
+        {"claimRankDNAReward", "rewardid"},
+        {"claimTrash", "trashid"},
+        {"claimMessageReward", "messageid"},
+        {"readTextMessage", "messageid"},
     };
     // Each call is otherwise valid, so only the bad number refuses it.
     const std::map<std::string, Args> rest = {

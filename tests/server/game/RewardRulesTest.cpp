@@ -48,7 +48,8 @@ TEST_F(RewardRulesTest, DailyBonusOncePerDayAlongTheCalendar) {
     ASSERT_EQ(answer["resultcode"], 1);
     // Day 1 of the fixture calendar: 50 amber.
     EXPECT_EQ(calendar["rewardtyped1"], 2);
-    EXPECT_EQ(answer["data"]["playerinfo"]["amber"], player["amber"].get<int>() + calendar["rewardqtyd1"].get<int>());
+    EXPECT_EQ(answer["data"]["playerinfo"]["amber"],
+              player["amber"].get<int>() + calendar["rewardqtyd1"].get<int>());
     EXPECT_EQ(answer["data"]["playerinfo"]["dailybonuscounter"], 1);
     ExpectRefused("getDailyBonusRewardFromServer", {});
     Advance(kDay);
@@ -57,7 +58,8 @@ TEST_F(RewardRulesTest, DailyBonusOncePerDayAlongTheCalendar) {
     answer = Call("getDailyBonusRewardFromServer");
     ASSERT_EQ(answer["resultcode"], 1);
     // Day 2: 10 seeds.
-    EXPECT_EQ(answer["data"]["playerinfo"]["seed"], player["seed"].get<int>() + calendar["rewardqtyd2"].get<int>());
+    EXPECT_EQ(answer["data"]["playerinfo"]["seed"],
+              player["seed"].get<int>() + calendar["rewardqtyd2"].get<int>());
     EXPECT_EQ(answer["data"]["playerinfo"]["dailybonuscounter"], 2);
 }
 
@@ -71,7 +73,8 @@ TEST_F(RewardRulesTest, BatteriesOnePerGameRewardCappedAndRefilledDaily) {
     ExpectRefused("getGameboyRewardFromServer", {{"rewardseed", "-3"}});
     answer = Call("getGameboyRewardFromServer", {{"rewardseed", "40"}});
     ASSERT_EQ(answer["resultcode"], 1);
-    EXPECT_EQ(answer["data"]["playerinfo"]["seed"], player["seed"].get<int>() + GlobalDefine::max_gameboy_reward);
+    EXPECT_EQ(answer["data"]["playerinfo"]["seed"],
+              player["seed"].get<int>() + GlobalDefine::max_gameboy_reward);
     ExpectRefused("getGameboyRewardFromServer", {{"rewardseed", "7"}}); // paid once per game
     for (int i = 1; i < GlobalDefine::max_gameboy_battery; ++i) {
         ASSERT_EQ(Call("startPlayGameboyFromServer")["resultcode"], 1);
@@ -85,7 +88,8 @@ TEST_F(RewardRulesTest, DnaDiscoveriesPayOnceAndRanksFollowTheCount) {
     Json player = Login();
     Json unlocks = Call("getPlayerUnlockRewardState")["data"]["playerreward"];
     ASSERT_GE(unlocks.size(), 3u) << "the starter's DNA parts are discoveries";
-    for (const auto& u : unlocks) EXPECT_EQ(u["rewardstate"], 1);
+    for (const auto& u : unlocks)
+        EXPECT_EQ(u["rewardstate"], 1);
     const std::string part = std::to_string(unlocks[0]["rewardid"].get<int>());
     Json tables = Call("getAllConstantFromServer")["data"];
     int qty = 0;
@@ -116,7 +120,8 @@ TEST_F(RewardRulesTest, DnaDiscoveriesPayOnceAndRanksFollowTheCount) {
 TEST_F(RewardRulesTest, NoIdleRewardAndNoAmberPurchase) {
     Login();
     ExpectRefused("claimIdleReward", {});
-    ExpectRefused("buyAmberFromServer", {{"itemid", "1"}, {"userwalletpassword", "secret"}, {"estimatedgas", "1"}});
+    ExpectRefused("buyAmberFromServer",
+                  {{"itemid", "1"}, {"userwalletpassword", "secret"}, {"estimatedgas", "1"}});
 }
 
 } // namespace

@@ -31,7 +31,8 @@ TEST_F(TileRulesTest, NewIslandHasTilesBesideTheNestAndAHarvestWithinAMinute) {
     Advance(std::chrono::seconds(59));
     Json answer = Call("collectFoodFromServer", {{"tileid", first}});
     ASSERT_EQ(answer["resultcode"], 1);
-    EXPECT_EQ(answer["data"]["playerinfo"]["food"], player["food"].get<int>() + GlobalDefine::CalculateFoodOutput(kKind1Food, 1));
+    EXPECT_EQ(answer["data"]["playerinfo"]["food"],
+              player["food"].get<int>() + GlobalDefine::CalculateFoodOutput(kKind1Food, 1));
     EXPECT_FALSE(answer["data"]["playertile"]["isgeneratingfood"].get<bool>());
     // A second collection of the same harvest pays nothing.
     ExpectRefused("collectFoodFromServer", {{"tileid", first}});

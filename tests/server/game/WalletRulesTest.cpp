@@ -21,8 +21,8 @@ TEST_F(WalletRulesTest, WalletAddressesAreCheckedAndStoredVerbatim) {
     EXPECT_EQ(answer["data"]["gameuser"]["thunderaddress"], kWallet);
     for (const std::string& bad :
          {std::string("0123456789abcdef0123456789abcdef01234567"), "0x" + std::string(39, 'a'),
-          "0x" + std::string(41, 'a'), "0x" + std::string(39, 'a') + "g", std::string("0x'; DROP TABLE players; --"),
-          std::string("")}) {
+          "0x" + std::string(41, 'a'), "0x" + std::string(39, 'a') + "g",
+          std::string("0x'; DROP TABLE players; --"), std::string("")}) {
         SCOPED_TRACE(bad);
         ExpectRefused("importETHWalletFromServer", {{"walletaddress", bad}});
     }
@@ -48,8 +48,8 @@ TEST_F(WalletRulesTest, WithdrawalsStayWithinTheAllowancesAndAreKeptInTheLedger)
     EXPECT_EQ(w["txid"].get<std::string>().size(), 66u);
     EXPECT_EQ(answer["data"]["playerinfo"]["amber"], 100000 - 400);
 
-    ExpectRefused("withdrawKRVFromAmberFromServer", {{"requestamber", std::to_string(settings_.withdrawDaily - 399)}},
-                  2);
+    ExpectRefused("withdrawKRVFromAmberFromServer",
+                  {{"requestamber", std::to_string(settings_.withdrawDaily - 399)}}, 2);
     ExpectRefused("withdrawKRVFromAmberFromServer", {{"requestamber", "0"}});
     ExpectRefused("withdrawKRVFromAmberFromServer", {{"requestamber", "-5"}});
     ExpectRefused("withdrawKRVFromAmberFromServer", {{"requestamber", "12abc"}});
@@ -105,7 +105,8 @@ TEST_F(WalletRulesTest, QuotasCostThePriceStepTimesTheQuotaAboveNineteen) {
     SetResources(GlobalDefine::quota_price * (player["animalquota"].get<int>() - 19) - 1, 0, 0);
     ExpectRefused("buyAnimalQuota", {});
     SetResources(1000000, 0, 0);
-    EXPECT_EQ(Call("buyAnimalQuota")["data"]["playerinfo"]["animalquota"], player["animalquota"].get<int>() + 1);
+    EXPECT_EQ(Call("buyAnimalQuota")["data"]["playerinfo"]["animalquota"],
+              player["animalquota"].get<int>() + 1);
 }
 
 } // namespace

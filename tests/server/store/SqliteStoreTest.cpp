@@ -116,7 +116,8 @@ TEST_F(SqliteStoreTest, NewerSchemaIsRefusedWithAClearError) {
     std::string error;
     auto store = SqliteStore::Open(file_, &error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version " + std::to_string(SqliteStore::kSchemaVersion + 1)), std::string::npos)
+    EXPECT_NE(error.find("schema version " + std::to_string(SqliteStore::kSchemaVersion + 1)),
+              std::string::npos)
         << error;
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
@@ -217,9 +218,10 @@ TEST_F(SqliteStoreTest, DeleteAccountRemovesEverythingOfThatAccountOnly) {
     auto counts = [&](const std::string& uid) {
         std::vector<std::size_t> n;
         store->Run(TxMode::Read, [&](StoreTransaction& tx) {
-            n = {tx.LoadPlayer(uid) ? 1u : 0u, tx.Tiles(uid).size(), tx.Animals(uid).size(),
-                 tx.Egg(uid) ? 1u : 0u, tx.Mails(uid).size(), tx.Rewards(uid, RewardList::Unlock).size(),
-                 tx.Trash(uid).size(), tx.Withdrawals(uid).size()};
+            n = {tx.LoadPlayer(uid) ? 1u : 0u, tx.Tiles(uid).size(),
+                 tx.Animals(uid).size(),       tx.Egg(uid) ? 1u : 0u,
+                 tx.Mails(uid).size(),         tx.Rewards(uid, RewardList::Unlock).size(),
+                 tx.Trash(uid).size(),         tx.Withdrawals(uid).size()};
             return true;
         });
         return n;
@@ -254,7 +256,8 @@ TEST_F(SqliteStoreTest, ConcurrentWritersNeverLoseAnIncrement) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(failures.load(), 0);
     std::optional<PlayerRow> row;
     store->Run(TxMode::Read, [&](StoreTransaction& tx) {
