@@ -123,6 +123,10 @@ void RecountObjects(CallContext& call, PlayerRow& row);
 /// had no entry becomes Available.
 void EarnDnaUnlocks(CallContext& call, const game::AnimalData& animal);
 
+/// Content ids of the welcome mail's subject and body.
+inline constexpr std::int32_t kWelcomeSubjectId = 16001;
+inline constexpr std::int32_t kWelcomeBodyId = 16002;
+
 /// A new account's island, resources and welcome mail (first login).
 [[nodiscard]] PlayerRow CreateAccount(CallContext& call, game::SystemLanguage language);
 

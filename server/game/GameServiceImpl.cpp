@@ -9,6 +9,7 @@
 #include "server/game/Handlers.hpp"
 #include "server/store/SqliteStore.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -327,6 +328,16 @@ std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings
     }
     auto store = SqliteStore::Open(settings.dataDir / "game.sqlite3", error);
     if (!store) return nullptr;
+    // The welcome mail names its texts by content id: without them the new
+    // player's first message shows empty lines (the tables' own checks do not
+    // know these ids).
+    for (std::int32_t id : {kWelcomeSubjectId, kWelcomeBodyId}) {
+        const auto& texts = tables.respond->data->constantlocalization;
+        if (std::none_of(texts.begin(), texts.end(), [&](const auto& t) { return t.id == id; })) {
+            engine::Log::Warning("design tables: constantlocalization has no text " + std::to_string(id) +
+                                 " for the welcome mail");
+        }
+    }
     auto rules = std::make_unique<GameRules>(settings.randomSeed);
     rules->tables.all = std::move(*tables.respond);
     rules->tables.Index();
