@@ -1,5 +1,6 @@
 #include "server/store/SqliteStore.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
 
@@ -396,7 +397,14 @@ const int SqliteStore::kSchemaVersion = static_cast<int>(std::size(kMigrations))
 
 SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
 
 std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
     {
@@ -418,8 +426,14 @@ std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
     }
     sqlite3_busy_timeout(connection->db, 10000);
     try {
-        ExecScript(*connection,
-                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        const std::string pragmas =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+            "PRAGMA journal_size_limit=" +
+            std::to_string(kLogLimitBytes) + ";";
+        ExecScript(*connection, pragmas.c_str());
+        // Checkpoints run on the store's own thread (below), so a commit never
+        // waits for the copy into the database file and its sync.
+        sqlite3_wal_hook(connection->db, &SqliteStore::OnWalCommit, this);
     } catch (const SqliteFailure& failure) {
         if (error) *error = file_.string() + ": " + failure.message;
         return nullptr;
@@ -485,7 +499,50 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         return nullptr;
     }
     store->Release(std::move(connection));
+    store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });
     return store;
+}
+
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<SqliteStore*>(self);
+    if (frames >= kCheckpointFrames) {
+        {
+            std::lock_guard lock(store->checkpointMutex_);
+            store->checkpointDue_ = true;
+        }
+        store->checkpointWake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStore::CheckpointLoop() {
+    std::string error;
+    auto connection = Acquire(&error);
+    if (!connection) {
+        engine::Log::Error("game store checkpoints: " + error);
+        return;
+    }
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || checkpointDue_; });
+        if (stopping_) break;
+        checkpointDue_ = false;
+        lock.unlock();
+        // Passive first: copies the bulk of the log and syncs the database
+        // file while writers go on.
+        int logFrames = 0;
+        int copied = 0;
+        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        if (logFrames > 0) {
+            // Then the few pages written meanwhile, with this process's
+            // writers held back, so that the next commit starts the log over
+            // (cut back to kLogLimitBytes) instead of letting it grow for as
+            // long as writes keep coming.
+            std::lock_guard writers(writeMutex_);
+            sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        }
+        lock.lock();
+    }
 }
 
 StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) {

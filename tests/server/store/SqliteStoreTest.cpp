@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -265,6 +266,48 @@ TEST_F(SqliteStoreTest, ConcurrentWritersNeverLoseAnIncrement) {
         return true;
     });
     EXPECT_EQ(row->info.amber, kThreads * kEach);
+}
+
+TEST_F(SqliteStoreTest, TheLogIsCopiedIntoTheDatabaseWhileTheStoreRuns) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const auto before = fs::file_size(file_);
+    // Enough commits to pass the checkpoint threshold several times over.
+    for (int i = 0; i < 3 * SqliteStore::kCheckpointFrames; ++i) {
+        ASSERT_EQ(store->Run(TxMode::Write,
+                             [&](StoreTransaction& tx) {
+                                 game::TileData tile;
+                                 tile.id = "t" + std::to_string(i);
+                                 tx.PutTile("u", tile);
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    }
+    // The checkpoint thread moves the pages into the database file without
+    // anything being closed; the next commit then starts the log over, cut
+    // back to its limit.
+    const auto wal = fs::path(file_.string() + "-wal");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int extra = 0;
+    while ((fs::file_size(file_) <= before ||
+            fs::file_size(wal) > static_cast<std::uintmax_t>(SqliteStore::kLogLimitBytes)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+            game::TileData tile;
+            tile.id = "extra" + std::to_string(extra++);
+            tx.PutTile("u", tile);
+            return true;
+        });
+    }
+    EXPECT_GT(fs::file_size(file_), before);
+    EXPECT_LE(fs::file_size(wal), static_cast<std::uintmax_t>(SqliteStore::kLogLimitBytes));
+    std::size_t tiles = 0;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        tiles = tx.Tiles("u").size();
+        return true;
+    });
+    EXPECT_EQ(tiles, static_cast<std::size_t>(3 * SqliteStore::kCheckpointFrames + extra));
 }
 
 TEST_F(SqliteStoreTest, OperatorTextsTakeFreshIdsFromTheFirstId) {
