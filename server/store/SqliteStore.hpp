@@ -23,12 +23,13 @@ struct SqliteConnection;
 /// last commits, which FULL would keep at less than half the write rate.
 ///
 /// Connections are pooled (one per concurrent call, reused), each with its
-/// own cache of prepared statements. Writers take a process-wide lock before
-/// BEGIN IMMEDIATE, so threads of this process queue instead of polling the
-/// busy handler; the busy timeout covers other processes (operator commands).
-/// Checkpoints (copying the log into the database file, with its sync) run on
-/// a thread of the store once the log holds kCheckpointFrames pages, or every
-/// second, so that no call waits for them.
+/// own cache of prepared statements. Writers take the store's write lock
+/// before BEGIN IMMEDIATE, so threads of this process queue instead of polling
+/// the busy handler; the busy timeout covers other processes (operator
+/// commands). Checkpoints (copying the log into the database file, with its
+/// sync) run on a thread of the store once the log holds kCheckpointFrames
+/// pages, or every second: the bulk while writers go on, then the few pages
+/// written meanwhile with the writers held back, so that the log starts over.
 class SqliteStore final : public Store {
 public:
     /// The newest schema this program knows.
