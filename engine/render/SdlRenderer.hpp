@@ -12,6 +12,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace atl::engine {
 
@@ -93,6 +94,9 @@ private:
     std::vector<unsigned char> geometry_;  // reused vertex storage for DrawTriangles
     std::vector<int> geometryIndices_;
     bool clipEmpty_ = false;
+    bool drawingBackground_ = false;  // the draws go into the kept layer
+    /// A see-through fill straight on the off-screen surface; false when it cannot.
+    bool BlendFillOnSurface(const SDL_FRect& dst, Color tint);
     PictureFile& File(const Texture& texture);
     SDL_Texture* PictureFor(const Texture& texture, int width, int height);
 

@@ -377,3 +377,43 @@ TEST_F(SdlRendererTest, ClipsNestAsTheirOverlapAndANewFrameStartsUnclipped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdlRendererTest, SeeThroughFillsOnTheSurfaceGiveTheSamePixelsAsSdlsBlending) {
+    // The same picture twice: once drawn into the kept layer (SDL's own
+    // blending), once straight onto the frame (the renderer's own loop).
+    auto paint = [&] {
+        for (int i = 0; i < 10; ++i) {
+            const float v = static_cast<float>(i) / 9.0f;
+            renderer_->DrawSprite({.position = {static_cast<float>(i) * 20, 0}, .size = {20, 100}, .pivot = {0, 0},
+                                   .tint = {v, 1 - v, v * 0.5f, 1}});
+        }
+        renderer_->DrawSprite({.position = {3.4f, 7.6f}, .size = {150.3f, 60.2f}, .pivot = {0, 0}, .tint = {0, 0, 0, 0.55f}});
+        renderer_->DrawSprite({.position = {41, 13}, .size = {97, 81}, .pivot = {0, 0}, .tint = {0.9f, 0.3f, 0.7f, 0.2f}});
+        renderer_->PushClipRect({100, 0, 30, 50});
+        renderer_->DrawSprite({.position = {0, 0}, .size = {200, 100}, .pivot = {0, 0}, .tint = {1, 1, 1, 0.8f}});
+        renderer_->PopClipRect();
+    };
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    ASSERT_TRUE(renderer_->BeginBackground({0, 0, 0, 1}));
+    paint();
+    renderer_->EndBackground();
+    ASSERT_TRUE(renderer_->DrawBackground());
+    renderer_->EndFrame();
+    Shot sdl;
+    Take(sdl);
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    paint();
+    renderer_->EndFrame();
+    Shot own;
+    Take(own);
+    int different = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) different += sdl.At(x, y) != own.At(x, y);
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_NE(own.At(50, 40), own.At(50, 90));  // the shade did darken something
+}
+
+} // namespace
