@@ -42,7 +42,12 @@ GameObject* Fill(std::string_view name, GameObject* parent) {
 
 engine::Image* Picture(GameObject* object, std::string_view picture, engine::Color color) {
     auto* image = object->AddComponent<engine::Image>();
-    if (!picture.empty()) image->SetSprite(engine::Resources::Load<engine::Texture>("UI/" + std::string(picture)));
+    if (!picture.empty()) {
+        // A bare name is a picture of the interface; a path names any picture.
+        const std::string path =
+            picture.find('/') == std::string_view::npos ? "UI/" + std::string(picture) : std::string(picture);
+        image->SetSprite(engine::Resources::Load<engine::Texture>(path));
+    }
     image->SetColor(color);
     return image;
 }
@@ -68,7 +73,7 @@ engine::Button* MakeButton(std::string_view name, GameObject* parent, Vec2 ancho
     Picture(object, "Button", color);
     auto* button = object->AddComponent<engine::Button>();
     GameObject* text = Fill("Text", object);
-    text->GetComponent<RectTransform>()->SetSizeDelta({-16, -8});
+    text->GetComponent<RectTransform>()->SetSizeDelta({-28, -8});  // clear of the rounded ends
     auto* label = Label(text, textId, TextType::Button, static_cast<int>(size.y * 0.42f), kDark,
                         engine::TextAnchor::MiddleCenter);
     if (textId == 0) label->SetText(std::move(caption));

@@ -45,7 +45,8 @@ engine::GameObject* Box(std::string_view name, engine::GameObject* parent, engin
                         engine::Vec2 size);
 /// Fills its parent.
 engine::GameObject* Fill(std::string_view name, engine::GameObject* parent);
-/// A picture "UI/<picture>" (a plain fill of `color` when there is none).
+/// A picture "UI/<picture>", or any picture by its path ("EggIcon/Default");
+/// a plain fill of `color` when there is none.
 engine::Image* Picture(engine::GameObject* object, std::string_view picture, engine::Color color);
 /// A label; with `textId` its text comes from the content table in the
 /// player's language, with the language's font for `type`. Best fit between

@@ -62,7 +62,12 @@ GameObject* BuildUIMain(engine::Transform* parent) {
     // Shop buttons beside the counters ("+").
     auto plus = [&](GameObject* pill, std::string_view name, Click click, UITAG opens) {
         engine::Button* b =
-            MakeButton(name, pill, {1, 0.5f}, {44, 0}, {40, 40}, 0, "+", kButton, Calls(screen, click));
+            MakeButton(name, pill, {1, 0.5f}, {48, 0}, {44, 44}, 0, "+", kButton, Calls(screen, click));
+        if (auto* label = b->gameObject().GetComponentInChildren<engine::Text>(true)) {
+            // A sign, not a word: drawn large, edge to edge.
+            label->gameObject().GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
+            label->SetResizeTextMaxSize(36);
+        }
         screen->entries.push_back({b, opens});
         return b;
     };

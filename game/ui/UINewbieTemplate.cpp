@@ -42,7 +42,7 @@ GameObject* BuildUINewbie(engine::Transform* parent) {
     const Page kPages[] = {
         {"Plant", 10401, 10402, "Seed", 10406},
         {"Collect", 10401, 10403, "Amber", 10406},
-        {"Hatch", 10401, 10405, "Food", 10407},
+        {"Hatch", 10401, 10405, "EggIcon/Default", 10407},
     };
     int number = 1;
     for (const Page& p : kPages) {

@@ -63,6 +63,7 @@ protected:
         game::UIConnections::Reset();
 
         engine_ = std::make_unique<engine::Engine>();
+        AddSystems(*engine_);
         game::ConnectScreens(*engine_);
         auto& player = game::PlayerConnections::Current();
         player.PlaySE = [this](std::string_view name) { sounds.emplace_back(name); };
@@ -82,6 +83,9 @@ protected:
         engine::Clock::Set(nullptr);
         engine::Log::SetSink({});
     }
+
+    /// Platform systems a test needs (drawing, input), before anything else.
+    virtual void AddSystems(engine::Engine&) {}
 
     /// The shipped texts, as the server would send them.
     static void LoadTexts() {
