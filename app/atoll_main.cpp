@@ -22,6 +22,7 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
+#include "game/ui/ScreenConnections.hpp"
 #include "engine/platform/Platform.hpp"
 
 #include <CLI/CLI.hpp>
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
+    atl::game::ConnectScreens(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
 
     play.Attach(engine);
