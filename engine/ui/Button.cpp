@@ -1,9 +1,12 @@
 #include "engine/ui/Button.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 
 namespace atl::engine {
+
+bool Button::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
 
 Graphic* Button::targetGraphic() const {
     if (Graphic* g = targetGraphic_.Get()) return g;
@@ -17,12 +20,12 @@ void Button::SetInteractable(bool on) {
 }
 
 void Button::Press() {
-    if (!interactable_ || !isActiveAndEnabled()) return;
+    if (!IsInteractable() || !isActiveAndEnabled()) return;
     onClick_.Invoke();
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-    down_ = interactable_;
+    down_ = IsInteractable();
     ApplyTint();
 }
 

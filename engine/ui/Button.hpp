@@ -26,6 +26,9 @@ public:
     [[nodiscard]] bool interactable() const { return interactable_; }
     void SetInteractable(bool on);
 
+    /// Interactable, and no canvas group above it says otherwise.
+    [[nodiscard]] bool IsInteractable() const;
+
     [[nodiscard]] Signal& onClick() { return onClick_; }
 
     /// Graphic tinted by the state; null: the graphic on the button's object.
