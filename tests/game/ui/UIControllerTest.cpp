@@ -26,8 +26,8 @@ TEST_F(UIControllerTest, ScreensLoadInactiveOnFirstRequestFromTheirTemplatePath)
     EXPECT_EQ(&shop->transform().parent()->gameObject(), &manager->gameObject());
     EXPECT_EQ(Probe(UITAG::UITileShop), shop) << "a second request finds the same instance";
     // A screen that is not part of the game yet: nothing, and a warning.
-    EXPECT_EQ(manager->GetController(UITAG::UIEggShop), nullptr);
-    EXPECT_FALSE(game::UIController::HasScreen(UITAG::UIEggShop));
+    EXPECT_EQ(manager->GetController(UITAG::UIMailText), nullptr);
+    EXPECT_FALSE(game::UIController::HasScreen(UITAG::UIMailText));
     EXPECT_TRUE(game::UIController::HasScreen(UITAG::UIMain));
 }
 

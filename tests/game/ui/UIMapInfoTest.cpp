@@ -98,9 +98,9 @@ TEST_F(UIMapInfoTest, ATileShowsBothButtonsAndAnAnimalOnlyTheInformationButton) 
     EXPECT_TRUE(sounds.empty()) << "the panel opens silently, tap after tap";
 }
 
-TEST_F(UIMapInfoTest, WithoutALevelUpScreenThereIsNoInformationButton) {
+TEST_F(UIMapInfoTest, WithTheLevelUpScreenThereIsAnInformationButton) {
     panel->Show(*tile);
-    EXPECT_FALSE(Shown(panel->InfoButton));
+    EXPECT_TRUE(Shown(panel->InfoButton));
     EXPECT_TRUE(Shown(panel->MoveButton));
 }
 
@@ -175,7 +175,9 @@ TEST_F(UIMapInfoTest, TheDumpShowsTheStackTheOpenScreensAndThePanelsTarget) {
     const auto& info = screens.at("open")[1];
     EXPECT_EQ(info.at("target").at("kind"), "tile");
     EXPECT_EQ(info.at("target").at("coordinate").at("x"), 3);
-    EXPECT_EQ(info.at("buttons")[0].at("text"), "Move") << "the hidden information button is left out";
+    ASSERT_EQ(info.at("buttons").size(), 2u);
+    EXPECT_EQ(info.at("buttons")[0].at("text"), "Level Up");
+    EXPECT_EQ(info.at("buttons")[1].at("text"), "Move");
 
     const auto* wait = conditions.Find("screen");
     ASSERT_NE(wait, nullptr);

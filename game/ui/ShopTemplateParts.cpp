@@ -1,0 +1,80 @@
+#include "game/ui/ShopTemplateParts.hpp"
+
+#include "engine/ui/HorizontalLayoutGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ContentSizeFitter.hpp"
+#include "game/ui/ScreenParts.hpp"
+
+namespace atl::game::ShopTemplateParts {
+
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Vec2;
+using namespace ScreenParts;
+
+GameObject* Window(GameObject* root, Vec2 size, std::int32_t titleId, std::function<void()> close,
+                   engine::Text** title) {
+    GameObject* panel = Box("Panel", root, {0, 0}, size);
+    Picture(panel, "ShopPanel", kPanel);
+    GameObject* ribbon = Anchored("TitleRibbon", panel, {0.5f, 1}, {0, 26}, {420, 76});
+    Picture(ribbon, "TitleRibbon", kButton)->SetRaycastTarget(false);
+    engine::Text* label = Label(Fill("Title", ribbon), titleId, TextType::Title, 36, kDark, TextAnchor::MiddleCenter, 18);
+    if (title) *title = label;
+    MakeButton("CloseButton", panel, {1, 1}, {18, 18}, {64, 64}, 0, "X", kButtonBlue, std::move(close));
+    return panel;
+}
+
+engine::ScrollRect* Row(GameObject* parent, Vec2 position, Vec2 size, float spacing) {
+    GameObject* view = Box("ScrollView", parent, position, size);
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    view->AddComponent<engine::RectMask>();
+    // An invisible fill catches the drags between the cards.
+    view->AddComponent<engine::Image>()->SetColor({1, 1, 1, 0});
+    GameObject* content = Anchored("Content", view, {0, 0.5f}, {0, 0}, {size.x, size.y});
+    auto* layout = content->AddComponent<engine::HorizontalLayoutGroup>();
+    layout->SetSpacing(spacing);
+    layout->SetChildAlignment(TextAnchor::MiddleLeft);
+    layout->SetChildControlWidth(false);
+    layout->SetChildControlHeight(false);
+    layout->SetChildForceExpandWidth(false);
+    layout->SetChildForceExpandHeight(false);
+    content->AddComponent<engine::ContentSizeFitter>()->SetHorizontalFit(
+        engine::ContentSizeFitter::FitMode::PreferredSize);
+    scroll->SetContent(content->GetComponent<engine::RectTransform>());
+    return scroll;
+}
+
+engine::Text* Price(GameObject* parent, std::string_view name, Vec2 anchor, Vec2 position, std::string_view icon,
+                    int fontSize, float width) {
+    GameObject* tag = Anchored(name, parent, anchor, position, {width, 44});
+    GameObject* iconObject = Anchored("Icon", tag, {0, 0.5f}, {0, 0}, {40, 40});
+    auto* image = Picture(iconObject, icon, kLight);
+    image->SetPreserveAspect(true);
+    image->SetRaycastTarget(false);
+    GameObject* text = Anchored("Value", tag, {0, 0.5f}, {46, 0}, {width - 46, 44});
+    return Label(text, 0, TextType::Number, fontSize, kDark, TextAnchor::MiddleLeft);
+}
+
+engine::Text* Stat(GameObject* parent, std::string_view name, Vec2 position, std::int32_t captionId,
+                   std::string_view icon) {
+    GameObject* box = Anchored(name, parent, {0, 1}, position, {200, 70});
+    GameObject* iconObject = Anchored("Icon", box, {0, 0.5f}, {0, 0}, {44, 44});
+    auto* image = Picture(iconObject, icon, kLight);
+    image->SetPreserveAspect(true);
+    image->SetRaycastTarget(false);
+    Label(Anchored("Caption", box, {0, 1}, {52, 0}, {148, 30}), captionId, TextType::Content, 20,
+          {0.42f, 0.36f, 0.28f, 1}, TextAnchor::MiddleLeft);
+    return Label(Anchored("Value", box, {0, 0}, {52, 0}, {148, 40}), 0, TextType::Number, 28, kDark,
+                 TextAnchor::MiddleLeft);
+}
+
+std::shared_ptr<const engine::Template> MakeTemplate(std::string path,
+                                                     std::function<GameObject*(engine::Transform*)> build) {
+    return std::make_shared<const engine::Template>(engine::Template{std::move(path), std::move(build)});
+}
+
+} // namespace atl::game::ShopTemplateParts

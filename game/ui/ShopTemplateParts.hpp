@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace atl::game {
+
+class UIControllerBasic;
+
+/// The shared look of the shops and level-up panels: a panel with a title
+/// and a close button over a shade, a scrolling row of cards, price tags.
+namespace ShopTemplateParts {
+
+/// A panel of `size` centred over the shade of `root`, with a title from
+/// text `titleId` and a close button that calls `close`. Returns the panel.
+engine::GameObject* Window(engine::GameObject* root, engine::Vec2 size, std::int32_t titleId,
+                           std::function<void()> close, engine::Text** title = nullptr);
+/// A horizontal scrolling row inside `parent` at `position` with `size`,
+/// its content laid out left to right `spacing` apart. Returns the scroll rect;
+/// its content is the entries' parent.
+engine::ScrollRect* Row(engine::GameObject* parent, engine::Vec2 position, engine::Vec2 size, float spacing);
+/// A price tag: the resource's icon ("UI/<icon>") and a number label.
+engine::Text* Price(engine::GameObject* parent, std::string_view name, engine::Vec2 anchor, engine::Vec2 position,
+                    std::string_view icon, int fontSize = 28, float width = 170);
+/// A caption with a value below it ("Friendship" / "35%"); returns the value label.
+engine::Text* Stat(engine::GameObject* parent, std::string_view name, engine::Vec2 position, std::int32_t captionId,
+                   std::string_view icon);
+/// A template built by `build`.
+std::shared_ptr<const engine::Template> MakeTemplate(std::string path,
+                                                     std::function<engine::GameObject*(engine::Transform*)> build);
+
+} // namespace ShopTemplateParts
+} // namespace atl::game

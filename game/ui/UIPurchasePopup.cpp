@@ -1,0 +1,63 @@
+#include "game/ui/UIPurchasePopup.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Platform.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/ui/ShopCommon.hpp"
+
+#include <cctype>
+
+namespace atl::game {
+namespace {
+
+std::string& Deposit() {
+    // The game's own receiving wallet; a deployment sets its own with
+    // SetDepositAddress (the settings file's [wallet] deposit_address).
+    static std::string address = "0x7a3d5c1e9b2f48a06c4e1d3b5a7f9e2c4b6d8a0f";
+    return address;
+}
+
+} // namespace
+
+const std::string& UIPurchasePopup::DepositAddress() { return Deposit(); }
+
+bool UIPurchasePopup::IsWalletAddress(std::string_view address) {
+    if (address.size() != 42 || address[0] != '0' || (address[1] != 'x' && address[1] != 'X')) return false;
+    for (std::size_t i = 2; i < address.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(address[i]))) return false;
+    return true;
+}
+
+bool UIPurchasePopup::SetDepositAddress(std::string_view address) {
+    if (!IsWalletAddress(address)) return false;
+    Deposit() = std::string(address);
+    return true;
+}
+
+void UIPurchasePopup::Show() {
+    if (engine::Text* t = KRVPrice.Get()) t->SetText("1");
+    if (engine::Text* t = AmberPrice.Get()) t->SetText("4");
+    if (engine::Text* t = PlayerAddress.Get()) {
+        const PlayerController* player = ShopCommon::Player();
+        t->SetText(player && player->GameUser ? player->GameUser->ethaddress : std::string());
+    }
+    if (engine::Text* t = AddressText.Get()) t->SetText(Address);
+    UIControllerBasic::Show();
+}
+
+void UIPurchasePopup::OnClickCopy() {
+    if (!engine::Platform::CopyToClipboard(Address)) engine::Log::Warning("UIPurchasePopup: the clipboard refused the address");
+}
+
+void UIPurchasePopup::Close() {
+    if (PlayerController* player = ShopCommon::Player()) {
+        engine::Ref<PlayerController> ref(player);
+        RTDBConnection::Get().RefreshUser([ref](RTDBConnection* sender, const GeneralEventArgs& result) {
+            if (PlayerController* p = ref.Get()) p->OnSyncPlayerData(sender, result);
+        });
+    }
+    UIControllerBasic::Close();
+}
+
+} // namespace atl::game

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Object.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/gateway/GeneralEventArgs.hpp"
+#include "game/tables/TileTableData.hpp"
+#include "game/ui/UIControllerBasic.hpp"
+#include "game/ui/UITileShopComponent.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace atl::game {
+
+class RTDBConnection;
+
+/// The tile shop: every tile of the tile table, paid in amber and limited by
+/// the player's tile quota, and one more tile slot for sale.
+class UITileShop : public UIControllerBasic {
+public:
+    /// "tiles/quota", for example 9/20.
+    engine::Ref<engine::Text> TileMax;
+    engine::Ref<engine::ScrollRect> TileScrollview;
+    /// Parent of the entries.
+    engine::Ref<engine::GameObject> TileComponentRoot;
+    /// Builds one entry (a UITileShopComponent) under a parent.
+    std::shared_ptr<const engine::Template> TileComponentTemplate;
+    /// The entries made so far; reused on every later opening.
+    std::vector<engine::Ref<UITileShopComponent>> TileComponentList;
+
+    void Show() override;
+    /// Fills the list from the tile table, in its order.
+    void UpdateComponent();
+    void UpdatePage() override;
+    /// Below the quota: hands the tile to the player controller and closes;
+    /// at the quota: message 10004, the shop stays open.
+    void OnClickBuy(const TileTableData& tileTableData);
+    /// Asks whether to buy one more slot, with its price.
+    void OnClickBuyQuota();
+    /// Buys the slot when the player can pay (message 10068 when not, no request).
+    void BuySpace();
+    void BuyTileQuotaRespond(RTDBConnection* obj, const GeneralEventArgs& result);
+
+    [[nodiscard]] std::string_view ClassName() const override { return "UITileShop"; }
+
+private:
+    void ShowCount();
+};
+
+} // namespace atl::game

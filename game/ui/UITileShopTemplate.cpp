@@ -1,0 +1,70 @@
+// The tile shop's template: a panel with the tile count and the slot
+// button on top and a scrolling row of tile cards.
+
+#include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "game/ui/ScreenParts.hpp"
+#include "game/ui/ScreenTemplates.hpp"
+#include "game/ui/ShopTemplateParts.hpp"
+#include "game/ui/UITileShop.hpp"
+
+namespace atl::game {
+namespace {
+
+using engine::GameObject;
+using engine::TextAnchor;
+using namespace ScreenParts;
+using namespace ShopTemplateParts;
+
+GameObject* BuildTileCard(engine::Transform* parent) {
+    GameObject* card = GameObject::Create("TileCard", parent);
+    auto* rect = card->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({230, 370});
+    Picture(card, "ShopCard", kLight);
+    auto* entry = card->AddComponent<UITileShopComponent>();
+    GameObject* icon = Anchored("ObjectImage", card, {0.5f, 1}, {0, -18}, {150, 150});
+    entry->ObjectImage = Picture(icon, "", kLight);
+    entry->ObjectImage->SetPreserveAspect(true);
+    entry->ObjectImage->SetRaycastTarget(false);
+    entry->NameText = Label(Anchored("NameText", card, {0.5f, 1}, {0, -176}, {210, 44}), 0, TextType::Label, 26,
+                            kDark, TextAnchor::MiddleCenter, 14);
+    // The cycle and the food of one cycle side by side, the price below.
+    entry->TimeText = Price(card, "Time", {0, 1}, {8, -222}, "Clock", 22, 112);
+    entry->FoodText = Price(card, "Food", {1, 1}, {-8, -222}, "Food", 22, 100);
+    entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -266}, "Amber");
+    engine::Ref<UITileShopComponent> ref(entry);
+    entry->BuyButton = MakeButton("BuyButton", card, {0.5f, 0}, {0, 18}, {180, 58}, 10323, {}, kButton, [ref] {
+        if (UITileShopComponent* e = ref.Get()) e->OnClickButton();
+    });
+    return card;
+}
+
+GameObject* BuildUITileShop(engine::Transform* parent) {
+    GameObject* root = ScreenRoot("UITileShop", parent, true);
+    auto* screen = root->AddComponent<UITileShop>();
+    screen->uiType = UIType::StackedNormal;
+    engine::Ref<UITileShop> ref(screen);
+    GameObject* panel = Window(root, {1080, 580}, 10302, [ref] {
+        if (UITileShop* s = ref.Get()) s->Close();
+    });
+    GameObject* count = Anchored("TileCount", panel, {0, 1}, {32, -30}, {220, 56});
+    count->AddComponent<engine::Image>()->SetColor(kPill);
+    GameObject* countIcon = Anchored("Icon", count, {0, 0.5f}, {4, 0}, {48, 48});
+    Picture(countIcon, "Slot", kLight)->SetRaycastTarget(false);
+    screen->TileMax = Label(Anchored("TileMax", count, {1, 0.5f}, {-14, 0}, {150, 48}), 0, TextType::Number, 30,
+                              kLight, TextAnchor::MiddleRight);
+    MakeButton("QuotaButton", panel, {0, 1}, {268, -30}, {220, 56}, 10335, {}, kButtonBlue, [ref] {
+        if (UITileShop* s = ref.Get()) s->OnClickBuyQuota();
+    });
+    engine::ScrollRect* row = Row(panel, {0, -50}, {1020, 390}, 18);
+    screen->TileScrollview = row;
+    screen->TileComponentRoot = &row->content()->gameObject();
+    screen->TileComponentTemplate = MakeTemplate("UITileShop/TileCard", BuildTileCard);
+    return root;
+}
+
+const ScreenTemplateRegistration registration{UITAG::UITileShop, BuildUITileShop};
+
+} // namespace
+} // namespace atl::game
