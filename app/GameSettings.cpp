@@ -6,12 +6,21 @@
 
 #include <toml++/toml.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace atl::game {
 namespace {
+
+/// "0x" and 40 hexadecimal digits: an address tokens can be sent to.
+bool IsWalletAddress(std::string_view text) {
+    if (text.size() != 42 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    for (std::size_t i = 2; i < text.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
 
 /// Milliseconds for a positive number of seconds; none when not positive or absurd.
 std::optional<std::chrono::milliseconds> Timeout(double seconds) {
@@ -122,8 +131,14 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
     developerTable.Text("account", read.developerAccount);
     developerTable.WarnUnknown({"account"});
 
+    TableReader walletTable(root, "wallet", why, found);
+    walletTable.Text("deposit_address", read.depositAddress);
+    if (why.empty() && !read.depositAddress.empty() && !IsWalletAddress(read.depositAddress))
+        walletTable.Fail("wallet.deposit_address", "must be 0x followed by 40 hexadecimal digits");
+    walletTable.WarnUnknown({"deposit_address"});
+
     for (const auto& [key, node] : root)
-        if (key.str() != "backend" && key.str() != "developer")
+        if (key.str() != "backend" && key.str() != "developer" && key.str() != "wallet")
             found.push_back("unknown setting '" + std::string(key.str()) + "' ignored");
 
     if (!why.empty()) {

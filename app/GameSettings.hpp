@@ -26,6 +26,9 @@ namespace atl::game {
 ///     [developer]
 ///     account = "dev-1"               # the account the developer sign-in logs in as
 ///
+///     [wallet]
+///     deposit_address = "0x…"         # where players send tokens for amber: "0x" and 40 hex digits
+///
 /// A key of the wrong type or with a bad value makes the whole file bad (the
 /// program says so and stops); an unknown key is ignored with a warning, so
 /// a file written for a later version still starts this one.
@@ -39,6 +42,8 @@ struct GameSettings {
     bool developer = false;
     /// The account the developer sign-in logs in as.
     std::string developerAccount;
+    /// The deposit wallet shown in the purchase pop-up; empty: the game's own.
+    std::string depositAddress;
 };
 
 /// The command line's part; an unset field leaves the file's value.

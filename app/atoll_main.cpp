@@ -23,6 +23,7 @@
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/ui/ScreenConnections.hpp"
+#include "game/ui/UIPurchasePopup.hpp"
 #include "engine/platform/Platform.hpp"
 
 #include <CLI/CLI.hpp>
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
+    if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
     engine.LoadScene(atl::game::kLoadingScenePath);
 
     play.Attach(engine);

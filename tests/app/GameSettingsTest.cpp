@@ -45,8 +45,12 @@ google_account = "ann"
 
 [developer]
 account = "dev-1"
+
+[wallet]
+deposit_address = "0x00112233445566778899aAbBcCdDeEfF00112233"
 )");
     ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.settings.depositAddress, "0x00112233445566778899aAbBcCdDeEfF00112233");
     EXPECT_EQ(p.settings.hosted.baseUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(p.settings.hosted.timeout, 2500ms);
     EXPECT_EQ(p.settings.hosted.maxAnswerBytes, 512u * 1024u);
@@ -90,7 +94,12 @@ TEST(GameSettings, BadFilesAreRefusedWithTheirPlaceAndChangeNothing) {
                    Case{"[backend]\nmax_answer_kb = 1e12\n", "backend.max_answer_kb: must be a whole number"},
                    Case{"[backend]\nemulate_providers = \"yes\"\n", "backend.emulate_providers: expected true or false"},
                    Case{"backend = 3\n", "backend: expected a table"},
-                   Case{"[developer]\naccount = [1]\n", "developer.account: expected a text"}}) {
+                   Case{"[developer]\naccount = [1]\n", "developer.account: expected a text"},
+                   Case{"[wallet]\ndeposit_address = \"0x1234\"\n", "wallet.deposit_address: must be 0x followed"},
+                   Case{"[wallet]\ndeposit_address = \"0x00112233445566778899aabbccddeeff0011223g\"\n",
+                        "wallet.deposit_address: must be 0x followed"},
+                   Case{"[wallet]\ndeposit_address = \"1x00112233445566778899aabbccddeeff00112233\"\n",
+                        "wallet.deposit_address: must be 0x followed"}}) {
         GameSettings settings;
         settings.hosted.googleAccount = "before";
         std::string error;
