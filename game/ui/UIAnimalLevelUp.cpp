@@ -116,7 +116,9 @@ void UIAnimalLevelUp::RefreshButtons() {
 
 void UIAnimalLevelUp::OnClickLevelUp() {
     PlayerController* player = ShopCommon::Player();
-    if (!CacheAnimalData || !player) return;
+    // A dead animal does not grow: its button is off, and a call from
+    // elsewhere sends nothing either.
+    if (!CacheAnimalData || !player || !CacheAnimalData->isalive) return;
     if (!player->AnimalLevelUp(*CacheAnimalData)) return;
     if (UISkeletonGraphic* burst = LevelUpAnimation.Get()) {
         burst->gameObject().SetActive(true);
