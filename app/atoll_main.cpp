@@ -3,6 +3,7 @@
 // (or, headless, until --frames have run).
 
 #include "app/GameSettings.hpp"
+#include "app/demo/EngineDemo.hpp"
 #include "app/ScriptedPlay.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
                    "Desktop Google sign-in through the server's emulated provider (true/false)");
     cli.add_option("--google-web-client-id", overrides.googleWebClientId, "The game's Google web client identifier");
     cli.add_flag("--developer", overrides.developer, "Offer the developer sign-in");
+    std::string demo;
+    cli.add_option("--demo", demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
     atl::game::ScriptedPlay play;
     play.AddOptions(cli);
     cli.set_version_flag("--version", ATOLL_VERSION);
@@ -168,7 +171,12 @@ int main(int argc, char** argv) {
     atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
-    engine.LoadScene(atl::game::kLoadingScenePath);
+    if (demo == "engine") {
+        atl::app::RegisterEngineDemo(engine);
+        engine.LoadScene(atl::app::kEngineDemoScenePath);
+    } else {
+        engine.LoadScene(atl::game::kLoadingScenePath);
+    }
 
     play.Attach(engine);
     RunOptions run;
