@@ -173,6 +173,47 @@ TEST_F(EngineDemoProgram, TapsOnAnAnimalCountAndAgentsKeepToTheirGround) {
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
+TEST_F(EngineDemoProgram, ATappedWalkerStopsForItsTouchAndWalksOn) {
+    // The demo runs the same on every start (fixed frames, seeded random
+    // numbers): find a walker on its way, then tap it there in a second run.
+    std::ofstream(dir / "find.script") << "wait 2\ndump at.json\nquit\n";
+    ASSERT_EQ(Run("--demo engine --script find.script"), 0) << err;
+    const json at = ReadDump("at.json");
+    std::string walker;
+    float wx = 0, wy = 0;
+    for (const json& c : at.at("demo").at("creatures")) {
+        if (c.at("role") == "land" && c.at("walking") == true && c.at("name") != "RobotPrefab/Robot") {
+            walker = c.at("name");
+            wx = c.at("x");
+            wy = c.at("y");
+            break;
+        }
+    }
+    ASSERT_FALSE(walker.empty()) << "an animal walking two seconds in: " << at.at("demo").dump();
+
+    std::ofstream(dir / "tap.script") << "wait 2\ntap-world " << wx << " " << wy + 0.7f
+                                      << "\ndump tapped.json\nwait 0.3\ndump touching.json\n"
+                                         "wait 4\ndump after.json\nquit\n";
+    ASSERT_EQ(Run("--demo engine --script tap.script"), 0) << err;
+    const json tapped = ReadDump("tapped.json");
+    const json touching = ReadDump("touching.json");
+    const json after = ReadDump("after.json");
+    const json* t = Creature(tapped, walker);
+    const json* u = Creature(touching, walker);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->at("taps"), 1);
+    EXPECT_EQ(t->at("label"), "Taps: 1");
+    EXPECT_EQ(u->at("animation"), "touch");
+    EXPECT_EQ(u->at("walking"), false) << "stopped while it plays its touch";
+    EXPECT_LT(u->at("speed").get<float>(), t->at("speed").get<float>()) << "slowing down, not walking on";
+    const json* a = Creature(after, walker);
+    EXPECT_EQ(a->at("taps"), 1);
+    EXPECT_NE(a->at("animation"), "touch");
+    const float moved = std::hypot(a->at("x").get<float>() - u->at("x").get<float>(),
+                                   a->at("y").get<float>() - u->at("y").get<float>());
+    EXPECT_GT(moved, 0.5f) << "it walks on after the touch";
+}
+
 TEST_F(EngineDemoProgram, AnUnknownDemoIsRefused) {
     EXPECT_NE(Run("--frames 1 --demo physics"), 0);
     EXPECT_NE(err.find("--demo"), std::string::npos) << err;
