@@ -150,11 +150,11 @@ protected:
     }
 
     void Start() override {
-        Loop(agent_ ? "move" : "idle");
-        // Each starts at its own point of its loop, so they do not move in step.
+        // Walkers rest a moment first. Each starts at its own point of its
+        // loop, so they do not bob in step.
+        Loop("idle");
         if (anim_->valid()) anim_->state().Update(Random::Range(0.0f, 1.0f));
         restLeft_ = Random::Range(0.2f, 1.0f);
-        if (agent_) Loop("idle");
     }
 
     void Update() override {
