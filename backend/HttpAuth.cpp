@@ -63,7 +63,7 @@ bool IsRefusal(const HttpResponse& response) {
 
 } // namespace
 
-HttpAuth::HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engine::CredentialStore& store,
+HttpAuth::HttpAuth(std::shared_ptr<HttpSender> client, std::string baseUrl, engine::CredentialStore& store,
                    std::chrono::seconds refreshMargin)
     : client_(std::move(client)), baseUrl_(std::move(baseUrl)), store_(store), refreshMargin_(refreshMargin) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();

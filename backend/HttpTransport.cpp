@@ -25,7 +25,7 @@ std::string StatusForHttpCode(long code) {
 
 } // namespace
 
-HttpTransport::HttpTransport(std::shared_ptr<HttpClient> client, std::string baseUrl)
+HttpTransport::HttpTransport(std::shared_ptr<HttpSender> client, std::string baseUrl)
     : client_(std::move(client)), baseUrl_(std::move(baseUrl)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
@@ -73,7 +73,7 @@ void HttpTransport::Start(CallRequest request, CallPromise promise) {
     });
 }
 
-void HttpTransport::Send(const std::shared_ptr<HttpClient>& client, const std::string& baseUrl,
+void HttpTransport::Send(const std::shared_ptr<HttpSender>& client, const std::string& baseUrl,
                          CallRequest request, CallPromise promise, std::optional<std::string> token) {
     HttpRequest http;
     http.url = baseUrl + "/functions/" + request.function;
