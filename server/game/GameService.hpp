@@ -1,10 +1,16 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace atl::engine {
+class Clock;
+}
 
 namespace atl::server {
 
@@ -21,6 +27,25 @@ struct GameServiceSettings {
     double estimatedGasPrice = 0.0005;
     /// Maintenance at start; the operator's flag kept in the store wins once set.
     bool maintenance = false;
+    /// Amber a player may withdraw per UTC day, week and month.
+    std::int32_t withdrawDaily = 1000;
+    std::int32_t withdrawWeekly = 5000;
+    std::int32_t withdrawMonthly = 15000;
+    /// Feature thresholds of getShowWalletVersionFromServer: a feature is
+    /// offered to app versions (major × 10000 + minor × 100 + patch) below it.
+    /// There is no payment system, so buying amber is hidden by default.
+    std::int32_t showWalletVersion = 999999;
+    std::int32_t showBuyAmberVersion = 0;
+    std::int32_t showExchangeKrvVersion = 999999;
+    /// The wall clock of the rules (UTC days, production times); null: the
+    /// system clock. Tests move a manual clock.
+    std::shared_ptr<const engine::Clock> clock;
+    /// How long a reading of the operator's maintenance flag is trusted
+    /// before the store is asked again.
+    std::chrono::milliseconds maintenanceRecheck{1000};
+    /// Seed of the random draws (hatching, tile looks, transaction ids); 0:
+    /// seeded from the operating system.
+    std::uint64_t randomSeed = 0;
 };
 
 /// How one call ended, before any transport wraps it.
