@@ -22,8 +22,12 @@
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "engine/platform/Platform.hpp"
+#include "server/core/TablesDir.hpp"
+#include "server/embedded/EmbeddedServer.hpp"
+#include "server/game/GameService.hpp"
 
 #include <CLI/CLI.hpp>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -50,6 +54,25 @@ private:
     atl::engine::Engine& engine_;
 };
 
+/// The game server in this process, on the player's data folder: the game
+/// store, the sign-in service (with the emulated providers, so the desktop
+/// Google sign-in works) and the design tables. Null with `error` set when it
+/// cannot start.
+std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::string& error) {
+    using namespace atl;
+    const auto dataDir = engine::Paths::DataDir();
+    if (!engine::Paths::EnsureDir(dataDir)) {
+        error = "cannot create the data folder " + dataDir.string();
+        return nullptr;
+    }
+    server::GameServiceSettings settings;
+    settings.dataDir = dataDir;
+    settings.tablesDir = server::DefaultTablesDir();
+    auto game = server::OpenGameService(settings, &error);
+    if (!game) return nullptr;
+    return server::EmbeddedServer::Start(dataDir, std::move(game), &error);
+}
+
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -60,6 +83,9 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     using namespace atl::engine;
+    // The embedded store's memory statistics sit behind one global mutex;
+    // nothing reads them.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     CLI::App cli{"atoll, an island-farming game"};
     bool headless = false;
@@ -144,6 +170,9 @@ int main(int argc, char** argv) {
     rendering.AddPass(std::make_unique<UiRenderPass>(engine));
     if (!screenshot.empty()) rendering.RequestScreenshot(screenshot, frames);
 
+    // Declared after the engine, so it stops (its last answers delivered or
+    // failed) while the gateway that waits for them still exists.
+    std::unique_ptr<atl::server::EmbeddedServer> embedded;
     if (!settings.hosted.baseUrl.empty()) {
         std::string error;
         if (!atl::backend::HostedService::Install(settings.hosted, &error)) {
@@ -151,12 +180,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else {
-        // The embedded backend does not exist yet: the gateway stays
-        // uninitialised and the loading scene says that no game server is
-        // configured instead of signing in.
-        atl::game::FlowConnections::Current().initGateway = [] {
-            Log::Warning("atoll: no game server is configured (start with --backend URL)");
-        };
+        std::string error;
+        embedded = StartEmbeddedServer(error);
+        auto hosted = settings.hosted;
+        hosted.baseUrl = atl::server::EmbeddedServer::BaseUrl;
+        hosted.emulateProviders = true;
+        if (embedded && atl::backend::HostedService::Install(hosted, embedded->sender(), &error)) {
+            Log::Debug("atoll: embedded game server on " + Paths::DataDir().string());
+        } else {
+            // The gateway stays uninitialised and the loading scene says that
+            // no game server is configured instead of signing in.
+            embedded.reset();
+            atl::game::FlowConnections::Current().initGateway = [error] {
+                Log::Warning("atoll: no game server is configured: the embedded server cannot start: " + error);
+            };
+        }
     }
     if (!settings.signIn.empty())
         Prefs::SetString(atl::game::GlobalDefine::LoginMethodName, *atl::game::LoginMethodFor(settings.signIn));
@@ -173,6 +211,7 @@ int main(int argc, char** argv) {
     const auto ran = engine.Run(run);
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
+    embedded.reset();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";
         return 1;

@@ -3,6 +3,9 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cassert>
 
@@ -82,6 +85,9 @@ UserStore::~UserStore() {
 
 std::unique_ptr<UserStore> UserStore::Open(const std::filesystem::path& dataDir, std::string* error) {
     const auto file = dataDir / FileName;
+    // Made owner-only before SQLite opens it: its journal files take the
+    // same mode, and the file names every user.
+    if (const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {

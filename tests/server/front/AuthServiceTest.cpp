@@ -162,6 +162,8 @@ TEST_F(AuthServiceTest, GeneratedKeyIsOwnerOnlyAndKeptAcrossRestarts) {
     struct stat info {};
     ASSERT_EQ(::stat((dir_.path() / SigningKey::FileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((dir_.path() / UserStore::FileName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the user file is the server's alone";
     auto reopened = Open();
     EXPECT_TRUE(reopened->VerifyIdToken(token));
 }
