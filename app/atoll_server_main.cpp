@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
                    "File holding the token signing secret (default: signing.key in the data folder)");
     cli.add_option("--rate-limit", overrides.rateLimit, "Calls per second per user; 0: no limit (default 20)");
     cli.add_option("--fxrate", overrides.fxrate, "Amber per KRV token for withdrawals (default 0.01)");
-    cli.add_option("--io-threads", overrides.ioThreads, "Socket threads (default: one per processor)");
-    cli.add_option("--workers", overrides.workerThreads, "Game call threads (default: two per processor)");
+    cli.add_option("--io-threads", overrides.ioThreads, "Socket threads (default: a quarter of the processors)");
+    cli.add_option("--workers", overrides.workerThreads, "Game call threads (default: half the processors)");
     cli.add_flag("--access-log{true},--no-access-log{false}", overrides.accessLog, "One line per request on stderr");
 
     auto* maintenance = cli.add_subcommand("maintenance", "Turn maintenance on or off for the server on this data");

@@ -140,12 +140,11 @@ private:
         auth_ = server::AuthService::Open(auth, &error);
         if (!auth_) throw std::runtime_error(error);
         router_ = std::make_unique<server::Router>(*game_, *auth_, nullptr);
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         http_ = std::make_unique<server::HttpServer>(
-            *router_, server::HttpServerSettings{.port = 0, .ioThreads = std::max(1u, cores / 3),
-                                                 .workerThreads = cores, .accessLog = false});
+            *router_, server::HttpServerSettings{.port = 0, .accessLog = false});
         if (!http_->Start(&error)) throw std::runtime_error(error);
-        sender_ = std::make_unique<server::InProcessSender>(*router_, cores);
+        // As many workers as the game gives its embedded server.
+        sender_ = std::make_unique<server::InProcessSender>(*router_, 2);
     }
     ~Bench() {
         http_->Stop();

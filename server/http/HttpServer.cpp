@@ -248,8 +248,11 @@ bool HttpServer::Start(std::string* error) {
     Impl& impl = *impl_;
     if (impl.started) return true;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned ioThreads = impl.settings.ioThreads ? impl.settings.ioThreads : cores;
-    const unsigned workerThreads = impl.settings.workerThreads ? impl.settings.workerThreads : 2 * cores;
+    // Measured on 15 cores: a few io threads and about half the processors
+    // for calls beat one of each per processor (every hand-over between the
+    // two pools is a thread wake-up, and more threads mean more of them).
+    const unsigned ioThreads = impl.settings.ioThreads ? impl.settings.ioThreads : std::max(1u, cores / 4);
+    const unsigned workerThreads = impl.settings.workerThreads ? impl.settings.workerThreads : std::max(2u, cores / 2);
 
     beast::error_code ec;
     const auto address = asio::ip::make_address(impl.settings.address, ec);
