@@ -55,7 +55,10 @@ inline LoadResult RunHttpLoad(std::uint16_t port, unsigned connections, unsigned
     using tcp = asio::ip::tcp;
     using Clock = std::chrono::steady_clock;
 
-    asio::io_context io(static_cast<int>(threads));
+    // One io_context per client thread, connections dealt round-robin, as
+    // wrk does: a shared one makes the client threads queue on its lock.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned t = 0; t < threads; ++t) contexts.push_back(std::make_unique<asio::io_context>(1));
     std::atomic<std::uint64_t> remaining{total};
     std::atomic<std::uint64_t> failed{0}, refused{0};
     std::vector<std::uint64_t> perConnection(connections, 0);
@@ -121,15 +124,15 @@ inline LoadResult RunHttpLoad(std::uint16_t port, unsigned connections, unsigned
     std::vector<std::shared_ptr<Conn>> all;
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     for (unsigned i = 0; i < connections; ++i) {
-        auto c = std::make_shared<Conn>(io, i);
+        auto c = std::make_shared<Conn>(*contexts[i % threads], i);
         c->socket.connect(endpoint);
         c->socket.set_option(tcp::no_delay(true));
         all.push_back(std::move(c));
     }
     const auto started = Clock::now();
-    for (auto& c : all) asio::post(io, [&, c] { send(c); });
+    for (auto& c : all) asio::post(c->socket.get_executor(), [&, c] { send(c); });
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back([&] { io.run(); });
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back([&io = *contexts[t]] { io.run(); });
     for (auto& thread : pool) thread.join();
     const auto elapsed = Clock::now() - started;
 
