@@ -170,6 +170,13 @@ AuthReply AuthService::EmulatorIdToken(std::string_view body) {
 std::optional<std::string> AuthService::VerifyIdToken(std::string_view idToken) const {
     auto claims = signer_.Verify(idToken, "id", settings_.now());
     if (!claims) return std::nullopt;
+    {
+        std::shared_lock lock(revokedMutex_);
+        if (!revoked_.empty()) {
+            auto it = revoked_.find(claims->subject);
+            if (it != revoked_.end() && claims->issuedAt <= it->second) return std::nullopt;
+        }
+    }
     return std::move(claims->subject);
 }
 
@@ -183,6 +190,12 @@ std::optional<std::string> AuthService::VerifyAuthorization(std::string_view hea
     return VerifyIdToken(header);
 }
 
-void AuthService::DeleteUser(const std::string& localId) { users_->DeleteUser(localId); }
+void AuthService::DeleteUser(const std::string& localId) {
+    users_->DeleteUser(localId);
+    const std::int64_t now = settings_.now();
+    std::unique_lock lock(revokedMutex_);
+    std::erase_if(revoked_, [&](const auto& entry) { return entry.second + settings_.tokenLifetime < now; });
+    revoked_[localId] = now;
+}
 
 } // namespace atl::server

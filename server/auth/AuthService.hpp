@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <shared_mutex>
 #include <string_view>
+#include <unordered_map>
 
 namespace atl::server {
 
@@ -48,7 +50,8 @@ public:
     [[nodiscard]] std::optional<std::string> VerifyIdToken(std::string_view idToken) const;
     /// The same for an "Authorization" header value ("Bearer <token>").
     [[nodiscard]] std::optional<std::string> VerifyAuthorization(std::string_view header) const;
-    /// Forgets a user whose account was deleted: its refresh tokens stop working.
+    /// Forgets a user whose account was deleted: its refresh tokens stop
+    /// working, and so do the ID tokens it still holds (until they expire).
     void DeleteUser(const std::string& localId);
     [[nodiscard]] bool Healthy() { return users_->Healthy(); }
     [[nodiscard]] bool emulateProviders() const { return settings_.emulateProviders; }
@@ -67,6 +70,11 @@ private:
     AuthSettings settings_;
     TokenSigner signer_;
     std::unique_ptr<UserStore> users_;
+    // Users deleted while this service runs, with the time of deletion: an ID
+    // token issued before it is refused. Entries older than a token's
+    // lifetime are dropped (no token of theirs is left).
+    mutable std::shared_mutex revokedMutex_;
+    std::unordered_map<std::string, std::int64_t> revoked_;
 };
 
 /// {"error": {"status": ..., "message": ...}} as compact JSON.

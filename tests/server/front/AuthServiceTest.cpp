@@ -89,6 +89,8 @@ TEST_F(AuthServiceTest, RefreshGivesAFreshTokenOfTheSameUserUntilTheUserIsDelete
     EXPECT_EQ(auth->Handle("refresh", R"({"refreshToken":"not-a-token"})").status, 401);
     auth->DeleteUser(session["localId"]);
     EXPECT_EQ(auth->Handle("refresh", Json{{"refreshToken", session["refreshToken"]}}.dump()).status, 401);
+    EXPECT_FALSE(auth->VerifyIdToken(refreshed["idToken"].get<std::string>()))
+        << "the deleted user's unexpired token no longer opens calls";
     // A deleted provider user starts over as a new user.
     EXPECT_NE(SignInWith(*auth, "google.com", "ann")["localId"], session["localId"]);
 }
