@@ -14,12 +14,12 @@ class RateLimiter;
 
 /// One request as any transport sees it.
 struct RouteRequest {
-    std::string_view method;
+    std::string_view method{};
     /// The request target ("/functions/loginFromServer"); a query is ignored.
-    std::string_view target;
+    std::string_view target{};
     /// The "Authorization" header's value, empty when there is none.
-    std::string_view authorization;
-    std::string_view body;
+    std::string_view authorization{};
+    std::string_view body{};
 };
 
 /// The answer, plus what the access log and the metrics want to know.

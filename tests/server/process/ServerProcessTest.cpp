@@ -194,7 +194,9 @@ TEST(ServerProcessTest, RacingPurchasesOverHttpSpendExactlyTheAmberThereIs) {
 
 TEST(ServerProcessTest, RacingPurchasesInProcessSpendExactlyTheAmberThereIs) {
     TempDir dir;
-    GameServiceSettings settings{.dataDir = dir.path(), .tablesDir = kTables};
+    GameServiceSettings settings;
+    settings.dataDir = dir.path();
+    settings.tablesDir = kTables;
     std::string error;
     auto game = OpenGameService(settings, &error);
     ASSERT_TRUE(game) << error;
