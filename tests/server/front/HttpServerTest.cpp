@@ -7,12 +7,19 @@
 #include "TempDir.hpp"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -70,7 +77,7 @@ protected:
         settings.port = 0;
         settings.ioThreads = 2;
         settings.workerThreads = 4;
-        settings.accessLog = false;
+        settings.accessLog = accessLog_;
         server_ = std::make_unique<HttpServer>(*router_, settings);
         ASSERT_TRUE(server_->Start(&error)) << error;
         const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}").body);
@@ -85,6 +92,36 @@ protected:
     std::unique_ptr<Router> router_;
     std::unique_ptr<HttpServer> server_;
     std::string uid_, token_, body_;
+    bool accessLog_ = false;
+};
+
+/// Sends stderr to a file while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : file_(std::filesystem::temp_directory_path() / ("atoll-stderr-" + std::to_string(::getpid()))) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { Restore(); std::filesystem::remove(file_); }
+    std::string Text() {
+        Restore();
+        std::ifstream in(file_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::filesystem::path file_;
+    int saved_ = -1;
 };
 
 TEST_F(HttpServerTest, AnswersCallsOnOneKeptAliveConnection) {
@@ -104,6 +141,49 @@ TEST_F(HttpServerTest, AnswersCallsOnOneKeptAliveConnection) {
     EXPECT_EQ(client.Send(std::move(health)).body(), "ok");
     EXPECT_EQ(client.Call("loginFromServer", "forged", body_).result_int(), 401);
     EXPECT_EQ(game_.Calls(), 3u);
+}
+
+TEST_F(HttpServerTest, OneAccessLinePerCallWithoutTokenOrPayload) {
+    accessLog_ = true;
+    Start();
+    std::string log;
+    {
+        StderrCapture capture;
+        Client client(server_->port());
+        const std::string body =
+            Json{{"data", {{"authaccount", uid_}, {"userwalletpassword", "hunter2-secret"}}}}.dump();
+        EXPECT_EQ(client.Call("loginFromServer", token_, body).result_int(), 200);
+        http::request<http::string_body> query(http::verb::get, "/healthz?token=" + token_, 11);
+        EXPECT_EQ(client.Send(std::move(query)).result_int(), 200);
+        log = capture.Text();
+    }
+    EXPECT_NE(log.find("access: 127.0.0.1 POST /functions/loginFromServer 200 resultcode=1 "), std::string::npos) << log;
+    EXPECT_NE(log.find("access: 127.0.0.1 GET /healthz 200 "), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(log.find(token_), std::string::npos);
+    EXPECT_EQ(log.find(token_.substr(0, 20)), std::string::npos);
+    EXPECT_EQ(log.find("hunter2"), std::string::npos);
+    EXPECT_EQ(log.find(uid_), std::string::npos);
+}
+
+TEST_F(HttpServerTest, ABodyAnnouncedWithExpectContinueIsAskedForAndServed) {
+    Start();
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), server_->port()));
+    const std::string head = "POST /functions/loginFromServer HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token_ +
+                             "\r\nContent-Length: " + std::to_string(body_.size()) +
+                             "\r\nExpect: 100-continue\r\n\r\n";
+    asio::write(socket, asio::buffer(head));
+    beast::flat_buffer buffer;
+    http::response<http::empty_body> interim;
+    http::read(socket, buffer, interim);
+    EXPECT_EQ(interim.result(), http::status::continue_);
+    asio::write(socket, asio::buffer(body_));
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    EXPECT_EQ(response.result_int(), 200) << response.body();
+    EXPECT_EQ(game_.Calls(), 1u);
 }
 
 TEST_F(HttpServerTest, OversizedBodiesAndHeadersAreRefusedUnread) {
