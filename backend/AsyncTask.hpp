@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/MainLoopDispatcher.hpp"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,8 +17,9 @@ enum class TaskStatus { Pending, Completed, Faulted, Canceled };
 /// An asynchronous operation of the hosted service or a sign-in plug-in
 /// (sign-in, token request, dependency check) that yields a T. Finished from
 /// whatever thread the operation ends on; every member is thread-safe.
-/// Continuations run on the finishing thread, or at once when already
-/// finished: whoever acts on the game's state hands them to the main loop.
+/// `ContinueWith` notices run on the finishing thread, or at once when already
+/// finished; whatever acts on the game's state uses `ContinueOnMainLoop`,
+/// which always waits for the main loop's drain.
 template <class T>
 class AsyncTask : public std::enable_shared_from_this<AsyncTask<T>> {
 public:
@@ -66,6 +69,17 @@ public:
             }
         }
         continuation(this->shared_from_this());
+    }
+
+    /// Runs `continuation` on the main loop (the dispatcher's next drain) once
+    /// the task is finished; never at once, even when it already is. Dropped
+    /// when the dispatcher is gone by then.
+    void ContinueOnMainLoop(std::weak_ptr<engine::MainLoopDispatcher> mainLoop, Continuation continuation) {
+        if (!continuation) return;
+        ContinueWith([mainLoop = std::move(mainLoop), continuation = std::move(continuation)](
+                         const std::shared_ptr<AsyncTask>& done) {
+            if (auto target = mainLoop.lock()) target->Post([continuation, done] { continuation(done); });
+        });
     }
 
     bool Complete(T value) { return Finish(TaskStatus::Completed, std::move(value), {}); }

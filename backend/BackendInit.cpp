@@ -1,27 +1,24 @@
 #include "backend/BackendInit.hpp"
 
+#include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 
 namespace atl::backend {
 
 void BackendInit::Initialize() {
-    std::weak_ptr<MainLoopQueue> queue = queue_;
-    BackendApp::CheckAndFixDependenciesAsync()->ContinueWith(
-        [this, queue](const std::shared_ptr<AsyncTask<DependencyStatus>>& task) {
-            auto target = queue.lock();
-            if (!target) return;
-            target->Post([this, task] {
-                DependencyStatus status = task->IsCompleted() ? task->Result() : DependencyStatus::UnavailableOther;
-                if (status == DependencyStatus::Available) {
-                    app = BackendApp::DefaultInstance();
-                } else {
-                    engine::Log::Error("Could not resolve all backend dependencies: " +
-                                       std::string(DependencyStatusName(status)));
-                }
-            });
+    const engine::Ref<BackendInit> self(this);
+    BackendApp::CheckAndFixDependenciesAsync()->ContinueOnMainLoop(
+        engine::Engine::Current().mainLoopHandle(), [self](const std::shared_ptr<AsyncTask<DependencyStatus>>& task) {
+            BackendInit* init = self.Get();
+            if (!init) return;
+            DependencyStatus status = task->IsCompleted() ? task->Result() : DependencyStatus::UnavailableOther;
+            if (status == DependencyStatus::Available) {
+                init->app = BackendApp::DefaultInstance();
+            } else {
+                engine::Log::Error("Could not resolve all backend dependencies: " +
+                                   std::string(DependencyStatusName(status)));
+            }
         });
 }
-
-void BackendInit::Update() { queue_->Drain(); }
 
 } // namespace atl::backend

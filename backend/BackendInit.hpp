@@ -1,7 +1,6 @@
 #pragma once
 
 #include "backend/BackendApp.hpp"
-#include "backend/MainLoopQueue.hpp"
 #include "engine/core/Component.hpp"
 
 #include <memory>
@@ -14,14 +13,9 @@ class BackendInit : public engine::Component {
 public:
     std::shared_ptr<BackendApp> app;
 
-    /// Requests the dependency check; its answer is acted on in a later Update.
+    /// Requests the dependency check; its answer is acted on by the main loop
+    /// in a later frame (dropped when this component is gone by then).
     void Initialize();
-
-protected:
-    void Update() override;
-
-private:
-    std::shared_ptr<MainLoopQueue> queue_ = std::make_shared<MainLoopQueue>();
 };
 
 } // namespace atl::backend

@@ -3,9 +3,8 @@
 #include "backend/AsyncTask.hpp"
 #include "backend/Auth.hpp"
 #include "backend/GoogleSignInUser.hpp"
-#include "backend/MainLoopQueue.hpp"
 #include "backend/User.hpp"
-#include "engine/core/Component.hpp"
+#include "engine/core/Engine.hpp"
 
 #include <functional>
 #include <memory>
@@ -18,8 +17,8 @@ namespace atl::backend {
 /// then the credential sign-in, anonymous sign-in, and the credential sign-in
 /// with the stored Sign in with Apple token. Each operation ends with exactly
 /// one of its two notifications. Completions of the asynchronous steps are
-/// queued and acted on in Update, on the main loop; the component must stay
-/// active until the operation ends.
+/// acted on by the engine's main loop (its drain of work from other threads);
+/// those arriving after the component is destroyed are dropped.
 class BackendLoginHandler : public engine::Component {
 public:
     using Notification = std::function<void()>;
@@ -27,6 +26,9 @@ public:
     std::shared_ptr<Auth> auth;
     Notification backendLoginFail;
     Notification backendLoginSuccess;
+    /// Why the last operation failed (the sign-in's own error text, never a
+    /// token); empty after a success or a cancel.
+    std::string failureReason;
 
     /// The game's Google web client identifier, a setting (empty until set).
     static void SetGoogleWebClientId(std::string id);
@@ -39,9 +41,6 @@ public:
     /// The credential sign-in with the stored "AppleToken" and "AppleNonce".
     void RunBackendWithAppleSignIn(Notification finishCallback, Notification failCallback);
 
-protected:
-    void Update() override;
-
 private:
     engine::Coroutine RunAfterSilenceSignIn();
     void SignInWithGoogleAccount(const std::string& id, const std::string& accessToken);
@@ -51,19 +50,20 @@ private:
                               const std::function<void(std::optional<User>)>& userCallback);
     void OnFinishAppleBackendLogin(const std::optional<User>& user);
     void BackendLoginFinish(const User& user);
-    void ReportFailure();
+    void ReportFailure(std::string reason = {});
 
-    /// Runs `then` with the finished task on the main loop.
+    /// Runs `then` with the finished task on the main loop while this handler lives.
     template <class T>
     void OnMainLoop(const std::shared_ptr<AsyncTask<T>>& task,
                     std::function<void(const std::shared_ptr<AsyncTask<T>>&)> then) {
-        std::weak_ptr<MainLoopQueue> weak = queue_;
-        task->ContinueWith([weak, then](const std::shared_ptr<AsyncTask<T>>& done) {
-            if (auto queue = weak.lock()) queue->Post([then, done] { then(done); });
-        });
+        const engine::Ref<BackendLoginHandler> self(this);
+        task->ContinueOnMainLoop(engine::Engine::Current().mainLoopHandle(),
+                                 [self, then](const std::shared_ptr<AsyncTask<T>>& done) {
+                                     if (self) then(done);
+                                 });
     }
 
-    std::shared_ptr<MainLoopQueue> queue_ = std::make_shared<MainLoopQueue>();
+    std::string lastError_;
 };
 
 } // namespace atl::backend

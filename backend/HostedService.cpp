@@ -36,7 +36,7 @@ bool CheckSettings(const HostedServiceSettings& settings, std::string* error) {
 
 bool HostedService::Install(const HostedServiceSettings& settings, std::string* error) {
     if (!CheckSettings(settings, error)) return false;
-    return Install(settings, std::make_shared<HttpClient>(settings.timeout), error);
+    return Install(settings, std::make_shared<HttpClient>(settings.timeout, settings.maxAnswerBytes), error);
 }
 
 bool HostedService::Install(const HostedServiceSettings& settings, std::shared_ptr<HttpSender> client,

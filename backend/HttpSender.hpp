@@ -13,6 +13,9 @@ struct HttpResponse {
     bool received = false;
     /// True when the request ran out of time.
     bool timedOut = false;
+    /// True when the answer (its body or its headers) passed the client's
+    /// size limit and was dropped unread; `error` says which.
+    bool tooLarge = false;
     long status = 0;
     std::string body;
     std::string error;

@@ -7,6 +7,7 @@
 namespace atl::engine {
 
 Component::~Component() {
+    Engine::Unregister(this);
     if (live_) {
         if (Engine* engine = Engine::TryCurrent()) engine->RemoveLive(this);
     }
@@ -20,6 +21,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->act
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    Transform::TouchStructure();
     RefreshActive();
 }
 

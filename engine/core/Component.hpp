@@ -66,6 +66,8 @@ private:
     void RefreshActive();
 
     GameObject* gameObject_ = nullptr;
+    void* bucket_ = nullptr;  // the engine's registry entry of this component's type
+    std::uint32_t bucketSlot_ = 0;
     std::uint64_t sequence_ = 0;
     int executionOrder_ = 0;
     bool enabled_ = true;

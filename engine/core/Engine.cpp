@@ -34,6 +34,12 @@ Engine::~Engine() {
     FlushDestroys();
     sequences_.clear();
     systems_.clear();
+    // Work still waiting is let go here, on the main loop, not on whichever
+    // thread drops the last handle.
+    {
+        auto waiting = std::make_shared<MainLoopDispatcher>();
+        mainLoop_.swap(waiting);
+    }
     // An engine made while another ran (a test inside a test) hands back to it.
     g_current = previous_;
 }
@@ -73,6 +79,10 @@ void Engine::Step(float deltaTime) {
         StartPass();
     }
     deltaTime_ = deltaTime;
+
+    // Answers that arrived on other threads, before anything updates on them.
+    // Components they add start in the next frame, as those added in Update.
+    mainLoop_->Drain();
 
     ForEachLive([](Component& c) { c.Update(); });
     RunSequences(SequencePhase::Frame);
@@ -117,12 +127,8 @@ void Engine::Quit() {
     quitRequested_ = true;
     // A handler may destroy other components at once: hold references, taken
     // before the first handler runs, rather than pointers.
-    std::vector<Ref<Component>> all;
-    for (Scene* scene : loadedScenes()) {
-        std::vector<Component*> found;
-        for (const auto& root : scene->roots_) root->GetComponentsInChildren(found, false);
-        all.insert(all.end(), found.begin(), found.end());
-    }
+    const auto found = FindObjectsOfType<Component>();
+    const std::vector<Ref<Component>> all(found.begin(), found.end());
     for (const auto& ref : all) {
         if (Component* c = ref.Get()) c->OnApplicationQuit();
     }
@@ -134,6 +140,64 @@ void Engine::SetFocus(bool hasFocus) {
     const std::vector<Ref<Component>> all(found.begin(), found.end());
     for (const auto& ref : all) {
         if (Component* c = ref.Get()) c->OnApplicationFocus(hasFocus);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The registry of components per type
+
+void Engine::Register(Component* c, std::type_index type) {
+    auto& bucket = buckets_[type];
+    if (!bucket) {
+        bucket = std::make_unique<ComponentBucket>();
+        bucket->ordinal = static_cast<std::uint32_t>(bucketList_.size());
+        bucketList_.push_back(bucket.get());
+    }
+    c->bucket_ = bucket.get();
+    c->bucketSlot_ = static_cast<std::uint32_t>(bucket->members.size());
+    bucket->members.push_back(c);
+}
+
+void Engine::Unregister(Component* c) {
+    auto* bucket = static_cast<ComponentBucket*>(c->bucket_);
+    if (!bucket) return;
+    bucket->members[c->bucketSlot_] = nullptr;
+    ++bucket->holes;
+    c->bucket_ = nullptr;
+}
+
+void Engine::CollectRegistered(std::type_index type, bool (*matches)(const Component*), bool includeInactive,
+                               std::vector<Component*>& out) const {
+    TypeQuery& query = queries_[type];
+    query.verdicts.resize(bucketList_.size(), -1);
+    std::size_t contributing = 0;
+    for (ComponentBucket* bucket : bucketList_) {
+        if (bucket->holes > 0) {
+            // Close the holes, keeping the order, and tell the movers their new place.
+            std::size_t w = 0;
+            for (Component* c : bucket->members) {
+                if (!c) continue;
+                c->bucketSlot_ = static_cast<std::uint32_t>(w);
+                bucket->members[w++] = c;
+            }
+            bucket->members.resize(w);
+            bucket->holes = 0;
+        }
+        if (bucket->members.empty()) continue;
+        signed char& verdict = query.verdicts[bucket->ordinal];
+        // Every member of a bucket has the same type: one tells for all.
+        if (verdict < 0) verdict = matches(bucket->members.front()) ? 1 : 0;
+        if (verdict == 0) continue;
+        const std::size_t before = out.size();
+        for (Component* c : bucket->members) {
+            if (c->destroying_) continue;
+            if (!includeInactive && !(c->enabled_ && c->gameObject_->activeInHierarchy())) continue;
+            out.push_back(c);
+        }
+        if (out.size() > before) ++contributing;
+    }
+    if (contributing > 1) {
+        std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
     }
 }
 
@@ -421,6 +485,7 @@ void Engine::NotifyDestroy(GameObject& object) {
 
 void Engine::DestroyImmediate(GameObject* object) {
     if (!object || object->destroying_) return;
+    Transform::TouchStructure();
     Ref<GameObject> ref(object);
     NotifyDestroy(*object);
     if (!ref) return;  // a callback already freed it
@@ -434,6 +499,7 @@ void Engine::DestroyImmediate(GameObject* object) {
 
 void Engine::DestroyImmediate(Component* component) {
     if (!component || component->destroying_) return;
+    Transform::TouchStructure();
     GameObject& owner = component->gameObject();
     StopAllCoroutines(*component);
     if (component->live_) {

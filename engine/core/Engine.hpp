@@ -3,6 +3,7 @@
 #include "engine/core/Coroutine.hpp"
 #include "engine/core/EngineSystem.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/MainLoopDispatcher.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/core/Scene.hpp"
@@ -13,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace atl::engine {
@@ -46,12 +49,13 @@ struct RunOptions {
 ///   2. scene activation of a pending `LoadSceneAsync`, scene-loaded hooks
 ///   3. Start of new components
 ///   4. fixed steps: FixedUpdate by execution order, then systems' FixedStep
-///   5. Update by execution order
-///   6. timed sequences (NextFrame, WaitForSeconds, WaitUntil)
-///   7. LateUpdate by execution order
-///   8. timed sequences waiting for the end of the frame
-///   9. deferred destroys
-///  10. systems' Render
+///   5. work posted to the main loop from other threads (`mainLoop()`)
+///   6. Update by execution order
+///   7. timed sequences (NextFrame, WaitForSeconds, WaitUntil)
+///   8. LateUpdate by execution order
+///   9. timed sequences waiting for the end of the frame
+///  10. deferred destroys
+///  11. systems' Render
 class Engine {
 public:
     explicit Engine(EngineSettings settings = {});
@@ -106,18 +110,21 @@ public:
     /// Moves a root object (or the root of `object`) to the survivors' scene.
     void DontDestroyOnLoad(GameObject* object);
 
-    /// Components of type T in the loaded scenes, in a stable order (scene, then
-    /// depth first); only enabled ones on active objects unless `includeInactive`.
+    /// Components of type T (or derived from it) in the loaded scenes, in the
+    /// order they were added; only enabled ones on active objects unless
+    /// `includeInactive`. Answered from the registry of components per type:
+    /// the cost follows the number of such components, not the size of the tree.
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<T*> found;
-        for (Scene* scene : loadedScenes()) {
-            for (const auto& root : scene->roots_) root->GetComponentsInChildren(found, includeInactive);
+        std::vector<Component*> found;
+        CollectRegistered(typeid(T), &IsA<T>, includeInactive, found);
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (Component* c : found) {
+            if constexpr (std::is_base_of_v<Component, T>) out.push_back(static_cast<T*>(c));
+            else out.push_back(dynamic_cast<T*>(c));
         }
-        if (!includeInactive) {
-            std::erase_if(found, [](T* c) { return !static_cast<Component*>(c)->enabled(); });
-        }
-        return found;
+        return out;
     }
 
     // Systems.
@@ -137,9 +144,34 @@ public:
 
     [[nodiscard]] Resources& resources() { return resources_; }
 
+    /// Where other threads hand work to this engine's main loop.
+    [[nodiscard]] MainLoopDispatcher& mainLoop() { return *mainLoop_; }
+    /// A handle to keep on another thread: it locks to nothing once the engine is gone.
+    [[nodiscard]] std::weak_ptr<MainLoopDispatcher> mainLoopHandle() const { return mainLoop_; }
+
 private:
     friend class Component;
     friend class GameObject;
+
+    /// The components of one concrete type, in the order they were added;
+    /// destroyed ones leave a hole until the next query closes it.
+    struct ComponentBucket {
+        std::vector<Component*> members;
+        std::size_t holes = 0;
+        std::uint32_t ordinal = 0;
+    };
+    /// Which buckets hold components of a queried type (tested on a member).
+    struct TypeQuery {
+        std::vector<signed char> verdicts;  // by bucket ordinal: -1 not known yet, 0 no, 1 yes
+    };
+    template <class T>
+    static bool IsA(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
+    void Register(Component* c, std::type_index type);
+    static void Unregister(Component* c);
+    void CollectRegistered(std::type_index type, bool (*matches)(const Component*), bool includeInactive,
+                           std::vector<Component*>& out) const;
     friend class Transform;
     friend struct NextFrame;
     friend struct WaitForSeconds;
@@ -185,6 +217,12 @@ private:
     void DestroyScene(Scene& scene);
     void NotifyDestroy(GameObject& object);
 
+    // Before the scenes: components leave their bucket when they are destroyed.
+    mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentBucket>> buckets_;
+    std::vector<ComponentBucket*> bucketList_;
+    mutable std::unordered_map<std::type_index, TypeQuery> queries_;
+
+    std::shared_ptr<MainLoopDispatcher> mainLoop_ = std::make_shared<MainLoopDispatcher>();
     EngineSettings settings_;
     Engine* previous_;  // the engine that was current when this one was made
     float deltaTime_ = 0;

@@ -20,6 +20,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name), scene));
     GameObject* raw = object.get();
     raw->transform_.parent_ = parent;
+    Transform::TouchStructure();
     raw->activeInHierarchy_ = parent ? parent->owner_->activeInHierarchy_ : true;
     if (parent) {
         parent->children_.push_back(std::move(object));
@@ -29,10 +30,13 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::type_index type) {
     Component* raw = component.get();
     raw->gameObject_ = this;
-    raw->sequence_ = Engine::Current().NextSequence();
+    Engine& engine = Engine::Current();
+    raw->sequence_ = engine.NextSequence();
+    engine.Register(raw, type);
+    Transform::TouchStructure();
     components_.push_back(std::move(component));
     raw->RefreshActive();
 }
@@ -40,6 +44,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    Transform::TouchStructure();
     RefreshHierarchy();
 }
 

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace atl::engine {
@@ -55,7 +56,7 @@ public:
         if constexpr (requires { T::ExecutionOrder; }) {
             static_cast<Component*>(raw)->executionOrder_ = T::ExecutionOrder;
         }
-        Attach(std::move(component));
+        Attach(std::move(component), typeid(T));
         return raw;
     }
 
@@ -98,7 +99,7 @@ private:
     friend class Engine;
 
     GameObject(std::string name, Scene& scene);
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::type_index type);
     /// Recomputes activeInHierarchy below a change and fires OnEnable/OnDisable.
     void RefreshHierarchy();
     void SetSceneRecursive(Scene& scene);

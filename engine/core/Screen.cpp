@@ -1,5 +1,7 @@
 #include "engine/core/Screen.hpp"
 
+#include "engine/core/GameObject.hpp"
+
 #include <atomic>
 
 namespace atl::engine::Screen {
@@ -13,8 +15,11 @@ int width() { return g_width.load(); }
 int height() { return g_height.load(); }
 float dpi() { return g_dpi.load(); }
 void SetSize(int w, int h) {
-    g_width.store(w > 0 ? w : 1);
-    g_height.store(h > 0 ? h : 1);
+    w = w > 0 ? w : 1;
+    h = h > 0 ? h : 1;
+    const bool widthChanged = g_width.exchange(w) != w;
+    const bool heightChanged = g_height.exchange(h) != h;
+    if (widthChanged || heightChanged) Transform::TouchStructure();
 }
 void SetDpi(float d) { g_dpi.store(d > 0 ? d : 96.0f); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <numbers>
 
@@ -27,34 +28,97 @@ Vec3 Unscale(Vec3 a, Vec3 b) {
 
 } // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_structureVersion{1};
+} // namespace
+
+std::uint64_t Transform::structureVersion() { return g_structureVersion.load(std::memory_order_relaxed); }
+void Transform::TouchStructure() { g_structureVersion.fetch_add(1, std::memory_order_relaxed); }
+
 Transform::~Transform() = default;
 
 const std::string& Transform::name() const { return owner_->name(); }
 
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (auto& child : children_) child->transform_.MarkDirty();
+}
+
+const Transform::World& Transform::world() const {
+    if (!dirty_) return world_;
+    float c = 1;
+    float sn = 0;
+    if (localRotationZ_ != 0) {
+        const float r = localRotationZ_ * std::numbers::pi_v<float> / 180.0f;
+        c = std::cos(r);
+        sn = std::sin(r);
+    }
+    // Local frame: translate × rotate × scale.
+    World local;
+    local.m00 = c * localScale_.x;
+    local.m01 = -sn * localScale_.y;
+    local.m10 = sn * localScale_.x;
+    local.m11 = c * localScale_.y;
+    local.tx = localPosition_.x;
+    local.ty = localPosition_.y;
+    local.sz = localScale_.z;
+    local.tz = localPosition_.z;
+    local.rotation = localRotationZ_;
+    local.lossyScale = localScale_;
+    if (!parent_) {
+        world_ = local;
+    } else {
+        const World& p = parent_->world();
+        world_.m00 = p.m00 * local.m00 + p.m01 * local.m10;
+        world_.m01 = p.m00 * local.m01 + p.m01 * local.m11;
+        world_.m10 = p.m10 * local.m00 + p.m11 * local.m10;
+        world_.m11 = p.m10 * local.m01 + p.m11 * local.m11;
+        world_.tx = p.m00 * local.tx + p.m01 * local.ty + p.tx;
+        world_.ty = p.m10 * local.tx + p.m11 * local.ty + p.ty;
+        world_.sz = p.sz * local.sz;
+        world_.tz = p.sz * local.tz + p.tz;
+        world_.rotation = p.rotation + local.rotation;
+        world_.lossyScale = Scale(p.lossyScale, local.lossyScale);
+    }
+    dirty_ = false;
+    return world_;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Vec3 inParent = localPosition_ + Rotate(Scale(local, localScale_), localRotationZ_);
-    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+    const World& w = world();
+    return {w.m00 * local.x + w.m01 * local.y + w.tx, w.m10 * local.x + w.m11 * local.y + w.ty, w.sz * local.z + w.tz};
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return Unscale(Rotate(inParent - localPosition_, -localRotationZ_), localScale_);
+    const World& w = this->world();
+    const float det = w.m00 * w.m11 - w.m01 * w.m10;
+    if (det == 0 || w.sz == 0) {
+        // A zero scale somewhere up the chain: undo it level by level (a zero
+        // scale maps everything to 0 on that axis).
+        const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+        return Unscale(Rotate(inParent - localPosition_, -localRotationZ_), localScale_);
+    }
+    const float x = world.x - w.tx;
+    const float y = world.y - w.ty;
+    return {(w.m11 * x - w.m01 * y) / det, (-w.m10 * x + w.m00 * y) / det, (world.z - w.tz) / w.sz};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+    const World& w = world();
+    return {w.tx, w.ty, w.tz};
+}
 
 void Transform::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vec3 Transform::lossyScale() const { return world().lossyScale; }
 
-float Transform::rotationZ() const { return (parent_ ? parent_->rotationZ() : 0.0f) + localRotationZ_; }
+float Transform::rotationZ() const { return world().rotation; }
 
 void Transform::SetRotationZ(float degrees) {
-    localRotationZ_ = degrees - (parent_ ? parent_->rotationZ() : 0.0f);
+    SetLocalRotationZ(degrees - (parent_ ? parent_->rotationZ() : 0.0f));
 }
 
 std::vector<std::unique_ptr<GameObject>>& Transform::Siblings() const {
@@ -78,11 +142,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) owner_->SetSceneRecursive(*parent->owner_->scene_);
     Siblings().push_back(std::move(self));
 
+    MarkDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotationZ(worldRot);
-        localScale_ = parent ? Unscale(worldScale, parent->lossyScale()) : worldScale;
+        SetLocalScale(parent ? Unscale(worldScale, parent->lossyScale()) : worldScale);
     }
+    TouchStructure();
     owner_->RefreshHierarchy();
 }
 
@@ -125,6 +191,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     const std::size_t from = GetSiblingIndex();
     index = std::min(index, siblings.size() - 1);
     if (from == index) return;
+    TouchStructure();
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));

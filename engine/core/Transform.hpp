@@ -3,6 +3,7 @@
 #include "engine/core/Math.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,14 +28,24 @@ public:
 
     // Local values, relative to the parent.
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
     [[nodiscard]] Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkDirty();
+        TouchStructure();
+    }
     /// Degrees, counter-clockwise.
     [[nodiscard]] float localRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        MarkDirty();
+    }
 
-    // World values.
+    // World values, computed once after a change here or above and kept.
     [[nodiscard]] Vec3 position() const;
     void SetPosition(Vec3 world);
     /// Product of the scales up the tree (exact without rotation).
@@ -61,6 +72,14 @@ public:
     [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
     [[nodiscard]] Transform& root();
 
+    /// Bumped by every change that can move a user-interface rectangle or
+    /// change what is drawn in which order: objects made, destroyed,
+    /// (de)activated, moved in the tree, scaled; components added, removed,
+    /// enabled; layout values; the screen size. Layouts kept by the user
+    /// interface are recomputed when it moved on. Main loop only.
+    [[nodiscard]] static std::uint64_t structureVersion();
+    static void TouchStructure();
+
     [[nodiscard]] std::size_t GetSiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -74,12 +93,29 @@ private:
     /// The vector that owns this object: the parent's children or the scene roots.
     std::vector<std::unique_ptr<GameObject>>& Siblings() const;
 
+    /// Local to world: x' = m00·x + m01·y + tx, y' = m10·x + m11·y + ty,
+    /// z' = sz·z + tz; with the summed rotation and the product of scales.
+    struct World {
+        float m00 = 1, m01 = 0, m10 = 0, m11 = 1;
+        float tx = 0, ty = 0;
+        float sz = 1, tz = 0;
+        float rotation = 0;
+        Vec3 lossyScale{1, 1, 1};
+    };
+    /// The world frame, brought up to date first when a change made it stale.
+    const World& world() const;
+    /// Marks this transform and everything below it stale. A stale transform
+    /// has only stale descendants, so the walk stops at one already stale.
+    void MarkDirty();
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
     float localRotationZ_ = 0;
+    mutable World world_;
+    mutable bool dirty_ = true;
 };
 
 } // namespace atl::engine

@@ -65,6 +65,18 @@ public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(const PointerEventData& data) = 0;
 };
+/// The pointer came over the object (or one below it) / left it. A finger
+/// enters where it goes down and leaves when it lifts; the mouse hovers.
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(const PointerEventData& data) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(const PointerEventData& data) = 0;
+};
 class IScrollHandler {
 public:
     virtual ~IScrollHandler() = default;
@@ -77,6 +89,9 @@ public:
 class PointerRaycaster {
 public:
     virtual ~PointerRaycaster() = default;
+    /// Priorities from this one up are the user interface: a pointer over
+    /// their hits is "over the user interface".
+    static constexpr int kUserInterfacePriority = 100;
     /// The user interface answers 100, world colliders 0.
     [[nodiscard]] virtual int Priority() const = 0;
     /// The front-most object under the screen point, or null. Fills

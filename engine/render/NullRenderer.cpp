@@ -48,8 +48,15 @@ Vec2 SvgSize(std::ifstream& in) {
 } // namespace
 
 void NullRenderer::BeginFrame(int, int, Color) {
+    ResetClips();
     sprites_.clear();
+    spriteClips_.clear();
     texts_.clear();
+    triangles_.clear();
+}
+
+void NullRenderer::DrawTriangles(const TriangleDraw& t) {
+    triangles_.push_back({t.texture, {t.vertices.begin(), t.vertices.end()}, {t.indices.begin(), t.indices.end()}});
 }
 
 void NullRenderer::DrawText(const TextDraw& text) {

@@ -14,6 +14,7 @@ namespace atl::engine {
 
 class Engine;
 class SpriteRenderer;
+class WorldGraphic;
 
 /// Draws every frame at the end of the frame: the world as the main camera
 /// sees it (sprite renderers in drawing order), then the passes (the user
@@ -32,10 +33,13 @@ public:
     [[nodiscard]] bool screenshotWritten() const { return screenshotWritten_; }
 
     /// Sprites drawn in the last frame (culled ones do not count, nor static
-    /// ones shown from the kept background layer).
+    /// ones shown from the kept background layer), with the pictures of
+    /// world graphics.
     [[nodiscard]] std::size_t spritesDrawn() const { return spritesDrawn_; }
     /// Times the background layer of static sprites was drawn anew.
     [[nodiscard]] std::uint64_t backgroundBuilds() const { return backgroundBuilds_; }
+    /// Times the kept layer followed a panning camera by shifting.
+    [[nodiscard]] std::uint64_t backgroundScrolls() const { return backgroundScrolls_; }
 
     void Render() override;
 
@@ -44,13 +48,20 @@ public:
 
 private:
     struct Item {
-        SpriteRenderer* renderer;
+        SpriteRenderer* renderer;  // null for a world graphic
         int order;
         float z;
         std::size_t sequence;
+        WorldGraphic* graphic = nullptr;
     };
     void DrawWorld(const class Camera& camera, Color clear);
-    void DrawItems(const class Camera& camera, const std::vector<Item>& items);
+    /// Draws `items` as `camera` sees them, moved by `offset` pixels; only
+    /// those reaching into `area` (screen pixels) when it is given.
+    void DrawItems(const class Camera& camera, const std::vector<Item>& items, Vec2 offset = {},
+                   const Rect* area = nullptr);
+    /// Brings the kept layer to the camera by shifting it and drawing the
+    /// strips that came into view; false when it has to be drawn anew.
+    bool ScrollLayer(const class Camera& camera, Color clear);
     [[nodiscard]] std::uint64_t StaticSignature(const class Camera& camera) const;
 
     Engine& engine_;
@@ -63,6 +74,9 @@ private:
     std::uint64_t backgroundBuilds_ = 0;
     std::uint64_t backgroundSignature_ = 0;
     bool backgroundKept_ = false;
+    /// Where the camera stood (world units) for the pixels of the kept layer.
+    Vec2 layerCamera_{};
+    std::uint64_t backgroundScrolls_ = 0;
 
     // Kept to reuse their storage.
     std::vector<Item> statics_;

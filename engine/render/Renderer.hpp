@@ -4,8 +4,12 @@
 #include "engine/render/Font.hpp"
 #include "engine/render/Rect.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace atl::engine {
 
@@ -27,6 +31,27 @@ struct SpriteDraw {
     Color tint{};
     bool flipX = false;
     bool flipY = false;
+    /// The part of the picture to draw (an atlas region), in the picture's
+    /// own pixels with the origin at its top-left corner as the file stores
+    /// it; unset: the whole picture.
+    std::optional<Rect> source{};
+};
+
+/// One corner of a textured triangle. `position` in screen pixels (origin
+/// bottom-left, y up); `uv` 0…1 across the picture from its top-left corner.
+struct Vertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color{1, 1, 1, 1};
+};
+
+/// Triangles cut from one picture (a skeleton's attachments, a deformed
+/// mesh): every three `indices` make one, in `vertices`. Null `texture`
+/// fills them with the vertex colours.
+struct TriangleDraw {
+    const Texture* texture = nullptr;
+    std::span<const Vertex> vertices;
+    std::span<const std::uint32_t> indices;
 };
 
 /// One text to draw inside a screen rectangle. The backend keeps the pixels
@@ -59,7 +84,18 @@ public:
     /// Starts a frame of `width` × `height` pixels cleared to `clear`.
     virtual void BeginFrame(int width, int height, Color clear) = 0;
     virtual void DrawSprite(const SpriteDraw& sprite) = 0;
+    virtual void DrawTriangles(const TriangleDraw& triangles) = 0;
     virtual void DrawText(const TextDraw& text) = 0;
+
+    /// Clips the draws that follow to `rect` (screen pixels) within the
+    /// clip already in force, until the matching PopClipRect. Nested clips
+    /// intersect; a new frame starts unclipped.
+    void PushClipRect(const Rect& rect);
+    void PopClipRect();
+    /// The clip in force, or unset when the whole frame is drawn.
+    [[nodiscard]] std::optional<Rect> clipRect() const {
+        return clips_.empty() ? std::nullopt : std::optional<Rect>(clips_.back());
+    }
     /// Shows the frame (window) or keeps it (off-screen surface).
     virtual void EndFrame() = 0;
 
@@ -73,6 +109,16 @@ public:
     /// Copies the kept layer over the whole frame (opaque); false when no
     /// layer is kept any more (the frame size changed): draw it anew.
     virtual bool DrawBackground() = 0;
+    /// Moves the kept layer's pixels by whole pixels (`dx` right, `dy` up)
+    /// and fills what comes into view with `clear`: a panning camera then
+    /// only draws the newly exposed strips. False when no layer is kept.
+    virtual bool ScrollBackground(int dx, int dy, Color clear) = 0;
+    /// Redraws one strip of the kept layer (screen pixels): the draws until
+    /// EndBackgroundStrip land on `clear` and only the strip's pixels are
+    /// kept, exactly as a whole redraw would have made them there. False
+    /// when no layer is kept.
+    virtual bool BeginBackgroundStrip(const Rect& strip, Color clear) = 0;
+    virtual void EndBackgroundStrip() = 0;
 
     /// Natural size of a picture in pixels; {0, 0} when it cannot be read.
     [[nodiscard]] virtual Vec2 TextureSize(const Texture& texture) = 0;
@@ -84,6 +130,39 @@ public:
     /// as PNG. False, with a log line, when there are no pixels or the file
     /// cannot be written.
     virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+
+protected:
+    /// The backend applies the clip in force (unset: none).
+    virtual void ApplyClip(const std::optional<Rect>& clip) = 0;
+    /// For BeginFrame: drops every clip.
+    void ResetClips() {
+        if (clips_.empty()) return;
+        clips_.clear();
+        ApplyClip(std::nullopt);
+    }
+
+private:
+    std::vector<Rect> clips_;
 };
+
+/// The overlap of two rectangles (empty, with zero size, when they do not meet).
+[[nodiscard]] inline Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = a.x > b.x ? a.x : b.x;
+    const float y0 = a.y > b.y ? a.y : b.y;
+    const float x1 = a.xMax() < b.xMax() ? a.xMax() : b.xMax();
+    const float y1 = a.yMax() < b.yMax() ? a.yMax() : b.yMax();
+    return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+}
+
+inline void Renderer::PushClipRect(const Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : Intersect(clips_.back(), rect));
+    ApplyClip(clips_.back());
+}
+
+inline void Renderer::PopClipRect() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    ApplyClip(clipRect());
+}
 
 } // namespace atl::engine

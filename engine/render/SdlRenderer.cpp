@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace atl::engine {
 
 namespace {
@@ -22,6 +26,107 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 2
 constexpr int kMaxSvgSizesPerFile = 4;
 constexpr int kMaxRasterSide = 4096;
 constexpr std::uint64_t kTextIdleFrames = 120;
+
+/// Marks (as the texture's user data) a picture with no transparent pixel:
+/// drawn untinted in alpha it needs no blending, which the software renderer
+/// would otherwise do pixel by pixel.
+int g_opaqueTag = 0;
+
+bool AllOpaque(SDL_Surface* surface) {
+    if (!surface) return false;
+    if (surface->format->Amask == 0) return true;
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    if (SDL_LockSurface(argb) == 0) {
+        for (int y = 0; y < argb->h && opaque; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) {
+                if ((row[x] >> 24) != 0xFF) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        SDL_UnlockSurface(argb);
+    } else {
+        opaque = false;
+    }
+    if (argb != surface) SDL_FreeSurface(argb);
+    return opaque;
+}
+
+SDL_Texture* MakePicture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (AllOpaque(surface)) SDL_SetTextureUserData(t, &g_opaqueTag);
+    return t;
+}
+
+bool IsOpaque(SDL_Texture* t) { return SDL_GetTextureUserData(t) == &g_opaqueTag; }
+
+/// The whole pixels a picture or fill covers: the corner rounded down, so a
+/// picture moved by whole pixels covers exactly the moved pixels also where
+/// it reaches past the frame's left or top edge (SDL would cut toward zero).
+SDL_Rect WholePixels(const SDL_FRect& r) {
+    // The size rounds as the raster of an SVG is made, so such a picture is
+    // copied pixel for pixel instead of scaled by one pixel.
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            std::max(static_cast<int>(std::lround(r.w)), 1), std::max(static_cast<int>(std::lround(r.h)), 1)};
+}
+
+/// Blends a solid colour over pixels [x0, x1) × [y0, y1) of an ARGB8888
+/// surface with the software renderer's own arithmetic (colour and alpha
+/// alike: out = c·a/255 + d·(255 − a)/255), so the pixels are the same as
+/// SDL's, in a loop the compiler can vectorise.
+void BlendFill(SDL_Surface* surface, int x0, int y0, int x1, int y1, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    const Uint32 inv = 255u - a;
+    // Two channels per 32-bit word, 16 bits each: a·r and g·b never carry
+    // into the next lane (255 · 255 < 65536), and x / 255 is exactly
+    // (x + 1 + (x >> 8)) >> 8 for every such product.
+    const Uint32 srcAg = (static_cast<Uint32>(a) << 16) | (static_cast<Uint32>(g) * a / 255u);  // alpha is not premultiplied
+    const Uint32 srcRb = ((static_cast<Uint32>(r) * a / 255u) << 16) | (static_cast<Uint32>(b) * a / 255u);
+    constexpr Uint32 kLanes = 0x00FF00FFu;
+    const int width = x1 - x0;
+#ifdef __SSE2__
+    // Four pixels at a time, each channel in a 16-bit lane; same arithmetic.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(inv));
+    // Memory order of an ARGB8888 pixel: b, g, r, a.
+    const auto lane = [](Uint32 word, int shift) { return static_cast<short>((word >> shift) & 0xFFu); };
+    const __m128i source = _mm_setr_epi16(lane(srcRb, 0), lane(srcAg, 0), lane(srcRb, 16), lane(srcAg, 16), lane(srcRb, 0),
+                                          lane(srcAg, 0), lane(srcRb, 16), lane(srcAg, 16));
+    const auto blend = [&](__m128i x) {
+        x = _mm_mullo_epi16(x, inverse);
+        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(x, source);
+    };
+#endif
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + x0;
+        int i = 0;
+#ifdef __SSE2__
+        for (; i + 4 <= width; i += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < width; ++i) {
+            const Uint32 d = row[i];
+            Uint32 rb = (d & kLanes) * inv;
+            Uint32 ag = ((d >> 8) & kLanes) * inv;
+            rb = ((rb + 0x00010001u + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+            ag = ((ag + 0x00010001u + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+            row[i] = ((ag + srcAg) << 8) | (rb + srcRb);
+        }
+    }
+}
 
 } // namespace
 
@@ -101,6 +206,8 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::DropTextures() {
     if (background_) SDL_DestroyTexture(background_);
     background_ = nullptr;
+    if (scrolled_) SDL_DestroyTexture(scrolled_);
+    scrolled_ = nullptr;
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
     for (auto& [path, file] : pictures_) {
@@ -139,6 +246,9 @@ void SdlRenderer::BeginFrame(int width, int height, Color clear) {
         frameHeight_ = height;
     }
     if (!renderer_) return;
+    ResetClips();
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
     SDL_RenderClear(renderer_);
 }
@@ -158,8 +268,7 @@ SdlRenderer::PictureFile& SdlRenderer::File(const Texture& texture) {
             file.natural.width = surface->w;
             file.natural.height = surface->h;
             if (renderer_) {
-                file.natural.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-                if (file.natural.texture) SDL_SetTextureBlendMode(file.natural.texture, SDL_BLENDMODE_BLEND);
+                file.natural.texture = MakePicture(renderer_, surface);
             }
             SDL_FreeSurface(surface);
         }
@@ -195,10 +304,9 @@ SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
         SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (surface) {
-            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+            SDL_Texture* t = MakePicture(renderer_, surface);
             SDL_FreeSurface(surface);
             if (t) {
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 if (static_cast<int>(file.sized.size()) >= kMaxSvgSizesPerFile) {
                     auto oldest = std::min_element(file.sized.begin(), file.sized.end(),
                                                    [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
@@ -220,15 +328,23 @@ SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
 }
 
 void SdlRenderer::DrawSprite(const SpriteDraw& s) {
-    if (!renderer_) return;
+    if (!renderer_ || clipEmpty_) return;
     const float left = s.position.x - s.pivot.x * s.size.x;
     const float top = s.position.y + (1 - s.pivot.y) * s.size.y;
     const SDL_FRect dst{left, static_cast<float>(frameHeight_) - top, s.size.x, s.size.y};
     SDL_Texture* t = nullptr;
+    SDL_Rect src{};
+    bool hasSource = false;
     if (!s.texture) {
         if (s.rotation == 0) {
             SDL_SetRenderDrawColor(renderer_, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b), Channel(s.tint.a));
-            SDL_RenderFillRectF(renderer_, &dst);
+            // An opaque fill replaces what is beneath: no blending, the same pixels.
+            const bool opaque = Channel(s.tint.a) == 255;
+            if (!opaque && surface_ && !drawingBackground_ && BlendFillOnSurface(dst, s.tint)) return;
+            if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const SDL_Rect whole = WholePixels(dst);
+            SDL_RenderFillRect(renderer_, &whole);
+            if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             return;
         }
         if (!white_) {
@@ -238,14 +354,38 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
             if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
         }
         t = white_;
+    } else if (s.source && s.source->width > 0 && s.source->height > 0) {
+        // An atlas region: the raster is chosen for the whole picture at the
+        // scale the region is drawn at, and the region read from it.
+        const PictureFile& file = File(*s.texture);
+        if (file.natural.width <= 0 || file.natural.height <= 0) return;
+        const float kx = s.size.x / s.source->width;
+        const float ky = s.size.y / s.source->height;
+        t = PictureFor(*s.texture, static_cast<int>(std::lround(kx * static_cast<float>(file.natural.width))),
+                       static_cast<int>(std::lround(ky * static_cast<float>(file.natural.height))));
+        int tw = 0;
+        int th = 0;
+        if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) return;
+        const float rx = static_cast<float>(tw) / static_cast<float>(file.natural.width);
+        const float ry = static_cast<float>(th) / static_cast<float>(file.natural.height);
+        src = {static_cast<int>(std::lround(s.source->x * rx)), static_cast<int>(std::lround(s.source->y * ry)),
+               std::max(1, static_cast<int>(std::lround(s.source->width * rx))),
+               std::max(1, static_cast<int>(std::lround(s.source->height * ry)))};
+        hasSource = true;
     } else {
         t = PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y)));
     }
     if (!t) return;
     SDL_SetTextureColorMod(t, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
     SDL_SetTextureAlphaMod(t, Channel(s.tint.a));
+    const SDL_Rect* from = hasSource ? &src : nullptr;
     if (s.rotation == 0 && !s.flipX && !s.flipY) {
-        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+        // A picture without transparent pixels, drawn in full alpha, is copied as it is.
+        const bool copy = Channel(s.tint.a) == 255 && IsOpaque(t);
+        if (copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        const SDL_Rect whole = WholePixels(dst);
+        SDL_RenderCopy(renderer_, t, from, &whole);
+        if (copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return;
     }
     const SDL_FPoint center{s.pivot.x * s.size.x, (1 - s.pivot.y) * s.size.y};
@@ -253,7 +393,82 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     if (s.flipX) flip |= SDL_FLIP_HORIZONTAL;
     if (s.flipY) flip |= SDL_FLIP_VERTICAL;
     // SDL turns clockwise on a y-down screen; ours is counter-clockwise, y up.
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -s.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, t, from, &dst, -s.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SdlRenderer::BlendFillOnSurface(const SDL_FRect& dst, Color tint) {
+    if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    // The pixels SDL's software fill covers: corner and size each cut to whole pixels.
+    const SDL_Rect whole = WholePixels(dst);
+    int x0 = whole.x;
+    int y0 = whole.y;
+    int x1 = x0 + whole.w;
+    int y1 = y0 + whole.h;
+    SDL_Rect clip{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        SDL_IntersectRect(&clip, &c, &clip);
+    }
+    x0 = std::max(x0, clip.x);
+    y0 = std::max(y0, clip.y);
+    x1 = std::min(x1, clip.x + clip.w);
+    y1 = std::min(y1, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return true;
+    // What SDL queued so far lands first.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+    BlendFill(surface_, x0, y0, x1, y1, Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a));
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+void SdlRenderer::DrawTriangles(const TriangleDraw& d) {
+    if (!renderer_ || clipEmpty_ || d.indices.size() < 3 || d.vertices.empty()) return;
+    SDL_Texture* t = nullptr;
+    if (d.texture) {
+        t = PictureFor(*d.texture, 0, 0);  // the picture at its own size: the uvs cover it
+        if (!t) return;
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    geometry_.resize(d.vertices.size() * sizeof(SDL_Vertex));
+    auto* out = reinterpret_cast<SDL_Vertex*>(geometry_.data());
+    const float h = static_cast<float>(frameHeight_);
+    for (std::size_t i = 0; i < d.vertices.size(); ++i) {
+        const Vertex& v = d.vertices[i];
+        out[i].position = {v.position.x, h - v.position.y};
+        out[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
+        out[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    // Only whole triangles, and only corners that exist.
+    const std::size_t count = d.indices.size() - d.indices.size() % 3;
+    geometryIndices_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (d.indices[i] >= d.vertices.size()) return;
+        geometryIndices_.push_back(static_cast<int>(d.indices[i]));
+    }
+    SDL_RenderGeometry(renderer_, t, out, static_cast<int>(d.vertices.size()), geometryIndices_.data(),
+                       static_cast<int>(geometryIndices_.size()));
+}
+
+void SdlRenderer::ApplyClip(const std::optional<Rect>& clip) {
+    clipEmpty_ = false;
+    if (!renderer_) return;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(clip->x));
+    const int x1 = static_cast<int>(std::ceil(clip->xMax()));
+    const int top = static_cast<int>(std::floor(static_cast<float>(frameHeight_) - clip->yMax()));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(frameHeight_) - clip->y));
+    if (x1 <= x0 || bottom <= top) {
+        clipEmpty_ = true;  // nothing shows; SDL would read an empty rectangle as no clip
+        return;
+    }
+    const SDL_Rect r{x0, top, x1 - x0, bottom - top};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 TextMetrics SdlRenderer::MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) {
@@ -319,7 +534,7 @@ bool SdlRenderer::RenderText(TextEntry& entry) {
 }
 
 void SdlRenderer::DrawText(const TextDraw& d) {
-    if (!renderer_ || d.text.empty()) return;
+    if (!renderer_ || clipEmpty_ || d.text.empty()) return;
     TTF_Font* primary = fonts_->Primary(d.format);
     if (!primary) return;
     int maxLines = 0;
@@ -360,6 +575,8 @@ bool SdlRenderer::BeginBackground(Color clear) {
     if (!renderer_) return false;
     if (!background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) {
         if (background_) SDL_DestroyTexture(background_);
+        if (scrolled_) SDL_DestroyTexture(scrolled_);
+        scrolled_ = nullptr;
         background_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frameWidth_, frameHeight_);
         backgroundWidth_ = frameWidth_;
         backgroundHeight_ = frameHeight_;
@@ -371,18 +588,81 @@ bool SdlRenderer::BeginBackground(Color clear) {
         SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
     }
     if (SDL_SetRenderTarget(renderer_, background_) != 0) return false;
+    drawingBackground_ = true;
     SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
     SDL_RenderClear(renderer_);
     return true;
 }
 
 void SdlRenderer::EndBackground() {
+    drawingBackground_ = false;
     if (renderer_) SDL_SetRenderTarget(renderer_, nullptr);
 }
 
 bool SdlRenderer::DrawBackground() {
     if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
     return SDL_RenderCopy(renderer_, background_, nullptr, nullptr) == 0;
+}
+
+bool SdlRenderer::ScrollBackground(int dx, int dy, Color clear) {
+    if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
+    if (!scrolled_) {
+        scrolled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, backgroundWidth_,
+                                      backgroundHeight_);
+        if (!scrolled_) return false;
+        SDL_SetTextureBlendMode(scrolled_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, scrolled_) != 0) return false;
+    // y up on our side, down on SDL's.
+    const SDL_Rect to{dx, -dy, backgroundWidth_, backgroundHeight_};
+    const bool copied = SDL_RenderCopy(renderer_, background_, nullptr, &to) == 0;
+    // What came into view: the columns and rows the copy left.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    const int w = backgroundWidth_;
+    const int h = backgroundHeight_;
+    SDL_Rect open[2];
+    int count = 0;
+    if (dx < 0) open[count++] = {w + dx, 0, -dx, h};
+    if (dx > 0) open[count++] = {0, 0, dx, h};
+    if (dy > 0) open[count++] = {0, h - dy, w, dy};
+    if (dy < 0) open[count++] = {0, 0, w, -dy};
+    if (count > 0) SDL_RenderFillRects(renderer_, open, count);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!copied) return false;
+    std::swap(background_, scrolled_);
+    return true;
+}
+
+bool SdlRenderer::BeginBackgroundStrip(const Rect& strip, Color clear) {
+    if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
+    const int x0 = static_cast<int>(std::floor(strip.x));
+    const int x1 = static_cast<int>(std::ceil(strip.xMax()));
+    const int top = static_cast<int>(std::floor(static_cast<float>(frameHeight_) - strip.yMax()));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(frameHeight_) - strip.y));
+    if (x1 <= x0 || bottom <= top) return false;
+    if (SDL_SetRenderTarget(renderer_, background_) != 0) return false;
+    // Pictures are copied pixel for pixel (an SVG is rasterised at its drawn
+    // size), so cutting them at the strip's border changes none of its
+    // pixels; one scaled from a raster of another size may differ by a shade
+    // along that border.
+    const SDL_Rect r{x0, top, x1 - x0, bottom - top};
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawingBackground_ = true;
+    return true;
+}
+
+void SdlRenderer::EndBackgroundStrip() {
+    if (!renderer_ || !drawingBackground_) return;
+    drawingBackground_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ApplyClip(clipRect());
 }
 
 void SdlRenderer::SweepTexts() {

@@ -12,6 +12,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace atl::engine {
 
@@ -48,11 +49,15 @@ public:
 
     void BeginFrame(int width, int height, Color clear) override;
     void DrawSprite(const SpriteDraw& sprite) override;
+    void DrawTriangles(const TriangleDraw& triangles) override;
     void DrawText(const TextDraw& text) override;
     void EndFrame() override;
     bool BeginBackground(Color clear) override;
     void EndBackground() override;
     bool DrawBackground() override;
+    bool ScrollBackground(int dx, int dy, Color clear) override;
+    bool BeginBackgroundStrip(const Rect& strip, Color clear) override;
+    void EndBackgroundStrip() override;
     [[nodiscard]] Vec2 TextureSize(const Texture& texture) override;
     [[nodiscard]] TextMetrics MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -67,6 +72,9 @@ public:
     [[nodiscard]] std::uint64_t svgRasters() const { return svgRasters_; }
     /// Texts rendered to pixels so far (a cache miss each).
     [[nodiscard]] std::uint64_t textRenders() const { return textRenders_; }
+
+protected:
+    void ApplyClip(const std::optional<Rect>& clip) override;
 
 private:
     explicit SdlRenderer(const SdlRendererOptions& options);
@@ -86,6 +94,12 @@ private:
         Picture natural;                 // as the file says
         std::vector<Picture> sized;      // SVG rasters at drawn sizes
     };
+    std::vector<unsigned char> geometry_;  // reused vertex storage for DrawTriangles
+    std::vector<int> geometryIndices_;
+    bool clipEmpty_ = false;
+    bool drawingBackground_ = false;  // the draws go into the kept layer
+    /// A see-through fill straight on the off-screen surface; false when it cannot.
+    bool BlendFillOnSurface(const SDL_FRect& dst, Color tint);
     PictureFile& File(const Texture& texture);
     SDL_Texture* PictureFor(const Texture& texture, int width, int height);
 
@@ -108,6 +122,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* background_ = nullptr;
+    SDL_Texture* scrolled_ = nullptr;  // the layer's next place while it is moved
     SDL_Texture* white_ = nullptr;  // 1×1, for turned rectangles
     int backgroundWidth_ = 0;
     int backgroundHeight_ = 0;

@@ -12,7 +12,7 @@ Graphic* Button::targetGraphic() const {
 
 void Button::SetInteractable(bool on) {
     interactable_ = on;
-    if (!on) pressed_ = false;
+    if (!on) down_ = false;
     ApplyTint();
 }
 
@@ -21,19 +21,31 @@ void Button::Press() {
     onClick_.Invoke();
 }
 
-void Button::SetPressed(bool pressed) {
-    pressed_ = pressed && interactable_;
+void Button::OnPointerDown(const PointerEventData&) {
+    down_ = interactable_;
     ApplyTint();
 }
 
-void Button::SetHighlighted(bool highlighted) {
-    highlighted_ = highlighted;
+void Button::OnPointerUp(const PointerEventData&) {
+    down_ = false;
+    ApplyTint();
+}
+
+void Button::OnPointerClick(const PointerEventData&) { Press(); }
+
+void Button::OnPointerEnter(const PointerEventData&) {
+    inside_ = true;
+    ApplyTint();
+}
+
+void Button::OnPointerExit(const PointerEventData&) {
+    inside_ = false;
     ApplyTint();
 }
 
 void Button::OnDisable() {
-    pressed_ = false;
-    highlighted_ = false;
+    down_ = false;
+    inside_ = false;
     ApplyTint();
 }
 
@@ -41,8 +53,8 @@ void Button::ApplyTint() {
     Graphic* g = targetGraphic();
     if (!g) return;
     if (!interactable_) g->SetStateTint(disabledColor);
-    else if (pressed_) g->SetStateTint(pressedColor);
-    else if (highlighted_) g->SetStateTint(highlightedColor);
+    else if (pressed()) g->SetStateTint(pressedColor);
+    else if (inside_) g->SetStateTint(highlightedColor);
     else g->SetStateTint(normalColor);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/input/PointerHandlers.hpp"
 #include "engine/ui/Signal.hpp"
 
 namespace atl::engine {
@@ -13,8 +14,14 @@ class Graphic;
 /// (dragging in between is allowed) runs `onClick` while it is interactable.
 /// It catches pointers through a raycast-target graphic on its object or a
 /// child; its target graphic (by default the graphic on its own object) is
-/// tinted with the state colours.
-class Button : public Component {
+/// tinted with the state colours: pressed while a pointer that went down on
+/// it is over it, highlighted while a pointer is over it.
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler,
+               public IPointerEnterHandler,
+               public IPointerExitHandler {
 public:
     [[nodiscard]] bool interactable() const { return interactable_; }
     void SetInteractable(bool on);
@@ -33,10 +40,15 @@ public:
     /// Runs the click handlers when the button is interactable and active.
     void Press();
 
-    /// Pointer state, kept by the event system.
-    void SetPressed(bool pressed);
-    void SetHighlighted(bool highlighted);
-    [[nodiscard]] bool pressed() const { return pressed_; }
+    /// Shown pressed: a pointer went down on it and is over it now.
+    [[nodiscard]] bool pressed() const { return down_ && inside_ && interactable_; }
+    [[nodiscard]] bool highlighted() const { return inside_; }
+
+    void OnPointerDown(const PointerEventData& data) override;
+    void OnPointerUp(const PointerEventData& data) override;
+    void OnPointerClick(const PointerEventData& data) override;
+    void OnPointerEnter(const PointerEventData& data) override;
+    void OnPointerExit(const PointerEventData& data) override;
 
 protected:
     void OnEnable() override { ApplyTint(); }
@@ -48,8 +60,8 @@ private:
     Signal onClick_;
     Ref<Graphic> targetGraphic_;
     bool interactable_ = true;
-    bool pressed_ = false;
-    bool highlighted_ = false;
+    bool down_ = false;
+    bool inside_ = false;
 };
 
 } // namespace atl::engine

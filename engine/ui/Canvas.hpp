@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace atl::engine {
 
@@ -21,14 +22,26 @@ enum class CanvasScaleMode {
 class Canvas : public Component {
 public:
     [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
+    void SetReferenceResolution(Vec2 r) {
+        referenceResolution_ = r;
+        Transform::TouchStructure();
+    }
     [[nodiscard]] CanvasScaleMode scaleMode() const { return scaleMode_; }
-    void SetScaleMode(CanvasScaleMode m) { scaleMode_ = m; }
+    void SetScaleMode(CanvasScaleMode m) {
+        scaleMode_ = m;
+        Transform::TouchStructure();
+    }
     /// 0 matches the width, 1 the height.
     [[nodiscard]] float matchWidthOrHeight() const { return match_; }
-    void SetMatchWidthOrHeight(float m) { match_ = m < 0 ? 0 : (m > 1 ? 1 : m); }
+    void SetMatchWidthOrHeight(float m) {
+        match_ = m < 0 ? 0 : (m > 1 ? 1 : m);
+        Transform::TouchStructure();
+    }
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        sortingOrder_ = order;
+        Transform::TouchStructure();
+    }
 
     /// Screen pixels per canvas unit.
     [[nodiscard]] float scaleFactor() const;

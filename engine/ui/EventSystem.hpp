@@ -1,36 +1,32 @@
 #pragma once
 
-#include "engine/core/EngineSystem.hpp"
 #include "engine/core/Math.hpp"
-#include "engine/core/Object.hpp"
-
-#include <map>
-#include <vector>
+#include "engine/input/PointerRouter.hpp"
 
 namespace atl::engine {
 
 class Engine;
-class Button;
 class GameObject;
-class Graphic;
 
-enum class PointerPhase { Began, Moved, Ended, Canceled };
+/// Hits on the user interface: the topmost raycast-target graphic under the
+/// point, in the order the canvases are drawn. Priority 100.
+class GraphicRaycaster final : public PointerRaycaster {
+public:
+    explicit GraphicRaycaster(Engine& engine) : engine_(engine) {}
+    [[nodiscard]] int Priority() const override { return kUserInterfacePriority; }
+    [[nodiscard]] GameObject* Raycast(Vec2 screenPosition, Vec2* worldPosition) override;
 
-/// Routes pointers to the user interface and answers whether a pointer is
-/// over it. Each frame (after the input system) it reads the touches and the
-/// mouse; a press on a button followed by the release of the same pointer
-/// over that button clicks it. Main loop only.
-class EventSystem final : public EngineSystem {
+private:
+    Engine& engine_;
+};
+
+/// The pointer router with the user interface plugged in: widgets (buttons,
+/// scroll views) get their pointers through the handler interfaces, and
+/// world raycasters added to it come after the interface. Main loop only.
+class EventSystem final : public PointerRouter {
 public:
     explicit EventSystem(Engine& engine);
-
-    void BeginFrame() override;
-
-    /// Feeds one pointer change (what BeginFrame does for every touch).
-    /// `fingerId` −1 is the mouse, which is also finger 0.
-    void ProcessPointer(int fingerId, Vec2 screenPosition, PointerPhase phase);
-    /// Where the mouse is, buttons up or down (hover).
-    void SetMousePosition(Vec2 screenPosition);
+    ~EventSystem() override;
 
     /// The object of the topmost raycast-target graphic under the point
     /// (screen pixels), or null.
@@ -45,19 +41,7 @@ public:
     [[nodiscard]] static EventSystem* current();
 
 private:
-    struct Pointer {
-        Vec2 position;
-        bool down = false;
-        Ref<Button> pressed;
-    };
-    [[nodiscard]] bool OverUi(int fingerId) const;
-    [[nodiscard]] static Button* ButtonOf(GameObject* hit);
-
-    Engine& engine_;
-    std::map<int, Pointer> pointers_;
-    Vec2 mouse_{-1, -1};
-    bool mouseKnown_ = false;
-    Ref<Button> hovered_;
+    mutable GraphicRaycaster graphics_;
 };
 
 } // namespace atl::engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/render/Rect.hpp"
 
 namespace atl::engine {
@@ -17,7 +18,10 @@ public:
     [[nodiscard]] Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+    void SetRaycastTarget(bool target) {
+        raycastTarget_ = target;
+        Transform::TouchStructure();
+    }
 
     /// The colour a button's state multiplies in (white: none).
     [[nodiscard]] Color stateTint() const { return stateTint_; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/render/Rect.hpp"
 
 namespace atl::engine {
@@ -20,20 +21,36 @@ class Canvas;
 class RectTransform : public Component {
 public:
     [[nodiscard]] Vec2 anchorMin() const { return anchorMin_; }
-    void SetAnchorMin(Vec2 a) { anchorMin_ = a; }
+    void SetAnchorMin(Vec2 a) {
+        anchorMin_ = a;
+        Transform::TouchStructure();
+    }
     [[nodiscard]] Vec2 anchorMax() const { return anchorMax_; }
-    void SetAnchorMax(Vec2 a) { anchorMax_ = a; }
+    void SetAnchorMax(Vec2 a) {
+        anchorMax_ = a;
+        Transform::TouchStructure();
+    }
     /// Both anchors at once.
     void SetAnchors(Vec2 min, Vec2 max) {
         anchorMin_ = min;
         anchorMax_ = max;
+        Transform::TouchStructure();
     }
     [[nodiscard]] Vec2 pivot() const { return pivot_; }
-    void SetPivot(Vec2 p) { pivot_ = p; }
+    void SetPivot(Vec2 p) {
+        pivot_ = p;
+        Transform::TouchStructure();
+    }
     [[nodiscard]] Vec2 sizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
+    void SetSizeDelta(Vec2 s) {
+        sizeDelta_ = s;
+        Transform::TouchStructure();
+    }
     [[nodiscard]] Vec2 anchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(Vec2 p) { anchoredPosition_ = p; }
+    void SetAnchoredPosition(Vec2 p) {
+        anchoredPosition_ = p;
+        Transform::TouchStructure();
+    }
 
     /// Fills the parent: anchors (0,0)–(1,1), no size delta, centred.
     void Stretch();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/core/Object.hpp"
 #include "engine/render/Rect.hpp"
 #include "engine/render/RenderPass.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace atl::engine {
 
@@ -22,10 +26,28 @@ private:
     Engine& engine_;
 };
 
-/// Calls `visit(graphic, screenRect, scale)` for every enabled graphic on an
-/// active object of every canvas, in drawing order (bottom first); `scale`
-/// is screen pixels per canvas unit at that graphic. Drawing and hit testing
-/// both walk this, so they agree on what is on top.
+/// One graphic placed on the screen by the layout phase.
+struct UiLayoutEntry {
+    Ref<Graphic> graphic;
+    Rect screenRect;
+    /// Screen pixels per canvas unit at the graphic.
+    float scale = 1;
+    /// The overlap of the masks above it (screen pixels); unset: none.
+    std::optional<Rect> clip;
+};
+
+/// The layout phase: every enabled graphic on an active object of every
+/// canvas, placed, in drawing order (bottom first). Computed when something
+/// that places or orders the interface changed (`Transform::structureVersion`)
+/// and kept until then, so drawing and every hit test of a frame read the
+/// same placement without working it out again.
+[[nodiscard]] const std::vector<UiLayoutEntry>& UiLayout(Engine& engine);
+/// Times the layout was worked out so far (all engines).
+[[nodiscard]] std::uint64_t UiLayoutBuilds();
+
+/// Calls `visit(graphic, screenRect, scale)` for every graphic of the layout,
+/// in drawing order. Drawing and hit testing both walk this, so they agree on
+/// what is on top.
 void ForEachGraphicInDrawingOrder(Engine& engine,
                                   const std::function<void(Graphic&, const Rect&, float)>& visit);
 

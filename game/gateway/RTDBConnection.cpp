@@ -30,13 +30,34 @@ struct RTDBConnection::Tables {
     std::unordered_map<std::uint64_t, Entry> RegistedCallback;
     /// Calls finished and not handed over, in the order they finished.
     std::vector<Entry> CompletedCallback;
+    /// Where the drain is posted (set on the main loop when a call is sent).
+    std::weak_ptr<engine::MainLoopDispatcher> mainLoop;
+    engine::ObjectId owner;
+    /// A drain is posted and has not taken its snapshot yet.
+    bool drainPosted = false;
 
     void MoveToCompleted(const std::shared_ptr<CallTask>& task) {
-        std::lock_guard lock(mutex);
-        auto it = RegistedCallback.find(task->Id());
-        if (it == RegistedCallback.end()) return;
-        CompletedCallback.push_back(std::move(it->second));
-        RegistedCallback.erase(it);
+        std::shared_ptr<engine::MainLoopDispatcher> target;
+        engine::ObjectId gateway;
+        {
+            std::lock_guard lock(mutex);
+            auto it = RegistedCallback.find(task->Id());
+            if (it == RegistedCallback.end()) return;
+            CompletedCallback.push_back(std::move(it->second));
+            RegistedCallback.erase(it);
+            if (!drainPosted) {
+                target = mainLoop.lock();
+                drainPosted = target != nullptr;
+                gateway = owner;
+            }
+        }
+        // Posted outside the lock; the drain finds the gateway by id, so a
+        // gateway destroyed meanwhile is simply not found.
+        if (target) {
+            target->Post([gateway] {
+                if (auto* g = engine::Object::Find<RTDBConnection>(gateway)) g->DispatchFinished();
+            });
+        }
     }
 };
 
@@ -46,7 +67,7 @@ std::string Decimal(std::int32_t value) { return std::to_string(value); }
 
 } // namespace
 
-RTDBConnection::RTDBConnection() : tables_(std::make_shared<Tables>()) {}
+RTDBConnection::RTDBConnection() : tables_(std::make_shared<Tables>()) { tables_->owner = id(); }
 
 RTDBConnection::~RTDBConnection() {
     // Release the callbacks here, on the destroying thread, rather than on
@@ -94,11 +115,12 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     const std::string id = std::to_string(task.Id());
     if (task.IsFaulted() || task.IsCanceled()) {
         for (const auto& error : task.InnerErrors()) {
-            if (error.kind == backend::InnerErrorKind::Function) Log::Debug(error.ToString());
+            if (error.kind == backend::InnerErrorKind::Function) Log::Debug(Log::Outside(error.ToString()));
         }
         GeneralEventArgs args;
         args.Code = static_cast<std::int32_t>(RTDBResult::FaultedOrCanceled);
         args.ErrorMessage = "Task " + id + ": TASK FAULTED OR CANCELED";
+        if (!task.InnerErrors().empty()) args.ErrorStatus = task.InnerErrors().front().status;
         Invoke(callback, args, task.Id());
         return;
     }
@@ -108,7 +130,7 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     args.Result = task.ResultText();
     args.Code = static_cast<std::int32_t>(RTDBResult::Success);
     args.ErrorMessage = "Task " + id + ": SUCCESS";
-    Log::Debug("HandleResult: " + args.Result);
+    Log::Debug("HandleResult: " + Log::Outside(args.Result));
     Invoke(callback, args, task.Id());
     if (GeneralErrorHandleCallback) {
         try {
@@ -122,10 +144,13 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
 }
 
 void RTDBConnection::DispatchFinished() {
-    if (!isInit) return;
     std::vector<Tables::Entry> snapshot;
     {
         std::lock_guard lock(tables_->mutex);
+        // A call finishing after this point posts the next drain (also when
+        // this one hands nothing over).
+        tables_->drainPosted = false;
+        if (!isInit) return;
         snapshot = tables_->CompletedCallback;
     }
     if (snapshot.empty()) return;
@@ -155,8 +180,13 @@ void RTDBConnection::Send(std::string_view operation, std::string_view function,
     if (AnswerNotInit(operation, callback)) return;
     auto reference = functionref->GetHttpsCallable(function);
     auto task = payload ? reference.Call(std::move(*payload)) : reference.Call();
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        std::lock_guard lock(tables_->mutex);
+        tables_->mainLoop = engine->mainLoopHandle();
+    }
     // Registered before the notice is attached: a call that is already done
-    // runs its notice at once and must find itself pending.
+    // runs its notice at once and must find itself pending (its callback
+    // still waits for the main loop's drain).
     RegisterCallback(task, std::move(callback));
     std::weak_ptr<Tables> tables = tables_;
     task->ContinueWith([tables](const std::shared_ptr<CallTask>& finished) {

@@ -19,7 +19,9 @@ namespace atl::game {
 /// The one door to the game server. Every request sends a named server
 /// function with an ordered text payload and remembers its callback; the
 /// answers arrive on transport workers and are handed to their callbacks on
-/// the main loop, once per frame, in the order the calls finished.
+/// the main loop, once per frame, in the order the calls finished: the first
+/// completion after a drain posts the next drain to the engine's main-loop
+/// dispatcher, which runs before every Update of the frame.
 ///
 /// Threads: everything here runs on the main loop except the completion
 /// notices (OnCompleteTask), which come from transport workers. One lock
@@ -32,10 +34,6 @@ namespace atl::game {
 /// destroying thread.
 class RTDBConnection : public Singleton<RTDBConnection> {
 public:
-    /// Finished calls are handed over before any other manager's Update, so
-    /// the rest of the frame already sees their effects.
-    static constexpr int ExecutionOrder = -1000;
-
     /// The general result handler: sees the text of every successful answer
     /// after that call's own callback.
     using ResultHandler = std::function<void(const std::string& resultText)>;
@@ -69,9 +67,9 @@ public:
     /// Turns a finished call into a GeneralEventArgs and invokes its callback
     /// and, for a successful call, the general result handler. Main loop only.
     void HandleResult(const backend::CallTask& task, const RTDBCallback& callback);
-    /// The per-frame drain (run by Update): hands every call that finished
-    /// before this frame's snapshot to its callback, in completion order.
-    /// Main loop only.
+    /// The per-frame drain (posted to the main loop by the first completion
+    /// after the last drain): hands every call that finished before this
+    /// drain's snapshot to its callback, in completion order. Main loop only.
     void DispatchFinished();
 
     // The request catalogue. Every request answers through `callback` (which
@@ -138,9 +136,6 @@ public:
     void RefreshTrash(RTDBCallback callback);
     /// Calls "helloauthget" with no data object at all.
     void TestHttpPost(RTDBCallback callback);
-
-protected:
-    void Update() override { DispatchFinished(); }
 
 private:
     struct Tables;

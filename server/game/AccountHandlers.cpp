@@ -84,8 +84,8 @@ PlayerRow CreateAccount(CallContext& call, game::SystemLanguage language) {
         call.tx.PutTrash(call.uid, trash);
     }
     game::PlayerMailData welcome;
-    welcome.subjecttid = 16001;
-    welcome.contenttid = 16002;
+    welcome.subjecttid = kWelcomeSubjectId;
+    welcome.contenttid = kWelcomeBodyId;
     welcome.isreward = true;
     welcome.rewardtype = static_cast<std::int32_t>(game::RewardType::Amber);
     welcome.rewardqty = 100;

@@ -41,7 +41,8 @@ std::optional<AnimalCall> LoadAnimal(CallContext& c) {
 void AnimalLevelUp(CallContext& c) {
     auto call = LoadAnimal(c);
     if (!call || !call->animal.isalive || call->animal.level >= GlobalDefine::max_level) return Refuse(c);
-    const std::int32_t price = GlobalDefine::CalculateAmberPrice(call->species->amberprice, call->animal.level);
+    const std::int32_t price =
+        GlobalDefine::CalculateAmberPrice(call->species->amberprice, call->animal.level);
     if (price < 0 || call->row.info.amber < price) return Refuse(c);
     call->row.info.amber -= price;
     call->animal.level += 1;
@@ -121,7 +122,8 @@ void CollectAmber(CallContext& c) {
     auto call = LoadAnimal(c);
     if (!call || !call->animal.isgeneratingamber) return Refuse(c);
     auto& a = call->animal;
-    if (static_cast<double>(c.now - a.startambertime) < static_cast<double>(a.waitambertime)) return Refuse(c);
+    if (static_cast<double>(c.now - a.startambertime) < static_cast<double>(a.waitambertime))
+        return Refuse(c);
     const std::int32_t amber = GlobalDefine::CalculateAmberOutput(a.level, a.talent, a.friendship);
     call->row.info.amber = AddClamped(call->row.info.amber, std::max(amber, 0));
     a.isgeneratingamber = false;
@@ -137,7 +139,8 @@ void GetPlayerAnimal(CallContext& c) {
     game::AnimalDataServerRespond respond;
     respond.resultcode = game::ServerRespondCode::Success;
     auto& data = respond.data.emplace();
-    for (auto& a : c.tx.Animals(c.uid)) data.playeranimal.push_back(std::make_shared<game::AnimalData>(std::move(a)));
+    for (auto& a : c.tx.Animals(c.uid))
+        data.playeranimal.push_back(std::make_shared<game::AnimalData>(std::move(a)));
     Answer(c, respond, false);
 }
 

@@ -40,7 +40,8 @@ std::optional<std::string_view> CallArgs::Text(std::string_view key) const {
     return std::string_view(it->second);
 }
 
-std::optional<std::int64_t> CallArgs::ParseDecimal(std::string_view text, std::int64_t min, std::int64_t max) {
+std::optional<std::int64_t> CallArgs::ParseDecimal(std::string_view text, std::int64_t min,
+                                                   std::int64_t max) {
     bool negative = false;
     if (!text.empty() && text.front() == '-') {
         negative = true;
@@ -67,7 +68,8 @@ std::optional<std::int64_t> CallArgs::ParseDecimal(std::string_view text, std::i
 std::optional<std::int32_t> CallArgs::Int(std::string_view key) const {
     auto text = Text(key);
     if (!text) return std::nullopt;
-    auto value = ParseDecimal(*text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    auto value = ParseDecimal(*text, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max());
     if (!value) return std::nullopt;
     return static_cast<std::int32_t>(*value);
 }
@@ -75,7 +77,8 @@ std::optional<std::int32_t> CallArgs::Int(std::string_view key) const {
 std::optional<std::int64_t> CallArgs::Int64(std::string_view key) const {
     auto text = Text(key);
     if (!text) return std::nullopt;
-    return ParseDecimal(*text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    return ParseDecimal(*text, std::numeric_limits<std::int64_t>::min(),
+                        std::numeric_limits<std::int64_t>::max());
 }
 
 } // namespace atl::server

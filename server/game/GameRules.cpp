@@ -14,15 +14,24 @@ using game::RewardState;
 
 void RuleTables::Index() {
     const game::TableServerRespondData& d = *all.data;
-    for (const auto& r : d.constanttile) tiles[r.id] = &r;
-    for (const auto& r : d.constantegg) eggs[r.id] = &r;
-    for (const auto& r : d.constantanimal) animals[r.id] = &r;
-    for (const auto& r : d.constantdna) dna[r.id] = &r;
-    for (const auto& r : d.constantdailymission) missions[r.id] = &r;
-    for (const auto& r : d.constantmerchandise) merchandise[r.id] = &r;
-    for (const auto& r : d.constantdnaunlockreward) unlockRewards[r.id] = &r;
-    for (const auto& r : d.constantdnacountreward) rankRewards[r.id] = &r;
-    for (const auto& r : d.constanttrash) trash[r.id] = &r;
+    for (const auto& r : d.constanttile)
+        tiles[r.id] = &r;
+    for (const auto& r : d.constantegg)
+        eggs[r.id] = &r;
+    for (const auto& r : d.constantanimal)
+        animals[r.id] = &r;
+    for (const auto& r : d.constantdna)
+        dna[r.id] = &r;
+    for (const auto& r : d.constantdailymission)
+        missions[r.id] = &r;
+    for (const auto& r : d.constantmerchandise)
+        merchandise[r.id] = &r;
+    for (const auto& r : d.constantdnaunlockreward)
+        unlockRewards[r.id] = &r;
+    for (const auto& r : d.constantdnacountreward)
+        rankRewards[r.id] = &r;
+    for (const auto& r : d.constanttrash)
+        trash[r.id] = &r;
 
     auto only = [&](const char* function, auto member) {
         game::TableServerRespond respond;
@@ -91,43 +100,60 @@ std::int64_t UtcWeek(std::int64_t seconds) {
 std::int64_t UtcMonth(std::int64_t seconds) {
     const std::chrono::sys_days day{std::chrono::days{UtcDay(seconds)}};
     const std::chrono::year_month_day ymd{day};
-    return static_cast<std::int64_t>(static_cast<int>(ymd.year())) * 12 + static_cast<unsigned>(ymd.month()) - 1;
+    return static_cast<std::int64_t>(static_cast<int>(ymd.year())) * 12 + static_cast<unsigned>(ymd.month()) -
+           1;
 }
 
 std::int32_t AddClamped(std::int32_t a, std::int64_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 namespace {
 
 std::int32_t* MissionCounterOf(game::PlayerData& p, int mission) {
     switch (mission) {
-    case 1: return &p.mission1counter;
-    case 2: return &p.mission2counter;
-    case 3: return &p.mission3counter;
-    case 4: return &p.mission4counter;
-    case 5: return &p.mission5counter;
-    default: return nullptr;
+    case 1:
+        return &p.mission1counter;
+    case 2:
+        return &p.mission2counter;
+    case 3:
+        return &p.mission3counter;
+    case 4:
+        return &p.mission4counter;
+    case 5:
+        return &p.mission5counter;
+    default:
+        return nullptr;
     }
 }
 
 RewardState* MissionStateOf(game::PlayerData& p, int mission) {
     switch (mission) {
-    case 1: return &p.mission1checkerstate;
-    case 2: return &p.mission2checkerstate;
-    case 3: return &p.mission3checkerstate;
-    case 4: return &p.mission4checkerstate;
-    case 5: return &p.mission5checkerstate;
-    default: return nullptr;
+    case 1:
+        return &p.mission1checkerstate;
+    case 2:
+        return &p.mission2checkerstate;
+    case 3:
+        return &p.mission3checkerstate;
+    case 4:
+        return &p.mission4checkerstate;
+    case 5:
+        return &p.mission5checkerstate;
+    default:
+        return nullptr;
     }
 }
 
 } // namespace
 
-std::int32_t* MissionCounter(game::PlayerData& p, int mission) { return MissionCounterOf(p, mission); }
-RewardState* MissionState(game::PlayerData& p, int mission) { return MissionStateOf(p, mission); }
+std::int32_t* MissionCounter(game::PlayerData& p, int mission) {
+    return MissionCounterOf(p, mission);
+}
+RewardState* MissionState(game::PlayerData& p, int mission) {
+    return MissionStateOf(p, mission);
+}
 
 void ApplyDailyResets(const GameRules& rules, PlayerRow& row, std::int64_t now) {
     const std::int64_t today = UtcDay(now);
@@ -174,16 +200,26 @@ std::optional<PlayerRow> LoadPlayer(CallContext& call) {
 
 void GrantReward(game::PlayerData& info, game::RewardType type, std::int32_t qty) {
     switch (type) {
-    case game::RewardType::Amber: info.amber = AddClamped(info.amber, qty); break;
-    case game::RewardType::Food: info.food = AddClamped(info.food, qty); break;
-    case game::RewardType::Seed: info.seed = AddClamped(info.seed, qty); break;
-    case game::RewardType::Battery: info.battery = AddClamped(info.battery, qty); break;
+    case game::RewardType::Amber:
+        info.amber = AddClamped(info.amber, qty);
+        break;
+    case game::RewardType::Food:
+        info.food = AddClamped(info.food, qty);
+        break;
+    case game::RewardType::Seed:
+        info.seed = AddClamped(info.seed, qty);
+        break;
+    case game::RewardType::Battery:
+        info.battery = AddClamped(info.battery, qty);
+        break;
     case game::RewardType::Item:
-    case game::RewardType::None: break;
+    case game::RewardType::None:
+        break;
     }
 }
 
-void CountMission(const GameRules& rules, game::PlayerData& info, game::MissionType type, std::int32_t amount) {
+void CountMission(const GameRules& rules, game::PlayerData& info, game::MissionType type,
+                  std::int32_t amount) {
     if (amount <= 0) return;
     for (const auto& [id, mission] : rules.tables.missions) {
         if (mission->missiontype != type) continue;
@@ -202,12 +238,14 @@ void RecountObjects(CallContext& call, PlayerRow& row) {
 }
 
 void EarnDnaUnlocks(CallContext& call, const game::AnimalData& animal) {
-    const std::int32_t parts[] = {animal.dnabody, animal.dnafoot, animal.dnahead, animal.dnahorn, animal.dnaface,
-                                  animal.dnahand, animal.dnawing, animal.dnafin,  animal.dnatail};
+    const std::int32_t parts[] = {animal.dnabody, animal.dnafoot, animal.dnahead,
+                                  animal.dnahorn, animal.dnaface, animal.dnahand,
+                                  animal.dnawing, animal.dnafin,  animal.dnatail};
     auto known = call.tx.Rewards(call.uid, RewardList::Unlock);
     for (std::int32_t part : parts) {
         if (part <= 0 || !call.rules.tables.unlockRewards.contains(part)) continue;
-        const bool seen = std::any_of(known.begin(), known.end(), [&](const auto& r) { return r.rewardid == part; });
+        const bool seen =
+            std::any_of(known.begin(), known.end(), [&](const auto& r) { return r.rewardid == part; });
         if (seen) continue;
         game::PlayerRewardData entry{part, RewardState::Available};
         call.tx.PutReward(call.uid, RewardList::Unlock, entry);
@@ -238,9 +276,12 @@ game::TileData NewTile(CallContext& call, const game::TileTableData& kind, std::
     auto& random = call.rules.random;
     tile.viewindex = random.Int(0, std::max(kind.maxview, 0));
     const int decorations = kind.maxdeco > 0 ? random.Int(0, 4) : 0;
-    std::int32_t* ids[] = {&tile.tileobj1id, &tile.tileobj2id, &tile.tileobj3id, &tile.tileobj4id, &tile.tileobj5id};
-    float* xs[] = {&tile.tileobj1posx, &tile.tileobj2posx, &tile.tileobj3posx, &tile.tileobj4posx, &tile.tileobj5posx};
-    float* ys[] = {&tile.tileobj1posy, &tile.tileobj2posy, &tile.tileobj3posy, &tile.tileobj4posy, &tile.tileobj5posy};
+    std::int32_t* ids[] = {&tile.tileobj1id, &tile.tileobj2id, &tile.tileobj3id, &tile.tileobj4id,
+                           &tile.tileobj5id};
+    float* xs[] = {&tile.tileobj1posx, &tile.tileobj2posx, &tile.tileobj3posx, &tile.tileobj4posx,
+                   &tile.tileobj5posx};
+    float* ys[] = {&tile.tileobj1posy, &tile.tileobj2posy, &tile.tileobj3posy, &tile.tileobj4posy,
+                   &tile.tileobj5posy};
     for (int i = 0; i < decorations; ++i) {
         *ids[i] = random.Int(1, kind.maxdeco);
         *xs[i] = random.Float(-1.0f, 1.0f);
@@ -249,7 +290,8 @@ game::TileData NewTile(CallContext& call, const game::TileTableData& kind, std::
     return tile;
 }
 
-game::AnimalData NewAnimal(CallContext& call, const game::AnimalTableData& species, const game::EggTableData* egg) {
+game::AnimalData NewAnimal(CallContext& call, const game::AnimalTableData& species,
+                           const game::EggTableData* egg) {
     game::AnimalData animal;
     animal.id = call.tx.NewObjectId();
     animal.animalid = species.id;
@@ -261,14 +303,16 @@ game::AnimalData NewAnimal(CallContext& call, const game::AnimalTableData& speci
     animal.isalive = true;
     if (species.skintype != game::AnimalSkinType::Custom) return animal;
 
-    std::int32_t* slots[] = {&animal.dnabody, &animal.dnafoot, &animal.dnahead, &animal.dnahorn, &animal.dnaface,
-                             &animal.dnahand, &animal.dnawing, &animal.dnafin,  &animal.dnatail};
+    std::int32_t* slots[] = {&animal.dnabody, &animal.dnafoot, &animal.dnahead,
+                             &animal.dnahorn, &animal.dnaface, &animal.dnahand,
+                             &animal.dnawing, &animal.dnafin,  &animal.dnatail};
     // A slot carries a part with the chance rate ÷ the egg's highest rate, so
     // the egg's strongest slots always do; the part is drawn among the DNA
     // parts of that slot.
     float highest = 0;
     if (egg && egg->SlotRate) {
-        for (const auto& [slot, rate] : *egg->SlotRate) highest = std::max(highest, rate);
+        for (const auto& [slot, rate] : *egg->SlotRate)
+            highest = std::max(highest, rate);
     }
     for (int index = 0; index < 9; ++index) {
         const auto slot = static_cast<game::AnimalSlotType>(index + 1);
@@ -289,7 +333,8 @@ game::AnimalData NewAnimal(CallContext& call, const game::AnimalTableData& speci
         }
         if (highest <= 0 || rate <= 0) continue;
         if (call.rules.random.Float(0.0f, 1.0f) > rate / highest) continue;
-        *slots[index] = parts[static_cast<std::size_t>(call.rules.random.Int(0, static_cast<std::int32_t>(parts.size()) - 1))];
+        *slots[index] = parts[static_cast<std::size_t>(
+            call.rules.random.Int(0, static_cast<std::int32_t>(parts.size()) - 1))];
     }
     animal.OnAfterRead();
     return animal;

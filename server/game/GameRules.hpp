@@ -69,7 +69,8 @@ struct GameRules {
 
 /// The call in progress.
 struct CallContext {
-    CallContext(const GameRules& r, StoreTransaction& t, std::string_view u, const CallArgs& a, std::int64_t n)
+    CallContext(const GameRules& r, StoreTransaction& t, std::string_view u, const CallArgs& a,
+                std::int64_t n)
         : rules(r), tx(t), uid(u), args(a), now(n) {}
 
     const GameRules& rules;
@@ -90,8 +91,7 @@ struct CallContext {
 void Refuse(CallContext& call, int code = 0);
 /// Answers `respond` (a record whose resultcode the handler set) and keeps
 /// what was written when `commit`.
-template <class Respond>
-void Answer(CallContext& call, const Respond& respond, bool commit);
+template <class Respond> void Answer(CallContext& call, const Respond& respond, bool commit);
 void AnswerText(CallContext& call, std::string text, int code, bool commit);
 
 /// Whole UTC days, weeks and months since 1970 of server seconds.
@@ -111,7 +111,8 @@ void ApplyDailyResets(const GameRules& rules, PlayerRow& row, std::int64_t now);
 void GrantReward(game::PlayerData& info, game::RewardType type, std::int32_t qty);
 /// Adds `amount` to every mission of `type` that is still counting and
 /// marks it Available once its count is reached.
-void CountMission(const GameRules& rules, game::PlayerData& info, game::MissionType type, std::int32_t amount);
+void CountMission(const GameRules& rules, game::PlayerData& info, game::MissionType type,
+                  std::int32_t amount);
 /// Saturating addition for resources and counters.
 [[nodiscard]] std::int32_t AddClamped(std::int32_t a, std::int64_t b);
 
@@ -121,6 +122,10 @@ void RecountObjects(CallContext& call, PlayerRow& row);
 /// Discovers the DNA parts of `animal`: each part with an unlock reward that
 /// had no entry becomes Available.
 void EarnDnaUnlocks(CallContext& call, const game::AnimalData& animal);
+
+/// Content ids of the welcome mail's subject and body.
+inline constexpr std::int32_t kWelcomeSubjectId = 16001;
+inline constexpr std::int32_t kWelcomeBodyId = 16002;
 
 /// A new account's island, resources and welcome mail (first login).
 [[nodiscard]] PlayerRow CreateAccount(CallContext& call, game::SystemLanguage language);
@@ -157,7 +162,6 @@ void SaveAndAnswer(CallContext& call, PlayerRow& row, const PlayerParts& parts);
 
 #include "engine/json/JsonWriter.hpp"
 
-template <class Respond>
-void atl::server::Answer(CallContext& call, const Respond& respond, bool commit) {
+template <class Respond> void atl::server::Answer(CallContext& call, const Respond& respond, bool commit) {
     AnswerText(call, json::Write(respond), static_cast<int>(respond.resultcode), commit);
 }

@@ -91,7 +91,10 @@ public:
     /// Runs the server function `function` for user `uid`. `data` is the JSON
     /// text of the request's "data" member ("null" when the call had none).
     /// The data's "authaccount" must equal `uid` (PermissionDenied otherwise);
-    /// "helloauthget" takes no data.
+    /// "helloauthget" takes no data. Data that is not an object of text values
+    /// (or null) is an InvalidArgument; a malformed number, a missing key or a
+    /// value over 256 bytes is a game refusal (Ok, resultcode 0). The store has
+    /// committed an Ok answer's changes before Call returns.
     [[nodiscard]] virtual CallOutcome Call(std::string_view function, std::string_view data,
                                            std::string_view uid) = 0;
     /// True when the store answers.
@@ -99,7 +102,10 @@ public:
     /// Operator command: every function answers {"resultcode":999} while on.
     /// Kept in the store, so it reaches a server already running on it.
     virtual bool SetMaintenance(bool on, std::string* error) = 0;
-    /// Operator command: puts a message in the mailbox of `mail.to`.
+    /// Operator command: puts a message in the mailbox of `mail.to`. Its title
+    /// and body become texts of their own (new content ids, every language
+    /// the same) that the text table answers carry. False with `error` set
+    /// for an unknown player, an empty or over-long text or a bad reward.
     virtual bool SendMail(const OperatorMail& mail, std::string* error) = 0;
     /// The names of the functions served, in catalogue order.
     [[nodiscard]] virtual std::vector<std::string> Functions() const = 0;

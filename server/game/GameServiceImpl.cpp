@@ -9,6 +9,7 @@
 #include "server/game/Handlers.hpp"
 #include "server/store/SqliteStore.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -94,11 +95,11 @@ constexpr FunctionEntry kFunctions[] = {
 bool NeedsNoStore(Handler handler) {
     return handler == handlers::GetServerTime || handler == handlers::GetFXRate ||
            handler == handlers::GetEstimatedGasPrice || handler == handlers::GetShowWalletVersion ||
-           handler == handlers::HelloAuthGet || handler == handlers::BuyAmber || handler == handlers::ClaimIdleReward ||
-           handler == handlers::GetConstantTile || handler == handlers::GetConstantEgg ||
-           handler == handlers::GetConstantDNA || handler == handlers::GetConstantAnimal ||
-           handler == handlers::GetConstantItem || handler == handlers::GetConstantDailyMission ||
-           handler == handlers::GetConstantDailyBonus;
+           handler == handlers::HelloAuthGet || handler == handlers::BuyAmber ||
+           handler == handlers::ClaimIdleReward || handler == handlers::GetConstantTile ||
+           handler == handlers::GetConstantEgg || handler == handlers::GetConstantDNA ||
+           handler == handlers::GetConstantAnimal || handler == handlers::GetConstantItem ||
+           handler == handlers::GetConstantDailyMission || handler == handlers::GetConstantDailyBonus;
 }
 
 /// Content ids of the operator's texts start here, far above the design
@@ -146,14 +147,16 @@ class GameServiceImpl final : public GameService {
 public:
     GameServiceImpl(std::unique_ptr<Store> store, std::unique_ptr<GameRules> rules)
         : store_(std::move(store)), rules_(std::move(rules)) {
-        for (std::size_t i = 0; i < std::size(kFunctions); ++i) index_.emplace(kFunctions[i].name, i);
+        for (std::size_t i = 0; i < std::size(kFunctions); ++i)
+            index_.emplace(kFunctions[i].name, i);
         maintenance_.store(rules_->settings.maintenance);
         RefreshMaintenance();
     }
 
     CallOutcome Call(std::string_view function, std::string_view data, std::string_view uid) override {
         auto found = index_.find(function);
-        if (found == index_.end()) return {CallStatus::NotFound, "no such function: " + std::string(function), 0};
+        if (found == index_.end())
+            return {CallStatus::NotFound, "no such function: " + std::string(function), 0};
         const FunctionEntry& entry = kFunctions[found->second];
 
         CallArgs args;
@@ -191,8 +194,10 @@ public:
             &error);
         switch (status) {
         case StoreStatus::Ok:
-        case StoreStatus::RolledBack: return outcome;
-        case StoreStatus::Busy: return {CallStatus::Unavailable, "the store is busy; try again", 0};
+        case StoreStatus::RolledBack:
+            return outcome;
+        case StoreStatus::Busy:
+            return {CallStatus::Unavailable, "the store is busy; try again", 0};
         case StoreStatus::Failed:
             engine::Log::Error("game store: " + error);
             return {CallStatus::Internal, "the store failed", 0};
@@ -268,7 +273,8 @@ public:
 
     std::vector<std::string> Functions() const override {
         std::vector<std::string> names;
-        for (const auto& entry : kFunctions) names.emplace_back(entry.name);
+        for (const auto& entry : kFunctions)
+            names.emplace_back(entry.name);
         return names;
     }
 
@@ -281,13 +287,15 @@ private:
 
     static game::ContentData TextInEveryLanguage(const std::string& text) {
         game::ContentData content;
-        for (auto field : game::ContentData::kLanguageFields) content.*field = text;
+        for (auto field : game::ContentData::kLanguageFields)
+            content.*field = text;
         return content;
     }
 
     /// The operator's flag, read from the store at most once a second.
     bool InMaintenance() {
-        if (SteadyMs() - checkedAt_.load(std::memory_order_relaxed) >= rules_->settings.maintenanceRecheck.count()) {
+        if (SteadyMs() - checkedAt_.load(std::memory_order_relaxed) >=
+            rules_->settings.maintenanceRecheck.count()) {
             RefreshMaintenance();
         }
         return maintenance_.load(std::memory_order_relaxed);
@@ -320,6 +328,16 @@ std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings
     }
     auto store = SqliteStore::Open(settings.dataDir / "game.sqlite3", error);
     if (!store) return nullptr;
+    // The welcome mail names its texts by content id: without them the new
+    // player's first message shows empty lines (the tables' own checks do not
+    // know these ids).
+    for (std::int32_t id : {kWelcomeSubjectId, kWelcomeBodyId}) {
+        const auto& texts = tables.respond->data->constantlocalization;
+        if (std::none_of(texts.begin(), texts.end(), [&](const auto& t) { return t.id == id; })) {
+            engine::Log::Warning("design tables: constantlocalization has no text " + std::to_string(id) +
+                                 " for the welcome mail");
+        }
+    }
     auto rules = std::make_unique<GameRules>(settings.randomSeed);
     rules->tables.all = std::move(*tables.respond);
     rules->tables.Index();

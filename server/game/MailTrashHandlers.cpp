@@ -43,7 +43,9 @@ void AnswerTrash(CallContext& c, const PlayerRow& row, std::vector<game::TrashDa
     Answer(c, respond, commit);
 }
 
-bool Expired(const game::PlayerMailData& mail, std::int64_t now) { return mail.endtime > 0 && now > mail.endtime; }
+bool Expired(const game::PlayerMailData& mail, std::int64_t now) {
+    return mail.endtime > 0 && now > mail.endtime;
+}
 
 } // namespace
 
@@ -99,7 +101,8 @@ void ClaimTrash(CallContext& c) {
     trash->lastclaimtime = static_cast<double>(c.now);
     GrantReward(row->info, kind->second->rewardtype, kind->second->rewardqty);
     CountMission(c.rules, row->info, game::MissionType::CollectLitter, 1);
-    for (const auto& t : list) c.tx.PutTrash(c.uid, t);
+    for (const auto& t : list)
+        c.tx.PutTrash(c.uid, t);
     c.tx.SavePlayer(*row);
     AnswerTrash(c, *row, std::move(list), true);
 }

@@ -62,13 +62,27 @@ void GetShowWalletVersion(CallContext& c) {
     Answer(c, respond, false);
 }
 
-void GetConstantTile(CallContext& c) { AnswerConstant(c, "getConstantTileFromServer"); }
-void GetConstantEgg(CallContext& c) { AnswerConstant(c, "getConstantEggFromServer"); }
-void GetConstantDNA(CallContext& c) { AnswerConstant(c, "getConstantDNAFromServer"); }
-void GetConstantAnimal(CallContext& c) { AnswerConstant(c, "getConstantAnimalFromServer"); }
-void GetConstantItem(CallContext& c) { AnswerConstant(c, "getConstantItemFromServer"); }
-void GetConstantDailyMission(CallContext& c) { AnswerConstant(c, "getConstantDailyMissionFromServer"); }
-void GetConstantDailyBonus(CallContext& c) { AnswerConstant(c, "getConstantDailyBonusFromServer"); }
+void GetConstantTile(CallContext& c) {
+    AnswerConstant(c, "getConstantTileFromServer");
+}
+void GetConstantEgg(CallContext& c) {
+    AnswerConstant(c, "getConstantEggFromServer");
+}
+void GetConstantDNA(CallContext& c) {
+    AnswerConstant(c, "getConstantDNAFromServer");
+}
+void GetConstantAnimal(CallContext& c) {
+    AnswerConstant(c, "getConstantAnimalFromServer");
+}
+void GetConstantItem(CallContext& c) {
+    AnswerConstant(c, "getConstantItemFromServer");
+}
+void GetConstantDailyMission(CallContext& c) {
+    AnswerConstant(c, "getConstantDailyMissionFromServer");
+}
+void GetConstantDailyBonus(CallContext& c) {
+    AnswerConstant(c, "getConstantDailyBonusFromServer");
+}
 
 void GetConstantLocalization(CallContext& c) {
     // The design texts and the operator's mail texts, which the mail screen
@@ -77,13 +91,15 @@ void GetConstantLocalization(CallContext& c) {
     respond.resultcode = kSuccess;
     auto& data = respond.data.emplace();
     data.constantlocalization = c.rules.tables.all.data->constantlocalization;
-    for (auto& text : c.tx.Texts()) data.constantlocalization.push_back(std::move(text));
+    for (auto& text : c.tx.Texts())
+        data.constantlocalization.push_back(std::move(text));
     Answer(c, respond, false);
 }
 
 void GetAllConstant(CallContext& c) {
     game::TableServerRespond respond = c.rules.tables.all;
-    for (auto& text : c.tx.Texts()) respond.data->constantlocalization.push_back(std::move(text));
+    for (auto& text : c.tx.Texts())
+        respond.data->constantlocalization.push_back(std::move(text));
     Answer(c, respond, false);
 }
 

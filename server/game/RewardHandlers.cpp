@@ -15,8 +15,8 @@ using game::RewardState;
 namespace {
 
 std::int32_t UnlockCount(const std::vector<game::PlayerRewardData>& unlocks) {
-    return static_cast<std::int32_t>(
-        std::count_if(unlocks.begin(), unlocks.end(), [](const auto& r) { return r.rewardstate != RewardState::None; }));
+    return static_cast<std::int32_t>(std::count_if(
+        unlocks.begin(), unlocks.end(), [](const auto& r) { return r.rewardstate != RewardState::None; }));
 }
 
 /// Every rank reward in table order: Checked once claimed, Available while

@@ -16,9 +16,11 @@ constexpr std::int32_t kMapSize = 20;
 
 bool IsFreeCell(CallContext& c, std::int32_t x, std::int32_t y) {
     if (x < 0 || y < 0 || x >= kMapSize || y >= kMapSize) return false;
-    if (x == GlobalDefine::DefaultTileCoordinate.x && y == GlobalDefine::DefaultTileCoordinate.y) return false;
+    if (x == GlobalDefine::DefaultTileCoordinate.x && y == GlobalDefine::DefaultTileCoordinate.y)
+        return false;
     const auto tiles = c.tx.Tiles(c.uid);
-    return std::none_of(tiles.begin(), tiles.end(), [&](const auto& t) { return t.coorx == x && t.coory == y; });
+    return std::none_of(tiles.begin(), tiles.end(),
+                        [&](const auto& t) { return t.coorx == x && t.coory == y; });
 }
 
 /// The player and one of their tiles with its kind; none when any is missing.
@@ -103,7 +105,8 @@ void SetTileProduce(CallContext& c) {
 void CollectFood(CallContext& c) {
     auto call = LoadTile(c);
     if (!call || !call->tile.isgeneratingfood) return Refuse(c);
-    if (static_cast<double>(c.now - call->tile.startfoodtime) < static_cast<double>(call->tile.waitfoodtime)) {
+    if (static_cast<double>(c.now - call->tile.startfoodtime) <
+        static_cast<double>(call->tile.waitfoodtime)) {
         return Refuse(c);
     }
     const std::int32_t food = GlobalDefine::CalculateFoodOutput(call->kind->foodout, call->tile.level);
@@ -119,7 +122,8 @@ void GetPlayerTile(CallContext& c) {
     game::TileDataServerRespond respond;
     respond.resultcode = game::ServerRespondCode::Success;
     auto& data = respond.data.emplace();
-    for (auto& tile : c.tx.Tiles(c.uid)) data.playertile.push_back(std::make_shared<game::TileData>(std::move(tile)));
+    for (auto& tile : c.tx.Tiles(c.uid))
+        data.playertile.push_back(std::make_shared<game::TileData>(std::move(tile)));
     Answer(c, respond, false);
 }
 

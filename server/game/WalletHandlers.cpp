@@ -21,7 +21,8 @@ std::string NewTransactionId() {
     std::string id = "0x";
     for (int i = 0; i < 16; ++i) {
         const unsigned value = device();
-        for (int b = 0; b < 4; ++b) id += kHex[(value >> (b * 4)) & 0xf];
+        for (int b = 0; b < 4; ++b)
+            id += kHex[(value >> (b * 4)) & 0xf];
     }
     return id;
 }
@@ -49,8 +50,12 @@ void BuyQuota(CallContext& c, std::int32_t game::PlayerData::*quota) {
 
 } // namespace
 
-void ImportETHWallet(CallContext& c) { ImportWallet(c, &game::GameUserData::ethaddress); }
-void ImportThunderWallet(CallContext& c) { ImportWallet(c, &game::GameUserData::thunderaddress); }
+void ImportETHWallet(CallContext& c) {
+    ImportWallet(c, &game::GameUserData::ethaddress);
+}
+void ImportThunderWallet(CallContext& c) {
+    ImportWallet(c, &game::GameUserData::thunderaddress);
+}
 
 void WithdrawKRVFromAmber(CallContext& c) {
     const auto amount = c.args.Int("requestamber");
@@ -58,7 +63,8 @@ void WithdrawKRVFromAmber(CallContext& c) {
     auto row = LoadPlayer(c);
     if (!row || row->user.ethaddress.empty() || row->info.amber < *amount) return Refuse(c);
     game::PlayerData& p = row->info;
-    if (*amount > p.withdrawdailybalance || *amount > p.withdrawweeklybalance || *amount > p.withdrawmonthlybalance) {
+    if (*amount > p.withdrawdailybalance || *amount > p.withdrawweeklybalance ||
+        *amount > p.withdrawmonthlybalance) {
         return Refuse(c, static_cast<int>(game::ServerRespondCode::WithdrawOverLimit));
     }
     p.amber -= *amount;
@@ -107,7 +113,11 @@ void BuyMerchandise(CallContext& c) {
     SaveAndAnswer(c, *row, {.info = true});
 }
 
-void BuyTileQuota(CallContext& c) { BuyQuota(c, &game::PlayerData::tilequota); }
-void BuyAnimalQuota(CallContext& c) { BuyQuota(c, &game::PlayerData::animalquota); }
+void BuyTileQuota(CallContext& c) {
+    BuyQuota(c, &game::PlayerData::tilequota);
+}
+void BuyAnimalQuota(CallContext& c) {
+    BuyQuota(c, &game::PlayerData::animalquota);
+}
 
 } // namespace atl::server::handlers

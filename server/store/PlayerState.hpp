@@ -16,7 +16,7 @@ struct PlayerState {
     std::int64_t bonusday = 0;
     /// Day the batteries were last refilled.
     std::int64_t batteryday = 0;
-    /// Day, week (days / 7, weeks start on Thursday 1970-01-01) and month
+    /// Day, week (weeks start on Monday 00:00 UTC) and month
     /// (year × 12 + month) of the withdrawal balances.
     std::int64_t withdrawday = 0;
     std::int64_t withdrawweek = 0;

@@ -1,5 +1,6 @@
 #include "server/store/SqliteStore.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
 
@@ -70,7 +71,8 @@ struct SqliteConnection {
     std::unordered_map<const char*, sqlite3_stmt*> statements;
 
     ~SqliteConnection() {
-        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        for (auto& [sql, stmt] : statements)
+            sqlite3_finalize(stmt);
         if (db) sqlite3_close_v2(db);
     }
 
@@ -117,10 +119,14 @@ public:
         if (rc == SQLITE_DONE) return false;
         connection_.Fail(rc);
     }
-    void Run() { while (Step()) {} }
+    void Run() {
+        while (Step()) {
+        }
+    }
     [[nodiscard]] std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
     }
     [[nodiscard]] std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
@@ -132,8 +138,7 @@ private:
     sqlite3_stmt* stmt_;
 };
 
-template <class T>
-T ReadRecord(const std::string& text) {
+template <class T> T ReadRecord(const std::string& text) {
     std::optional<T> record = json::Read<T>(text);
     if (!record) throw SqliteFailure{SQLITE_CORRUPT, "a stored record is not readable"};
     return std::move(*record);
@@ -173,15 +178,16 @@ public:
     std::vector<std::string> AllPlayers() override {
         Statement s(c_, "SELECT uid FROM players ORDER BY playerid");
         std::vector<std::string> uids;
-        while (s.Step()) uids.push_back(s.Text(0));
+        while (s.Step())
+            uids.push_back(s.Text(0));
         return uids;
     }
 
     void DeleteAccount(std::string_view uid) override {
         static constexpr const char* kDeletes[] = {
-            "DELETE FROM tiles WHERE uid = ?1",   "DELETE FROM animals WHERE uid = ?1",
-            "DELETE FROM eggs WHERE uid = ?1",    "DELETE FROM mails WHERE uid = ?1",
-            "DELETE FROM rewards WHERE uid = ?1", "DELETE FROM trash WHERE uid = ?1",
+            "DELETE FROM tiles WHERE uid = ?1",       "DELETE FROM animals WHERE uid = ?1",
+            "DELETE FROM eggs WHERE uid = ?1",        "DELETE FROM mails WHERE uid = ?1",
+            "DELETE FROM rewards WHERE uid = ?1",     "DELETE FROM trash WHERE uid = ?1",
             "DELETE FROM withdrawals WHERE uid = ?1", "DELETE FROM players WHERE uid = ?1",
         };
         for (const char* sql : kDeletes) {
@@ -194,7 +200,8 @@ public:
         Statement s(c_, "SELECT record FROM tiles WHERE uid = ?1 ORDER BY id");
         s.Bind(1, uid);
         std::vector<game::TileData> tiles;
-        while (s.Step()) tiles.push_back(ReadRecord<game::TileData>(s.Text(0)));
+        while (s.Step())
+            tiles.push_back(ReadRecord<game::TileData>(s.Text(0)));
         return tiles;
     }
     std::optional<game::TileData> Tile(std::string_view uid, std::string_view id) override {
@@ -216,7 +223,8 @@ public:
         Statement s(c_, "SELECT record FROM animals WHERE uid = ?1 ORDER BY id");
         s.Bind(1, uid);
         std::vector<game::AnimalData> animals;
-        while (s.Step()) animals.push_back(ReadRecord<game::AnimalData>(s.Text(0)));
+        while (s.Step())
+            animals.push_back(ReadRecord<game::AnimalData>(s.Text(0)));
         return animals;
     }
     std::optional<game::AnimalData> Animal(std::string_view uid, std::string_view id) override {
@@ -283,7 +291,8 @@ public:
         s.Bind(1, uid).Bind(2, static_cast<std::int64_t>(list));
         std::vector<game::PlayerRewardData> rewards;
         while (s.Step()) {
-            rewards.push_back({static_cast<std::int32_t>(s.Int(0)), static_cast<game::RewardState>(s.Int(1))});
+            rewards.push_back(
+                {static_cast<std::int32_t>(s.Int(0)), static_cast<game::RewardState>(s.Int(1))});
         }
         return rewards;
     }
@@ -300,7 +309,8 @@ public:
         Statement s(c_, "SELECT record FROM trash WHERE uid = ?1 ORDER BY trashid");
         s.Bind(1, uid);
         std::vector<game::TrashData> trash;
-        while (s.Step()) trash.push_back(ReadRecord<game::TrashData>(s.Text(0)));
+        while (s.Step())
+            trash.push_back(ReadRecord<game::TrashData>(s.Text(0)));
         return trash;
     }
     void PutTrash(std::string_view uid, const game::TrashData& trash) override {
@@ -310,13 +320,18 @@ public:
 
     void AddWithdrawal(std::string_view uid, const game::WithdrawData& withdrawal) override {
         Statement s(c_, "INSERT INTO withdrawals(txid, uid, createtime, record) VALUES(?1, ?2, ?3, ?4)");
-        s.Bind(1, withdrawal.txid).Bind(2, uid).Bind(3, withdrawal.createtime).Bind(4, json::Write(withdrawal)).Run();
+        s.Bind(1, withdrawal.txid)
+            .Bind(2, uid)
+            .Bind(3, withdrawal.createtime)
+            .Bind(4, json::Write(withdrawal))
+            .Run();
     }
     std::vector<game::WithdrawData> Withdrawals(std::string_view uid) override {
         Statement s(c_, "SELECT record FROM withdrawals WHERE uid = ?1 ORDER BY createtime, txid");
         s.Bind(1, uid);
         std::vector<game::WithdrawData> list;
-        while (s.Step()) list.push_back(ReadRecord<game::WithdrawData>(s.Text(0)));
+        while (s.Step())
+            list.push_back(ReadRecord<game::WithdrawData>(s.Text(0)));
         return list;
     }
 
@@ -334,7 +349,8 @@ public:
     std::vector<game::ContentData> Texts() override {
         Statement s(c_, "SELECT record FROM texts ORDER BY id");
         std::vector<game::ContentData> texts;
-        while (s.Step()) texts.push_back(ReadRecord<game::ContentData>(s.Text(0)));
+        while (s.Step())
+            texts.push_back(ReadRecord<game::ContentData>(s.Text(0)));
         return texts;
     }
 
@@ -381,7 +397,14 @@ const int SqliteStore::kSchemaVersion = static_cast<int>(std::size(kMigrations))
 
 SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
 
 std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
     {
@@ -396,12 +419,21 @@ std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
     const int rc = sqlite3_open_v2(file_.c_str(), &connection->db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        if (error) *error = file_.string() + ": " + (connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
+        if (error)
+            *error = file_.string() + ": " +
+                     (connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
         return nullptr;
     }
     sqlite3_busy_timeout(connection->db, 10000);
     try {
-        ExecScript(*connection, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        const std::string pragmas =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+            "PRAGMA journal_size_limit=" +
+            std::to_string(kLogLimitBytes) + ";";
+        ExecScript(*connection, pragmas.c_str());
+        // Checkpoints run on the store's own thread (below), so a commit never
+        // waits for the copy into the database file and its sync.
+        sqlite3_wal_hook(connection->db, &SqliteStore::OnWalCommit, this);
     } catch (const SqliteFailure& failure) {
         if (error) *error = file_.string() + ": " + failure.message;
         return nullptr;
@@ -432,10 +464,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     auto connection = store->Acquire(error);
     if (!connection) return nullptr;
     try {
-        ExecScript(*connection, "BEGIN IMMEDIATE;"
-                                "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL);"
-                                "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version);"
-                                "COMMIT;");
+        ExecScript(*connection,
+                   "BEGIN IMMEDIATE;"
+                   "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL);"
+                   "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version);"
+                   "COMMIT;");
         const int found = ReadVersion(*connection);
         if (found > kSchemaVersion) {
             if (error) {
@@ -466,7 +499,50 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         return nullptr;
     }
     store->Release(std::move(connection));
+    store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });
     return store;
+}
+
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<SqliteStore*>(self);
+    if (frames >= kCheckpointFrames) {
+        {
+            std::lock_guard lock(store->checkpointMutex_);
+            store->checkpointDue_ = true;
+        }
+        store->checkpointWake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStore::CheckpointLoop() {
+    std::string error;
+    auto connection = Acquire(&error);
+    if (!connection) {
+        engine::Log::Error("game store checkpoints: " + error);
+        return;
+    }
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || checkpointDue_; });
+        if (stopping_) break;
+        checkpointDue_ = false;
+        lock.unlock();
+        // Passive first: copies the bulk of the log and syncs the database
+        // file while writers go on.
+        int logFrames = 0;
+        int copied = 0;
+        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        if (logFrames > 0) {
+            // Then the few pages written meanwhile, with this process's
+            // writers held back, so that the next commit starts the log over
+            // (cut back to kLogLimitBytes) instead of letting it grow for as
+            // long as writes keep coming.
+            std::lock_guard writers(writeMutex_);
+            sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        }
+        lock.lock();
+    }
 }
 
 StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) {
@@ -478,7 +554,8 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
     StoreStatus status = StoreStatus::Ok;
     auto fail = [&](int code, const std::string& message) {
         sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy : StoreStatus::Failed;
+        status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy
+                                                                                : StoreStatus::Failed;
         if (error) *error = message;
     };
     try {

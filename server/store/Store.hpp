@@ -71,7 +71,8 @@ public:
     virtual void DeleteTile(std::string_view uid, std::string_view id) = 0;
 
     [[nodiscard]] virtual std::vector<game::AnimalData> Animals(std::string_view uid) = 0;
-    [[nodiscard]] virtual std::optional<game::AnimalData> Animal(std::string_view uid, std::string_view id) = 0;
+    [[nodiscard]] virtual std::optional<game::AnimalData> Animal(std::string_view uid,
+                                                                 std::string_view id) = 0;
     virtual void PutAnimal(std::string_view uid, const game::AnimalData& animal) = 0;
     virtual void DeleteAnimal(std::string_view uid, std::string_view id) = 0;
 
@@ -85,7 +86,8 @@ public:
     /// A message whose id is 0 is added and gets its id; otherwise it is replaced.
     virtual void PutMail(std::string_view uid, game::PlayerMailData& mail) = 0;
 
-    [[nodiscard]] virtual std::vector<game::PlayerRewardData> Rewards(std::string_view uid, RewardList list) = 0;
+    [[nodiscard]] virtual std::vector<game::PlayerRewardData> Rewards(std::string_view uid,
+                                                                      RewardList list) = 0;
     virtual void PutReward(std::string_view uid, RewardList list, const game::PlayerRewardData& reward) = 0;
 
     [[nodiscard]] virtual std::vector<game::TrashData> Trash(std::string_view uid) = 0;

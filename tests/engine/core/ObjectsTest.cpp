@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -143,8 +146,15 @@ TEST_F(ObjectsTest, FindObjectsOfTypeSeesOnlyActiveEnabledInStableOrder) {
     off->SetEnabled(false);
     auto* hidden = GameObject::Create("hidden")->AddComponent<Recorder>();
     hidden->gameObject().SetActive(false);
-    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, c, b}));
+    // The order they were added in, whatever the tree (c is a's child, added after b).
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, b, c}));
     EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 5u);
+    // Derived types are found through their base, in the same order.
+    auto* early = GameObject::Create("early")->AddComponent<EarlyRecorder>();
+    DestroyImmediate(&b->gameObject());
+    EXPECT_EQ(FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{a, c, early}));
+    EXPECT_EQ(FindObjectOfType<EarlyRecorder>(), early);
+    DestroyImmediate(early);
     EXPECT_EQ(FindObjectOfType<EarlyRecorder>(), nullptr);
 }
 
@@ -259,6 +269,101 @@ TEST_F(ObjectsTest, EngineShutdownDestroysEverything) {
     EXPECT_EQ(Engine::TryCurrent(), &engine);
     GameObject::Create("after");
     EXPECT_EQ(engine.activeScene().rootCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, IdsFindLiveObjectsOnlyAndNeverTheOneThatReusesTheSlot) {
+    auto* go = GameObject::Create("crate");
+    auto* r = go->AddComponent<Recorder>();
+    const ObjectId objectId = go->id();
+    const ObjectId componentId = r->id();
+    EXPECT_NE(objectId, componentId);
+    // What a physics body or a navigation polygon carries: 64 bits and back.
+    EXPECT_EQ(ObjectId::FromBits(componentId.bits()), componentId);
+    EXPECT_EQ(Object::Find<GameObject>(ObjectId::FromBits(objectId.bits())), go);
+    EXPECT_EQ(Object::Find<Recorder>(componentId), r);
+    EXPECT_EQ(Object::Find<GameObject>(componentId), nullptr);  // the wrong type finds nothing
+    EXPECT_EQ(Object::Find(ObjectId{}), nullptr);
+
+    Destroy(go);
+    EXPECT_EQ(Object::Find(objectId), go);  // still there until the end of the frame
+    engine.Step(0.1f);
+    EXPECT_EQ(Object::Find(objectId), nullptr);
+    EXPECT_EQ(Object::Find(componentId), nullptr);
+
+    // New objects take the freed slots; the old ids still find nothing.
+    auto* next = GameObject::Create("next");
+    auto* nextComponent = next->AddComponent<Recorder>();
+    const bool slotReused = next->id().index == objectId.index || next->id().index == componentId.index ||
+                            nextComponent->id().index == objectId.index || nextComponent->id().index == componentId.index;
+    EXPECT_TRUE(slotReused);
+    EXPECT_EQ(Object::Find(objectId), nullptr);
+    EXPECT_EQ(Object::Find(componentId), nullptr);
+    EXPECT_EQ(Object::Find(next->id()), next);
+    const Ref<Recorder> ref(nextComponent);
+    DestroyImmediate(nextComponent);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.id(), ObjectId::FromBits(ref.id().bits()));
+}
+
+} // namespace
+
+namespace {
+
+/// The world position worked out from the local values alone, every time.
+Vec3 ReferencePosition(const Transform& t, Vec3 local) {
+    const float r = t.localRotationZ() * 3.14159265358979f / 180.0f;
+    const Vec3 s = t.localScale();
+    const Vec3 scaled{local.x * s.x, local.y * s.y, local.z * s.z};
+    const Vec3 inParent{t.localPosition().x + scaled.x * std::cos(r) - scaled.y * std::sin(r),
+                        t.localPosition().y + scaled.x * std::sin(r) + scaled.y * std::cos(r),
+                        t.localPosition().z + scaled.z};
+    return t.parent() ? ReferencePosition(*t.parent(), inParent) : inParent;
+}
+
+TEST_F(ObjectsTest, KeptWorldValuesFollowEveryChangeAboveThem) {
+    // A small tree; every step changes one node (or moves it) after the world
+    // values of all were read, so a stale kept value shows at once.
+    std::vector<Transform*> nodes;
+    nodes.push_back(&GameObject::Create("n0")->transform());
+    for (int i = 1; i < 8; ++i) nodes.push_back(&GameObject::Create("n", nodes[static_cast<std::size_t>((i - 1) / 2)])->transform());
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (int step = 0; step < 200; ++step) {
+        for (Transform* t : nodes) (void)t->position();  // warm every cache
+        Transform& t = *nodes[static_cast<std::size_t>(next(8))];
+        switch (next(5)) {
+        case 0: t.SetLocalPosition({static_cast<float>(next(7) - 3), static_cast<float>(next(5)), static_cast<float>(next(3))}); break;
+        case 1: t.SetLocalRotationZ(static_cast<float>(next(360))); break;
+        case 2: t.SetLocalScale({0.5f + static_cast<float>(next(4)) * 0.5f, 1.0f + static_cast<float>(next(2)), 1}); break;
+        case 3: {
+            Transform& to = *nodes[static_cast<std::size_t>(next(8))];
+            if (!to.IsChildOf(t)) t.SetParent(&to, next(2) == 0);
+            break;
+        }
+        case 4: t.SetPosition({1, 2, 0}); break;
+        }
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Vec3 got = nodes[i]->position();
+            const Vec3 want = ReferencePosition(*nodes[i], {});
+            ASSERT_NEAR(got.x, want.x, 1e-2f) << "step " << step << " node " << i;
+            ASSERT_NEAR(got.y, want.y, 1e-2f) << "step " << step << " node " << i;
+            ASSERT_NEAR(got.z, want.z, 1e-2f) << "step " << step << " node " << i;
+            const Vec3 back = nodes[i]->InverseTransformPoint(nodes[i]->TransformPoint({1, 1, 0}));
+            ASSERT_NEAR(back.x, 1, 1e-2f) << "step " << step << " node " << i;
+            ASSERT_NEAR(back.y, 1, 1e-2f) << "step " << step << " node " << i;
+        }
+    }
+    // SetPosition lands where asked, whatever is above.
+    nodes[7]->SetPosition({4, -2, 0});
+    EXPECT_NEAR(nodes[7]->position().x, 4, 1e-3f);
+    EXPECT_NEAR(nodes[7]->position().y, -2, 1e-3f);
 }
 
 } // namespace

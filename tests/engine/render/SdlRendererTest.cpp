@@ -3,7 +3,10 @@
 #include "engine/core/Resources.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/render/FontLibrary.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/render/SdlRenderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -286,6 +289,204 @@ TEST(FontLibrary, FindsAFacePerLanguageGroupKindAndStyle) {
         EXPECT_EQ(runs[0].font, runs[2].font);
     }
     TTF_Quit();
+}
+
+} // namespace
+
+namespace {
+
+/// A 40 × 20 picture: the left half red, the right half blue.
+std::shared_ptr<const Texture> TwoColourAtlas() {
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "sdl_renderer_atlas.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    const SDL_Rect left{0, 0, 20, 20};
+    const SDL_Rect right{20, 0, 20, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+    return std::make_shared<const Texture>(Texture{"Test/Atlas", file});
+}
+
+TEST_F(SdlRendererTest, AnAtlasRegionDrawsOnlyThatPartOfThePicture) {
+    const auto atlas = TwoColourAtlas();
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    // The right (blue) half, stretched over 40 × 40; the whole picture beside it.
+    renderer_->DrawSprite({.texture = atlas.get(), .position = {50, 50}, .size = {40, 40}, .tint = {1, 1, 1, 1},
+                           .source = Rect{20, 0, 20, 20}});
+    renderer_->DrawSprite({.texture = atlas.get(), .position = {150, 50}, .size = {40, 20}, .tint = {1, 1, 1, 1}});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(35, 50), (std::array<int, 3>{0, 0, 255}));  // left edge of the region: still blue
+    EXPECT_EQ(shot.At(65, 50), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shot.At(140, 50), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(160, 50), (std::array<int, 3>{0, 0, 255}));
+}
+
+TEST_F(SdlRendererTest, TrianglesFillBetweenTheirCornersWithYUp) {
+    const auto atlas = TwoColourAtlas();
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    // A green triangle with its right angle at the lower left of the frame.
+    const Vertex corners[] = {{{0, 0}, {0, 0}, {0, 1, 0, 1}}, {{60, 0}, {0, 0}, {0, 1, 0, 1}}, {{0, 60}, {0, 0}, {0, 1, 0, 1}}};
+    const std::uint32_t one[] = {0, 1, 2};
+    renderer_->DrawTriangles({nullptr, corners, one});
+    // A quad textured with the atlas's left (red) half, from two triangles.
+    const Vertex quad[] = {{{120, 20}, {0, 1}}, {{160, 20}, {0.5f, 1}}, {{160, 80}, {0.5f, 0}}, {{120, 80}, {0, 0}}};
+    const std::uint32_t two[] = {0, 1, 2, 0, 2, 3, 7, 8};  // a stray pair of indices is ignored
+    renderer_->DrawTriangles({atlas.get(), quad, two});
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(10, 10), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(shot.At(50, 50), (std::array<int, 3>{0, 0, 0}));  // beyond the long side
+    EXPECT_EQ(shot.At(10, 90), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(140, 50), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(170, 50), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(SdlRendererTest, ClipsNestAsTheirOverlapAndANewFrameStartsUnclipped) {
+    const SpriteDraw everything{.position = {0, 0}, .size = {200, 100}, .pivot = {0, 0}, .tint = {1, 1, 1, 1}};
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    renderer_->PushClipRect({20, 10, 100, 50});
+    renderer_->DrawSprite({.position = {0, 0}, .size = {200, 100}, .pivot = {0, 0}, .tint = {1, 0, 0, 1}});  // x 20…120
+    renderer_->PushClipRect({80, 0, 100, 100});  // overlap: x 80…120, y 10…60
+    renderer_->DrawSprite(everything);
+    renderer_->PopClipRect();
+    renderer_->PushClipRect({150, 0, 10, 10});
+    renderer_->PushClipRect({0, 80, 10, 10});  // no overlap: nothing shows
+    renderer_->DrawSprite(everything);
+    renderer_->PopClipRect();
+    renderer_->PopClipRect();
+    renderer_->PopClipRect();
+    renderer_->PopClipRect();  // one too many: harmless
+    renderer_->EndFrame();
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(100, 30), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(shot.At(30, 30), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(100, 70), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(5, 85), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(155, 5), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(130, 30), (std::array<int, 3>{0, 0, 0}));
+
+    renderer_->PushClipRect({0, 0, 10, 10});  // left over from a frame that did not pop
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    EXPECT_FALSE(renderer_->clipRect());
+    renderer_->DrawSprite(everything);
+    renderer_->EndFrame();
+    Shot next;
+    Take(next);
+    EXPECT_EQ(next.At(150, 80), (std::array<int, 3>{255, 255, 255}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SdlRendererTest, SeeThroughFillsOnTheSurfaceGiveTheSamePixelsAsSdlsBlending) {
+    // The same picture twice: once drawn into the kept layer (SDL's own
+    // blending), once straight onto the frame (the renderer's own loop).
+    auto paint = [&] {
+        for (int i = 0; i < 10; ++i) {
+            const float v = static_cast<float>(i) / 9.0f;
+            renderer_->DrawSprite({.position = {static_cast<float>(i) * 20, 0}, .size = {20, 100}, .pivot = {0, 0},
+                                   .tint = {v, 1 - v, v * 0.5f, 1}});
+        }
+        renderer_->DrawSprite({.position = {3.4f, 7.6f}, .size = {150.3f, 60.2f}, .pivot = {0, 0}, .tint = {0, 0, 0, 0.55f}});
+        renderer_->DrawSprite({.position = {41, 13}, .size = {97, 81}, .pivot = {0, 0}, .tint = {0.9f, 0.3f, 0.7f, 0.2f}});
+        renderer_->PushClipRect({100, 0, 30, 50});
+        renderer_->DrawSprite({.position = {0, 0}, .size = {200, 100}, .pivot = {0, 0}, .tint = {1, 1, 1, 0.8f}});
+        renderer_->PopClipRect();
+    };
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    ASSERT_TRUE(renderer_->BeginBackground({0, 0, 0, 1}));
+    paint();
+    renderer_->EndBackground();
+    ASSERT_TRUE(renderer_->DrawBackground());
+    renderer_->EndFrame();
+    Shot sdl;
+    Take(sdl);
+    renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+    paint();
+    renderer_->EndFrame();
+    Shot own;
+    Take(own);
+    int different = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) different += sdl.At(x, y) != own.At(x, y);
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_NE(own.At(50, 40), own.At(50, 90));  // the shade did darken something
+}
+
+} // namespace
+
+namespace {
+
+/// The frame of a ground of static pictures, the camera brought to x = 0.49,
+/// y = −0.21 either in one go or by panning there a few pixels a frame.
+std::vector<std::uint32_t> GroundFrame(bool panned) {
+    Engine engine;
+    Screen::SetSize(320, 200);
+    auto sdl = SdlRenderer::Create({.target = SdlTarget::Surface, .width = 320, .height = 200});
+    SdlRenderer* raw = sdl.get();
+    auto& render = engine.AddSystem(std::make_unique<RenderSystem>(engine, std::move(sdl)));
+    auto* cam = GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetOrthographicSize(1.0f);  // 100 px per unit
+    const auto grass = Resources::Load<Texture>("Image/Tile/Grass");
+    for (int row = -3; row <= 3; ++row) {
+        for (int col = -4; col <= 4; ++col) {
+            auto* tile = GameObject::Create("tile");
+            // A third of a pixel off the grid: float rounding never decides which pixel an edge is in.
+            tile->transform().SetPosition({static_cast<float>(col) * 0.8f + (row % 2) * 0.4f + 0.0033f,
+                                           static_cast<float>(row) * 0.5f + 0.0033f, 0});
+            tile->transform().SetLocalScale({0.25f, 0.25f, 1});
+            tile->AddComponent<SpriteRenderer>(grass)->SetStatic(true);
+            auto* pebble = GameObject::Create("pebble");
+            pebble->transform().SetPosition({static_cast<float>(col) * 0.8f + 0.1333f, static_cast<float>(row) * 0.5f - 0.0667f, 0});
+            auto* sr = pebble->AddComponent<SpriteRenderer>();
+            sr->SetSize(Vec2{0.05f, 0.03f});
+            sr->SetColor({0.3f, 0.3f, 0.35f, 1});
+            sr->SetStatic(true);
+            sr->SetSortingOrder(1);
+        }
+    }
+    engine.Step(0.016f);
+    if (panned) {
+        for (int i = 1; i <= 7; ++i) {
+            camera->transform().SetPosition({0.07f * static_cast<float>(i), -0.03f * static_cast<float>(i), 0});
+            engine.Step(0.016f);
+        }
+        EXPECT_EQ(render.backgroundScrolls(), 7u);
+        EXPECT_EQ(render.backgroundBuilds(), 1u);
+    } else {
+        camera->transform().SetPosition({0.49f, -0.21f, 0});
+        engine.Step(0.016f);
+    }
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / (panned ? "sdl_pan_a.png" : "sdl_pan_b.png");
+    EXPECT_TRUE(raw->SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    SDL_FreeSurface(argb);
+    Screen::SetSize(1280, 720);
+    return pixels;
+}
+
+TEST(SdlRendererPan, AGroundPannedIntoPlaceLooksAsIfDrawnThereAtOnce) {
+    const auto panned = GroundFrame(true);
+    const auto direct = GroundFrame(false);
+    ASSERT_EQ(panned.size(), direct.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < panned.size(); ++i) different += panned[i] != direct[i];
+    EXPECT_EQ(different, 0u);
 }
 
 } // namespace

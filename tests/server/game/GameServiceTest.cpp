@@ -40,9 +40,12 @@ TEST_F(GameServiceTest, AnotherAccountInTheDataIsRefusedAndChangesNothing) {
     Login("bob");
     const std::string before = Dump("bob");
     Json data = {{"authaccount", "bob"}};
-    EXPECT_EQ(service_->Call("closeTutorialFromServer", data.dump(), "alice").status, CallStatus::PermissionDenied);
-    EXPECT_EQ(service_->Call("closeTutorialFromServer", "null", "alice").status, CallStatus::PermissionDenied);
-    EXPECT_EQ(service_->Call("closeTutorialFromServer", data.dump(), "").status, CallStatus::PermissionDenied);
+    EXPECT_EQ(service_->Call("closeTutorialFromServer", data.dump(), "alice").status,
+              CallStatus::PermissionDenied);
+    EXPECT_EQ(service_->Call("closeTutorialFromServer", "null", "alice").status,
+              CallStatus::PermissionDenied);
+    EXPECT_EQ(service_->Call("closeTutorialFromServer", data.dump(), "").status,
+              CallStatus::PermissionDenied);
     EXPECT_EQ(Dump("bob"), before);
 }
 
@@ -50,7 +53,8 @@ TEST_F(GameServiceTest, MalformedDataIsAnInvalidArgument) {
     Login();
     for (const char* data : {"[1,2]", "{\"authaccount\":\"alice\",\"tileid\":5}", "not json",
                              "{\"authaccount\":\"alice\",\"authaccount\":\"alice\"}", "\"text\""}) {
-        EXPECT_EQ(service_->Call("getPlayerInfoFromServer", data, "alice").status, CallStatus::InvalidArgument)
+        EXPECT_EQ(service_->Call("getPlayerInfoFromServer", data, "alice").status,
+                  CallStatus::InvalidArgument)
             << data;
     }
 }
@@ -79,7 +83,8 @@ TEST_F(GameServiceTest, MaintenanceAnswers999AndChangesNothingUntilLifted) {
     ASSERT_TRUE(service_->SetMaintenance(true, &error)) << error;
     const std::string before = Dump();
     for (const char* function : {"closeTutorialFromServer", "getServerTimeFromServer", "loginFromServer"}) {
-        Json answer = Call(function, {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
+        Json answer =
+            Call(function, {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
         EXPECT_EQ(answer, Json({{"resultcode", 999}})) << function;
     }
     EXPECT_EQ(Dump(), before);
@@ -135,14 +140,14 @@ TEST_F(GameServiceTest, TableGettersAnswerTheirTable) {
         const char* function;
         const char* member;
     };
-    for (auto [function, member] : {Case{"getConstantTileFromServer", "constanttile"},
-                                    Case{"getConstantEggFromServer", "constantegg"},
-                                    Case{"getConstantDNAFromServer", "constantdna"},
-                                    Case{"getConstantAnimalFromServer", "constantanimal"},
-                                    Case{"getConstantItemFromServer", "constantitem"},
-                                    Case{"getConstantDailyMissionFromServer", "constantdailymission"},
-                                    Case{"getConstantDailyBonusFromServer", "constantdailybonus"},
-                                    Case{"getConstantLocalization", "constantlocalization"}}) {
+    for (auto [function, member] :
+         {Case{"getConstantTileFromServer", "constanttile"}, Case{"getConstantEggFromServer", "constantegg"},
+          Case{"getConstantDNAFromServer", "constantdna"},
+          Case{"getConstantAnimalFromServer", "constantanimal"},
+          Case{"getConstantItemFromServer", "constantitem"},
+          Case{"getConstantDailyMissionFromServer", "constantdailymission"},
+          Case{"getConstantDailyBonusFromServer", "constantdailybonus"},
+          Case{"getConstantLocalization", "constantlocalization"}}) {
         Json data = Call(function)["data"];
         EXPECT_FALSE(data[member].empty()) << function;
         EXPECT_EQ(data[member], all[member]) << function;
@@ -153,8 +158,12 @@ TEST_F(GameServiceTest, TableGettersAnswerTheirTable) {
 TEST_F(GameServiceTest, OperatorMailCarriesItsTextsAndReward) {
     Login("alice");
     Login("bob");
-    OperatorMail mail{.to = "all", .title = "Storm's over", .body = "Here is some amber.", .rewardType = 2,
-                      .rewardId = 0, .rewardQty = 25};
+    OperatorMail mail{.to = "all",
+                      .title = "Storm's over",
+                      .body = "Here is some amber.",
+                      .rewardType = 2,
+                      .rewardId = 0,
+                      .rewardQty = 25};
     std::string error;
     ASSERT_TRUE(service_->SendMail(mail, &error)) << error;
     for (const char* uid : {"alice", "bob"}) {
@@ -165,7 +174,8 @@ TEST_F(GameServiceTest, OperatorMailCarriesItsTextsAndReward) {
         EXPECT_EQ(m["rewardqty"], 25);
         Json texts = Call("getConstantLocalization", {}, uid)["data"]["constantlocalization"];
         std::map<int, std::string> english;
-        for (const auto& t : texts) english[t["id"].get<int>()] = t["English"].get<std::string>();
+        for (const auto& t : texts)
+            english[t["id"].get<int>()] = t["English"].get<std::string>();
         EXPECT_EQ(english[m["subjecttid"].get<int>()], "Storm's over");
         EXPECT_EQ(english[m["contenttid"].get<int>()], "Here is some amber.");
     }
@@ -174,7 +184,8 @@ TEST_F(GameServiceTest, OperatorMailCarriesItsTextsAndReward) {
     EXPECT_FALSE(service_->SendMail({.to = "nobody", .title = "t", .body = "b"}, &error));
     EXPECT_NE(error.find("nobody"), std::string::npos);
     EXPECT_FALSE(service_->SendMail({.to = "alice", .title = "", .body = "b"}, &error));
-    EXPECT_FALSE(service_->SendMail({.to = "alice", .title = "t", .body = "b", .rewardType = 9, .rewardQty = 1}, &error));
+    EXPECT_FALSE(service_->SendMail(
+        {.to = "alice", .title = "t", .body = "b", .rewardType = 9, .rewardQty = 1}, &error));
     EXPECT_EQ(Dump("alice"), before);
 }
 

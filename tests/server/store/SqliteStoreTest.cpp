@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -116,7 +117,8 @@ TEST_F(SqliteStoreTest, NewerSchemaIsRefusedWithAClearError) {
     std::string error;
     auto store = SqliteStore::Open(file_, &error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version " + std::to_string(SqliteStore::kSchemaVersion + 1)), std::string::npos)
+    EXPECT_NE(error.find("schema version " + std::to_string(SqliteStore::kSchemaVersion + 1)),
+              std::string::npos)
         << error;
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
@@ -217,9 +219,10 @@ TEST_F(SqliteStoreTest, DeleteAccountRemovesEverythingOfThatAccountOnly) {
     auto counts = [&](const std::string& uid) {
         std::vector<std::size_t> n;
         store->Run(TxMode::Read, [&](StoreTransaction& tx) {
-            n = {tx.LoadPlayer(uid) ? 1u : 0u, tx.Tiles(uid).size(), tx.Animals(uid).size(),
-                 tx.Egg(uid) ? 1u : 0u, tx.Mails(uid).size(), tx.Rewards(uid, RewardList::Unlock).size(),
-                 tx.Trash(uid).size(), tx.Withdrawals(uid).size()};
+            n = {tx.LoadPlayer(uid) ? 1u : 0u, tx.Tiles(uid).size(),
+                 tx.Animals(uid).size(),       tx.Egg(uid) ? 1u : 0u,
+                 tx.Mails(uid).size(),         tx.Rewards(uid, RewardList::Unlock).size(),
+                 tx.Trash(uid).size(),         tx.Withdrawals(uid).size()};
             return true;
         });
         return n;
@@ -254,7 +257,8 @@ TEST_F(SqliteStoreTest, ConcurrentWritersNeverLoseAnIncrement) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(failures.load(), 0);
     std::optional<PlayerRow> row;
     store->Run(TxMode::Read, [&](StoreTransaction& tx) {
@@ -262,6 +266,48 @@ TEST_F(SqliteStoreTest, ConcurrentWritersNeverLoseAnIncrement) {
         return true;
     });
     EXPECT_EQ(row->info.amber, kThreads * kEach);
+}
+
+TEST_F(SqliteStoreTest, TheLogIsCopiedIntoTheDatabaseWhileTheStoreRuns) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const auto before = fs::file_size(file_);
+    // Enough commits to pass the checkpoint threshold several times over.
+    for (int i = 0; i < 3 * SqliteStore::kCheckpointFrames; ++i) {
+        ASSERT_EQ(store->Run(TxMode::Write,
+                             [&](StoreTransaction& tx) {
+                                 game::TileData tile;
+                                 tile.id = "t" + std::to_string(i);
+                                 tx.PutTile("u", tile);
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    }
+    // The checkpoint thread moves the pages into the database file without
+    // anything being closed; the next commit then starts the log over, cut
+    // back to its limit.
+    const auto wal = fs::path(file_.string() + "-wal");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int extra = 0;
+    while ((fs::file_size(file_) <= before ||
+            fs::file_size(wal) > static_cast<std::uintmax_t>(SqliteStore::kLogLimitBytes)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+            game::TileData tile;
+            tile.id = "extra" + std::to_string(extra++);
+            tx.PutTile("u", tile);
+            return true;
+        });
+    }
+    EXPECT_GT(fs::file_size(file_), before);
+    EXPECT_LE(fs::file_size(wal), static_cast<std::uintmax_t>(SqliteStore::kLogLimitBytes));
+    std::size_t tiles = 0;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        tiles = tx.Tiles("u").size();
+        return true;
+    });
+    EXPECT_EQ(tiles, static_cast<std::size_t>(3 * SqliteStore::kCheckpointFrames + extra));
 }
 
 TEST_F(SqliteStoreTest, OperatorTextsTakeFreshIdsFromTheFirstId) {

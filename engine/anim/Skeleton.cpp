@@ -1,0 +1,119 @@
+#include "engine/anim/Skeleton.hpp"
+
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace atl::engine {
+
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    assert(data_ && "a skeleton needs its data");
+    if (auto skin = data_->defaultSkin()) defaultSkin_ = skin.get();
+    bones_.resize(data_->bones.size());
+    slots_.resize(data_->slots.size());
+    SetToSetupPose();
+    UpdateWorldTransform();
+}
+
+bool Skeleton::SetSkin(std::string_view skinName) {
+    auto skin = data_->FindSkin(skinName);
+    if (!skin) return false;
+    SetSkin(std::move(skin));
+    return true;
+}
+
+void Skeleton::SetSkin(std::shared_ptr<const Skin> skin) {
+    std::shared_ptr<const Skin> old = std::move(skin_);
+    skin_ = std::move(skin);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (const Attachment* shown = slots_[i].attachment) Show(i, Find(static_cast<int>(i), shown->name));
+    }
+}
+
+const Attachment* Skeleton::GetAttachment(int slot, std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (skin_) {
+        if (const Attachment* a = skin_->GetAttachment(slot, name)) return a;
+    }
+    return defaultSkin_ ? defaultSkin_->GetAttachment(slot, name) : nullptr;
+}
+
+std::shared_ptr<const Attachment> Skeleton::Find(int slot, std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (skin_) {
+        if (auto a = skin_->FindAttachment(slot, name)) return a;
+    }
+    return defaultSkin_ ? defaultSkin_->FindAttachment(slot, name) : nullptr;
+}
+
+void Skeleton::Show(std::size_t slot, std::shared_ptr<const Attachment> attachment) {
+    slots_[slot].attachment = attachment.get();
+    slots_[slot].held = std::move(attachment);
+}
+
+bool Skeleton::SetAttachment(std::string_view slotName, std::string_view name) {
+    const int slot = FindSlot(slotName);
+    if (slot < 0) return false;
+    auto a = Find(slot, name);
+    if (!name.empty() && !a) return false;
+    Show(static_cast<std::size_t>(slot), std::move(a));
+    return true;
+}
+
+void Skeleton::SetSlotAttachment(int slot, std::string_view name) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return;
+    Show(static_cast<std::size_t>(slot), Find(slot, name));
+}
+
+void Skeleton::SetBonesToSetupPose() {
+    const auto& setup = data_->bones;
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        Bone& b = bones_[i];
+        b.x = setup[i].x;
+        b.y = setup[i].y;
+        b.rotation = setup[i].rotation;
+        b.scaleX = setup[i].scaleX;
+        b.scaleY = setup[i].scaleY;
+    }
+}
+
+void Skeleton::SetSlotsToSetupPose() {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Show(i, Find(static_cast<int>(i), data_->slots[i].attachment));
+    }
+}
+
+void Skeleton::UpdateWorldTransform() {
+    constexpr float toRadians = std::numbers::pi_v<float> / 180.0f;
+    const auto& setup = data_->bones;
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        Bone& b = bones_[i];
+        const float r = b.rotation * toRadians;
+        const float cosR = std::cos(r);
+        const float sinR = std::sin(r);
+        const float la = cosR * b.scaleX;
+        const float lb = -sinR * b.scaleY;
+        const float lc = sinR * b.scaleX;
+        const float ld = cosR * b.scaleY;
+        const int parent = setup[i].parent;
+        if (parent < 0) {
+            b.a = la;
+            b.b = lb;
+            b.c = lc;
+            b.d = ld;
+            b.worldX = b.x;
+            b.worldY = b.y;
+            continue;
+        }
+        // Parents come before their children, so the parent is already posed.
+        const Bone& p = bones_[static_cast<std::size_t>(parent)];
+        b.worldX = p.a * b.x + p.b * b.y + p.worldX;
+        b.worldY = p.c * b.x + p.d * b.y + p.worldY;
+        b.a = p.a * la + p.b * lc;
+        b.b = p.a * lb + p.b * ld;
+        b.c = p.c * la + p.d * lc;
+        b.d = p.c * lb + p.d * ld;
+    }
+}
+
+} // namespace atl::engine
