@@ -32,7 +32,8 @@ struct HttpRequest {
 /// Where the sign-in and the callable functions send their requests: a real
 /// HTTP client, or the embedded server in the same process. Every request
 /// ends with exactly one call of its completion, on a worker thread of the
-/// sender. Thread-safe.
+/// sender; one refused at once (a bad header, a sender already shut down)
+/// may complete inside Post. Thread-safe.
 class HttpSender {
 public:
     using Completion = std::function<void(HttpResponse)>;
