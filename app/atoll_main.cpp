@@ -30,7 +30,9 @@
 #include <CLI/CLI.hpp>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -69,10 +71,16 @@ std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::string& er
     server::GameServiceSettings settings;
     settings.dataDir = dataDir;
     settings.tablesDir = server::DefaultTablesDir();
-    auto game = server::OpenGameService(settings, &error);
-    if (!game) return nullptr;
-    return server::EmbeddedServer::Start(dataDir, std::move(game), &error);
+    return server::EmbeddedServer::Start(
+        dataDir, [settings](std::string* why) { return server::OpenGameService(settings, why); }, &error);
 }
+
+/// The embedded server being opened while the engine and the renderer start.
+struct EmbeddedStart {
+    std::unique_ptr<atl::server::EmbeddedServer> server;
+    std::string error;
+    std::chrono::milliseconds took{};
+};
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -148,6 +156,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The embedded server opens its stores (on a first start: creates them)
+    // while the engine and the renderer start.
+    std::future<EmbeddedStart> embeddedStarting;
+    if (settings.hosted.baseUrl.empty()) {
+        embeddedStarting = std::async(std::launch::async, [] {
+            EmbeddedStart start;
+            const auto opening = std::chrono::steady_clock::now();
+            start.server = StartEmbeddedServer(start.error);
+            start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
+            return start;
+        });
+    }
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -184,13 +205,15 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else {
-        std::string error;
-        embedded = StartEmbeddedServer(error);
+        EmbeddedStart start = embeddedStarting.get();
+        embedded = std::move(start.server);
+        std::string error = std::move(start.error);
         auto hosted = settings.hosted;
         hosted.baseUrl = atl::server::EmbeddedServer::BaseUrl;
         hosted.emulateProviders = true;
         if (embedded && atl::backend::HostedService::Install(hosted, embedded->sender(), &error)) {
-            Log::Debug("atoll: embedded game server on " + Paths::DataDir().string());
+            Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
+                       std::to_string(start.took.count()) + " ms)");
         } else {
             // The gateway stays uninitialised and the loading scene says that
             // no game server is configured instead of signing in.

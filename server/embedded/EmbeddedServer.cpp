@@ -5,20 +5,28 @@
 #include "server/embedded/InProcessSender.hpp"
 #include "server/game/GameService.hpp"
 
+#include <future>
+
 namespace atl::server {
 
-std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const std::filesystem::path& dataDir,
-                                                      std::unique_ptr<GameService> game, std::string* error,
-                                                      unsigned workers) {
-    if (!game) {
-        if (error) *error = "no game service";
-        return nullptr;
-    }
+std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const std::filesystem::path& dataDir, GameOpener openGame,
+                                                      std::string* error, unsigned workers) {
+    std::string gameError;
+    auto opening = std::async(std::launch::async, [&] { return openGame(&gameError); });
     AuthSettings settings;
     settings.dataDir = dataDir;
     settings.emulateProviders = true;
-    auto auth = AuthService::Open(std::move(settings), error);
-    if (!auth) return nullptr;
+    std::string authError;
+    auto auth = AuthService::Open(std::move(settings), &authError);
+    auto game = opening.get();
+    if (!game) {
+        if (error) *error = gameError.empty() ? "no game service" : gameError;
+        return nullptr;
+    }
+    if (!auth) {
+        if (error) *error = authError;
+        return nullptr;
+    }
     std::unique_ptr<EmbeddedServer> server(new EmbeddedServer());
     server->game_ = std::move(game);
     server->auth_ = std::move(auth);

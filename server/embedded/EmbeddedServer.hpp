@@ -3,6 +3,7 @@
 #include "backend/HttpSender.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,13 @@ public:
     /// The base address the game's clients are given; never resolved.
     static constexpr const char* BaseUrl = "http://embedded.atoll.invalid";
 
-    /// Starts on `dataDir` (auth.sqlite3 and the signing key beside the game
-    /// store) with the game service `game`. Null with `error` set when the
-    /// sign-in service cannot open.
+    /// Opens the game service (`openGame`, on a thread of its own) and the
+    /// sign-in service on `dataDir` (auth.sqlite3 and the signing key beside
+    /// the game store) side by side: on a first start both create their
+    /// files. Null with `error` set when either cannot open.
+    using GameOpener = std::function<std::unique_ptr<GameService>(std::string* error)>;
     [[nodiscard]] static std::unique_ptr<EmbeddedServer> Start(const std::filesystem::path& dataDir,
-                                                               std::unique_ptr<GameService> game, std::string* error,
+                                                               GameOpener openGame, std::string* error,
                                                                unsigned workers = 2);
     /// Stops the sender (calls in flight finish, queued ones fail), then
     /// closes the services.
