@@ -77,7 +77,7 @@ TEST(TokenSignerTest, ExpiryIsExclusive) {
 }
 
 TEST(TokenSignerTest, Base64UrlRoundTripsAndRejectsNonCanonicalText) {
-    for (const std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+    for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
                                     std::string("\xff\xfe\x00\x01", 4)}) {
         const auto decoded = TokenSigner::Base64UrlDecode(TokenSigner::Base64UrlEncode(bytes));
         ASSERT_TRUE(decoded);
