@@ -6,6 +6,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ContentSizeFitter.hpp"
 #include "game/ui/ScreenParts.hpp"
+#include "game/ui/TextAdjustment.hpp"
+
+#include <vector>
 
 namespace atl::game::ShopTemplateParts {
 
@@ -74,7 +77,16 @@ engine::Text* Stat(GameObject* parent, std::string_view name, Vec2 position, std
 
 std::shared_ptr<const engine::Template> MakeTemplate(std::string path,
                                                      std::function<GameObject*(engine::Transform*)> build) {
-    return std::make_shared<const engine::Template>(engine::Template{std::move(path), std::move(build)});
+    auto built = [build = std::move(build)](engine::Transform* parent) -> GameObject* {
+        GameObject* object = build(parent);
+        // An entry is built under an open screen, so its labels were enabled
+        // before they knew their text ids: fill them now.
+        std::vector<TextAdjustment*> labels;
+        if (object) object->GetComponentsInChildren(labels);
+        for (TextAdjustment* label : labels) label->ReEnable();
+        return object;
+    };
+    return std::make_shared<const engine::Template>(engine::Template{std::move(path), std::move(built)});
 }
 
 } // namespace atl::game::ShopTemplateParts

@@ -19,7 +19,7 @@ namespace atl::game {
 class UISkeletonGraphic : public engine::Graphic {
 public:
     /// Skeleton pixels that fill the rectangle's height.
-    float frameHeight = 200;
+    float frameHeight = 260;
     /// Where the root stands: 0 the lower edge, 0.5 the middle.
     float rootHeight = 0.12f;
 

@@ -78,6 +78,8 @@ TEST_F(ShopTest, TheEggShopListsTheTableInOrderWithPricesAndTheAnimalCount) {
     EXPECT_EQ(sky.NameText->text(), "Sky egg");
     EXPECT_EQ(sky.PriceText->text(), "100");
     EXPECT_TRUE(sky.BuyButton->interactable()) << "300 amber pays 100";
+    EXPECT_EQ(sky.BuyButton->gameObject().GetComponentInChildren<engine::Text>()->text(), Text(10323))
+        << "an entry made under the open shop still reads its button's text";
     EXPECT_EQ(lava.NameText->text(), "Lava egg");
     EXPECT_EQ(lava.PriceText->text(), "500");
     EXPECT_FALSE(lava.BuyButton->interactable()) << "300 amber does not pay 500";
