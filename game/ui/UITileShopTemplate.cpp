@@ -20,7 +20,7 @@ using namespace ShopTemplateParts;
 GameObject* BuildTileCard(engine::Transform* parent) {
     GameObject* card = GameObject::Create("TileCard", parent);
     auto* rect = card->AddComponent<engine::RectTransform>();
-    rect->SetSizeDelta({230, 370});
+    rect->SetSizeDelta({230, 400});
     Picture(card, "ShopCard", kLight);
     auto* entry = card->AddComponent<UITileShopComponent>();
     GameObject* icon = Anchored("ObjectImage", card, {0.5f, 1}, {0, -18}, {150, 150});
@@ -30,9 +30,9 @@ GameObject* BuildTileCard(engine::Transform* parent) {
     entry->NameText = Label(Anchored("NameText", card, {0.5f, 1}, {0, -176}, {210, 44}), 0, TextType::Label, 26,
                             kDark, TextAnchor::MiddleCenter, 14);
     // The cycle and the food of one cycle side by side, the price below.
-    entry->TimeText = Price(card, "Time", {0, 1}, {8, -222}, "Clock", 22, 112);
-    entry->FoodText = Price(card, "Food", {1, 1}, {-8, -222}, "Food", 22, 100);
-    entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -266}, "Amber");
+    entry->TimeText = Price(card, "Time", {0, 1}, {6, -222}, "Clock", 20, 128);
+    entry->FoodText = Price(card, "Food", {1, 1}, {-6, -222}, "Food", 20, 92);
+    entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -270}, "Amber");
     engine::Ref<UITileShopComponent> ref(entry);
     entry->BuyButton = MakeButton("BuyButton", card, {0.5f, 0}, {0, 18}, {180, 58}, 10323, {}, kButton, [ref] {
         if (UITileShopComponent* e = ref.Get()) e->OnClickButton();
@@ -45,7 +45,7 @@ GameObject* BuildUITileShop(engine::Transform* parent) {
     auto* screen = root->AddComponent<UITileShop>();
     screen->uiType = UIType::StackedNormal;
     engine::Ref<UITileShop> ref(screen);
-    GameObject* panel = Window(root, {1080, 580}, 10302, [ref] {
+    GameObject* panel = Window(root, {1080, 600}, 10302, [ref] {
         if (UITileShop* s = ref.Get()) s->Close();
     });
     GameObject* count = Anchored("TileCount", panel, {0, 1}, {32, -30}, {220, 56});
@@ -57,7 +57,7 @@ GameObject* BuildUITileShop(engine::Transform* parent) {
     MakeButton("QuotaButton", panel, {0, 1}, {268, -30}, {220, 56}, 10335, {}, kButtonBlue, [ref] {
         if (UITileShop* s = ref.Get()) s->OnClickBuyQuota();
     });
-    engine::ScrollRect* row = Row(panel, {0, -50}, {1020, 390}, 18);
+    engine::ScrollRect* row = Row(panel, {0, -44}, {1020, 410}, 18);
     screen->TileScrollview = row;
     screen->TileComponentRoot = &row->content()->gameObject();
     screen->TileComponentTemplate = MakeTemplate("UITileShop/TileCard", BuildTileCard);
