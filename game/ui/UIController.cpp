@@ -232,10 +232,18 @@ void UIController::PlaySE(std::string_view name) {
     if (const auto& play = PlayerConnections::Current().PlaySE) play(name);
 }
 
+bool UIController::CallOutstanding() {
+    if (RTDBConnection::IsQuitting()) return false;
+    // Asked every step: the gateway found is kept rather than searched for.
+    static engine::Ref<RTDBConnection> found;
+    if (!found) found = engine::FindObjectOfType<RTDBConnection>();
+    const RTDBConnection* gateway = found.Get();
+    return gateway && gateway->IsWaiting();
+}
+
 void UIController::FixedUpdate() {
     if (gameMode_ != GameMode::Normal) return;
-    const RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : engine::FindObjectOfType<RTDBConnection>();
-    if (!gateway || !gateway->IsWaiting()) return;
+    if (!CallOutstanding()) return;
     if (FindOpen(UITAG::UIGameBoy)) return;
     if (UIControllerBasic* loading = CreateUIController(UITAG::UILoading)) {
         if (!loading->IsShow()) loading->Show();
