@@ -341,6 +341,8 @@ bool ParseScript(std::string_view text, const std::string& file, const WaitCondi
                  Script& script, ScriptError& error) {
     Script parsed;
     parsed.file = file;
+    // Some editors begin a UTF-8 file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {

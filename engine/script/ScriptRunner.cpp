@@ -41,6 +41,22 @@ std::string WaitedFor(const ScriptCommand& c) {
     return c.kind + " " + (c.kind == "text" ? Quote(c.argument) : c.argument);
 }
 
+/// The labels on show, for the message of a text that did not come.
+std::string VisibleTexts(Engine& engine) {
+    constexpr std::size_t kMost = 8;
+    const UiSnapshot ui = QueryUi(engine);
+    if (ui.labels.empty()) return "no label is visible";
+    std::string list = "visible: ";
+    for (std::size_t i = 0; i < ui.labels.size() && i < kMost; ++i) {
+        if (i > 0) list += ", ";
+        std::string text = ui.labels[i].text;
+        if (text.size() > 40) text = text.substr(0, 40) + "...";
+        list += Quote(text);
+    }
+    if (ui.labels.size() > kMost) list += ", ...";
+    return list;
+}
+
 bool LabelShows(Engine& engine, std::string_view text) {
     const UiSnapshot ui = QueryUi(engine);
     return std::any_of(ui.labels.begin(), ui.labels.end(), [&](const UiLabel& l) { return l.text == text; });
@@ -63,7 +79,9 @@ void ScriptRunner::BeginFrame() {
     if (quitPending_ && !engine_.quitRequested()) engine_.Quit();
 }
 
-void ScriptRunner::Render() { Advance(); }
+void ScriptRunner::Render() {
+    Advance();
+}
 
 void ScriptRunner::Advance() {
     while (!failed_ && !quit_ && !finished()) {
@@ -188,6 +206,7 @@ ScriptRunner::Outcome ScriptRunner::RunWaitFor(const ScriptCommand& c) {
     if (engine_.time() - startTime_ + kTimeSlack >= c.timeout) {
         std::string seen;
         if (condition && condition->describe) seen = " (" + condition->describe() + ")";
+        if (!condition) seen = " (" + VisibleTexts(engine_) + ")";
         return Fail("wait-for " + WaitedFor(c) + " timed out after " + Seconds(c.timeout) +
                     " s of game time" + seen);
     }

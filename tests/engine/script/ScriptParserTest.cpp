@@ -96,6 +96,17 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[17].line, 20);
 }
 
+TEST(ScriptParser, AByteOrderMarkIsNoPartOfTheFirstCommand) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript("\xEF\xBB\xBFwait 2\r\nquit\r\n", "bom.script", WaitConditions{}, script, error))
+        << error.Message();
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].verb, ScriptVerb::Wait);
+    EXPECT_EQ(script.commands[0].source, "wait 2");
+    EXPECT_EQ(script.commands[1].verb, ScriptVerb::Quit);
+}
+
 TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
     struct Case {
         const char* name;

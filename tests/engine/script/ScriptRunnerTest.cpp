@@ -247,6 +247,14 @@ TEST_F(ScriptRunnerTest, AWaitForThatTimesOutFailsWithTheLineAndADump) {
     EXPECT_EQ(engine_->frameCount(), 7u) << "the frame after the failure is the last";
 }
 
+TEST_F(ScriptRunnerTest, ATextThatDoesNotComeIsReportedWithTheLabelsOnShow) {
+    ScriptRunner& runner = Play("wait-for text \"Cancel\" timeout 0.2\n");
+    Frames(3);
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() +
+                  ":1: wait-for text \"Cancel\" timed out after 0.2 s of game time (visible: \"OK\")");
+}
+
 TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
     ScriptRunner& runner =
         Play("wait-for state Gameplay\nwait-for text \"Later\"\ndump " + (dir_ / "at.json").string() + "\n");
