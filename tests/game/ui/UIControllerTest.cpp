@@ -117,6 +117,21 @@ TEST_F(UIControllerTest, ClosingAStackedScreenBringsBackTheScreenBeneathBoth) {
     EXPECT_GT(main->updatePages, before);
 }
 
+TEST_F(UIControllerTest, OpeningTheNormalScreenBeneathAPopUpClosesThePopUpAndKeepsItOpen) {
+    RegisterProbe(UITAG::UIMain, UIType::Normal, true);
+    RegisterProbe(UITAG::UIMission, UIType::PopUp);
+    ProbeScreen* main = Probe(UITAG::UIMain);
+    ProbeScreen* popup = Probe(UITAG::UIMission);
+    main->Show();
+    popup->Show();
+    sounds.clear();
+    main->Show();
+    EXPECT_TRUE(main->IsShow());
+    EXPECT_FALSE(popup->IsShow());
+    EXPECT_EQ(Stack(), (std::vector<game::UIControllerBasic*>{main}));
+    EXPECT_EQ(Count("CloseUISE"), 1) << "only the pop-up closed";
+}
+
 TEST_F(UIControllerTest, ShowingTheCurrentScreenAgainChangesNothing) {
     RegisterProbe(UITAG::UIMission, UIType::PopUp);
     ProbeScreen* screen = Probe(UITAG::UIMission);
