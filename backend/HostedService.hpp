@@ -1,10 +1,15 @@
 #pragma once
 
+#include "backend/HttpClient.hpp"
+
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace atl::backend {
+
+class HttpSender;
 
 /// Settings of the hosted service (from the settings file and the command line).
 struct HostedServiceSettings {
@@ -12,6 +17,8 @@ struct HostedServiceSettings {
     std::string baseUrl;
     /// Bound on each request.
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    /// The largest answer body taken; a larger answer fails its call.
+    std::size_t maxAnswerBytes = HttpClient::kDefaultMaxAnswerBytes;
     /// Desktop Google sign-in through the server's emulated provider.
     bool emulateProviders = true;
     /// The desktop Google account; empty: the operating-system user name.
@@ -34,6 +41,11 @@ public:
     /// address that is not one (IsServerAddress) or a time-out that is not
     /// positive.
     static bool Install(const HostedServiceSettings& settings, std::string* error = nullptr);
+    /// The same on a sender of the caller's (the embedded server in this
+    /// process): requests for `settings.baseUrl` go to `sender` instead of
+    /// over the network.
+    static bool Install(const HostedServiceSettings& settings, std::shared_ptr<HttpSender> sender,
+                        std::string* error = nullptr);
     /// Restores the defaults without a backend (every call and sign-in fails at once).
     static void Uninstall();
 };

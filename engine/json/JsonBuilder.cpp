@@ -1,5 +1,7 @@
 #include "engine/json/JsonBuilder.hpp"
 
+#include "engine/core/JsonDepth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -117,6 +119,27 @@ template <class Int> void AppendInteger(std::string& out, Int value) {
 } // namespace
 
 struct JsonBuilder::Impl {
+    // Containers begun beyond the depth limit and not ended yet: what they hold
+    // is dropped (the outermost of them is written as null), so the text never
+    // nests deeper than the reader takes.
+    std::size_t tooDeep = 0;
+    /// True (and the container is dropped) when a container begun now would
+    /// nest too deep, or one already does.
+    bool BeginTooDeep() {
+        if (tooDeep == 0 && open.size() < engine::kMaxJsonDepth) return false;
+        if (tooDeep == 0) {
+            BeforeValue();
+            text += "null";
+        }
+        ++tooDeep;
+        return true;
+    }
+    bool EndTooDeep() {
+        if (tooDeep == 0) return false;
+        --tooDeep;
+        return true;
+    }
+
     struct Container {
         bool object;
         bool empty = true;
@@ -146,52 +169,62 @@ JsonBuilder::JsonBuilder() : impl_(std::make_unique<Impl>()) {}
 JsonBuilder::~JsonBuilder() = default;
 
 void JsonBuilder::BeginObject() {
+    if (impl_->BeginTooDeep()) return;
     impl_->BeforeValue();
     impl_->text.push_back('{');
     impl_->open.push_back({true});
 }
 
 void JsonBuilder::EndObject() {
+    if (impl_->EndTooDeep()) return;
     impl_->text.push_back('}');
     impl_->open.pop_back();
 }
 
 void JsonBuilder::BeginArray() {
+    if (impl_->BeginTooDeep()) return;
     impl_->BeforeValue();
     impl_->text.push_back('[');
     impl_->open.push_back({false});
 }
 
 void JsonBuilder::EndArray() {
+    if (impl_->EndTooDeep()) return;
     impl_->text.push_back(']');
     impl_->open.pop_back();
 }
 
 void JsonBuilder::Key(std::string_view key) {
+    if (impl_->tooDeep > 0) return;
     impl_->key.assign(key.data(), key.size());
 }
 
 void JsonBuilder::Null() {
+    if (impl_->tooDeep > 0) return;
     impl_->BeforeValue();
     impl_->text += "null";
 }
 
 void JsonBuilder::Bool(bool value) {
+    if (impl_->tooDeep > 0) return;
     impl_->BeforeValue();
     impl_->text += value ? "true" : "false";
 }
 
 void JsonBuilder::Int(std::int64_t value) {
+    if (impl_->tooDeep > 0) return;
     impl_->BeforeValue();
     AppendInteger(impl_->text, value);
 }
 
 void JsonBuilder::UInt(std::uint64_t value) {
+    if (impl_->tooDeep > 0) return;
     impl_->BeforeValue();
     AppendInteger(impl_->text, value);
 }
 
 void JsonBuilder::Double(double value) {
+    if (impl_->tooDeep > 0) return;
     if (!std::isfinite(value)) {
         Null();
         return;
@@ -201,6 +234,7 @@ void JsonBuilder::Double(double value) {
 }
 
 void JsonBuilder::Float(float value) {
+    if (impl_->tooDeep > 0) return;
     if (!std::isfinite(value)) {
         Null();
         return;
@@ -224,6 +258,7 @@ void JsonBuilder::Float(float value) {
 }
 
 void JsonBuilder::String(std::string_view value) {
+    if (impl_->tooDeep > 0) return;
     impl_->BeforeValue();
     AppendString(impl_->text, value);
 }
