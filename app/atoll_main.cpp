@@ -23,6 +23,7 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
+#include "game/ui/ScreenConnections.hpp"
 #include "engine/platform/Platform.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
     atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
+    atl::game::ConnectScreens(engine);
     if (demo == "engine") {
         atl::app::RegisterEngineDemo(engine);
         engine.LoadScene(atl::app::kEngineDemoScenePath);
