@@ -16,6 +16,7 @@
 #include "engine/render/SdlRenderer.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
+#include "game/audio/AudioController.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
+    atl::game::ConnectAudio(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
 
     play.Attach(engine);
