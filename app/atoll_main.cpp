@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/audio/AudioController.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectAudio(engine);
+    atl::game::RegisterEffectTemplates(engine.resources());
     engine.LoadScene(atl::game::kLoadingScenePath);
 
     play.Attach(engine);
