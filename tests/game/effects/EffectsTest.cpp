@@ -359,6 +359,33 @@ TEST_F(EffectsTest, CounterComesFromTheFieldThenTheScreensLookupThenTheTop) {
     ExpectNear(effect.CounterPosition(ResourceKind::Food), {640, 680, 0}, 1e-3f, "food still has none");
 }
 
+// A user-interface object moves by its anchored position, a world object by
+// its world position (also under a moved parent); both stop once destroyed.
+TEST_F(EffectsTest, EffectMoveToMovesUiPointsOrWorldPositionsAndStopsOnDestroy) {
+    ResourceEffect& effect = MakeEffect();
+    GameObject* icon = GameObject::Create("Icon", &effect.transform());
+    auto* rect = icon->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 0}, {0, 0});
+    rect->SetAnchoredPosition({100, 100});
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform().SetPosition({10, 10, 0});
+    GameObject* sparkle = GameObject::Create("Sparkle", &parent->transform());
+    sparkle->transform().SetPosition({0, 0, 0});
+
+    effect.StartCoroutine(ResourceEffect::MoveTo(*icon, {400, 500, 0}, 0.5f));
+    effect.StartCoroutine(ResourceEffect::MoveTo(*sparkle, {6, 8, 0}, 1.0f));
+    Run(5);  // 0.25 s: half of the icon's way, a quarter of the sparkle's
+    ExpectNear(Vec3(rect->anchoredPosition()), {250, 300, 0}, 1e-2f, "icon halfway");
+    ExpectNear(sparkle->transform().position(), {1.5f, 2, 0}, 1e-3f, "sparkle a quarter");
+    Run(6);
+    ExpectNear(Vec3(rect->anchoredPosition()), {400, 500, 0}, 1e-3f, "icon there");
+    engine_->DestroyImmediate(sparkle);
+    Run(20);  // the sparkle's sequence must not touch it again
+    EXPECT_EQ(parent->transform().childCount(), 0u);
+    effect.StartCoroutine(ResourceEffect::MoveTo(*icon, {0, 0, 0}, 0));
+    ExpectNear(Vec3(rect->anchoredPosition()), {0, 0, 0}, 1e-3f, "no time: at once");
+}
+
 TEST_F(EffectsTest, FeedEffectSitsOnTheAnimalAndRemovesItself) {
     ResourceEffect& effect = MakeEffect();
     GameObject* animal = GameObject::Create("Animal");
