@@ -70,6 +70,7 @@ GameObject* BuildFlyingIcon(engine::Transform* parent, const char* name, const c
     rect->SetSizeDelta({56, 56});
     auto* image = icon->AddComponent<engine::Image>(engine::Resources::Load<engine::Texture>(sprite));
     image->SetPreserveAspect(true);
+    image->SetRaycastTarget(false);  // taps go through to what is beneath
     icon->AddComponent<engine::Animator>(IconAnimation());
     return icon;
 }
@@ -94,6 +95,7 @@ GameObject* BuildTextEffect(engine::Transform* parent) {
     text->SetFontSize(36);
     text->SetColor({1, 1, 1, 1});
     text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
     root->AddComponent<engine::Animator>(controller);
     return root;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/AudioController.hpp"
@@ -384,6 +385,19 @@ TEST_F(EffectsTest, EffectMoveToMovesUiPointsOrWorldPositionsAndStopsOnDestroy) 
     EXPECT_EQ(parent->transform().childCount(), 0u);
     effect.StartCoroutine(ResourceEffect::MoveTo(*icon, {0, 0, 0}, 0));
     ExpectNear(Vec3(rect->anchoredPosition()), {0, 0, 0}, 1e-3f, "no time: at once");
+}
+
+// Icons and texts fly over the screens' buttons: they must not catch taps.
+TEST_F(EffectsTest, EffectGraphicsLetTapsThrough) {
+    ResourceEffect& effect = MakeEffect();
+    for (const auto& templ : {effect.Seed, effect.Food, effect.Amber, effect.TextEffect}) {
+        ASSERT_TRUE(templ);
+        GameObject* copy = engine::Instantiate(templ, &effect.transform());
+        std::vector<engine::Graphic*> graphics;
+        copy->GetComponentsInChildren(graphics, true);
+        ASSERT_FALSE(graphics.empty()) << templ->path;
+        for (auto* graphic : graphics) EXPECT_FALSE(graphic->raycastTarget()) << templ->path;
+    }
 }
 
 TEST_F(EffectsTest, FeedEffectSitsOnTheAnimalAndRemovesItself) {
