@@ -20,7 +20,7 @@ namespace atl::game {
 namespace {
 
 constexpr std::array<std::string_view, 11> kEffectNames{
-    "None", "OpenUIButtonSE", "CloseUISE", "GainSeed", "Jump", "GameOver",
+    "None", "OpenUIButtonSE", "CloseUISE", "GainSeed", "Jump",    "GameOver",
     "Win",  "GainReward",     "Bling",     "Born",     "Levelup",
 };
 
@@ -36,9 +36,12 @@ engine::AudioSource* MakeChannel(engine::Transform& parent, const char* name, bo
 
 std::string_view StateName(engine::AudioSourceState state) {
     switch (state) {
-    case engine::AudioSourceState::Playing: return "Playing";
-    case engine::AudioSourceState::Paused: return "Paused";
-    case engine::AudioSourceState::Stopped: break;
+    case engine::AudioSourceState::Playing:
+        return "Playing";
+    case engine::AudioSourceState::Paused:
+        return "Paused";
+    case engine::AudioSourceState::Stopped:
+        break;
     }
     return "Stopped";
 }
@@ -95,7 +98,9 @@ void AudioController::Start() {
     }
 }
 
-void AudioController::Init() { ChangeAudio(Audio::MainTheme); }
+void AudioController::Init() {
+    ChangeAudio(Audio::MainTheme);
+}
 
 void AudioController::ChangeAudio(Audio tagetAudio) {
     auto clip = MainTheme ? MainTheme : GetAudioClip(tagetAudio);
@@ -103,7 +108,8 @@ void AudioController::ChangeAudio(Audio tagetAudio) {
 }
 
 std::shared_ptr<const engine::AudioClip> AudioController::GetAudioClip(Audio tagetAudio) {
-    if (tagetAudio == Audio::MainTheme) return engine::Resources::Load<engine::AudioClip>(AudioPath + "MainScene");
+    if (tagetAudio == Audio::MainTheme)
+        return engine::Resources::Load<engine::AudioClip>(AudioPath + "MainScene");
     return nullptr;
 }
 
@@ -144,7 +150,8 @@ void AudioController::PlaySE(game::SoundEffect se) {
     engine::AudioSource* channel = SoundEffect.Get();
     bool started = false;
     if (channel) {
-        channel->SetClip(engine::Resources::Load<engine::AudioClip>(AudioPath + std::string(SoundEffectName(se))));
+        channel->SetClip(
+            engine::Resources::Load<engine::AudioClip>(AudioPath + std::string(SoundEffectName(se))));
         if (IsSEOn) {
             channel->Play();
             started = channel->isPlaying();

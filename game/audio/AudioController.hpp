@@ -98,8 +98,8 @@ public:
     /// One call of PlaySE, as the dump lists it.
     struct PlayedEffect {
         game::SoundEffect effect = game::SoundEffect::None;
-        bool started = false;  // false: effects off, or no clip
-        double time = 0;       // game seconds
+        bool started = false; // false: effects off, or no clip
+        double time = 0;      // game seconds
     };
     /// Effects asked for since the last `TakePlayedEffects` (the newest
     /// kPlayedEffectsKept of them).

@@ -9,10 +9,12 @@
 
 namespace atl::game {
 
-void RandomOffset::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state, int layer) {
+void RandomOffset::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state,
+                                int layer) {
     // A state tagged with its own name would enter itself for ever.
     if (state.tag.empty() || state.tag == state.name) {
-        engine::Log::Warning("RandomOffset: state '" + std::string(state.name) + "' names no other state in its tag");
+        engine::Log::Warning("RandomOffset: state '" + std::string(state.name) +
+                             "' names no other state in its tag");
         return;
     }
     animator.Play(state.tag, layer, engine::Random::value());

@@ -52,7 +52,8 @@ engine::Coroutine GeneralFunction::BoomIn(engine::GameObject& gameobject, float 
     t.SetLocalPosition(origin);
 }
 
-engine::Coroutine GeneralFunction::MoveTo(engine::GameObject& gameobject, Vec3 TargetPosition, float totaltime) {
+engine::Coroutine GeneralFunction::MoveTo(engine::GameObject& gameobject, Vec3 TargetPosition,
+                                          float totaltime) {
     engine::Ref<engine::GameObject> object(&gameobject);
     if (!(totaltime > 0)) {
         object->transform().SetLocalPosition(TargetPosition);

@@ -70,7 +70,7 @@ GameObject* BuildFlyingIcon(engine::Transform* parent, const char* name, const c
     rect->SetSizeDelta({56, 56});
     auto* image = icon->AddComponent<engine::Image>(engine::Resources::Load<engine::Texture>(sprite));
     image->SetPreserveAspect(true);
-    image->SetRaycastTarget(false);  // taps go through to what is beneath
+    image->SetRaycastTarget(false); // taps go through to what is beneath
     icon->AddComponent<engine::Animator>(IconAnimation());
     return icon;
 }
@@ -81,7 +81,8 @@ GameObject* BuildTextEffect(engine::Transform* parent) {
         clip->name = "Float";
         clip->length = 1.2f;
         engine::ClipCurves curves;
-        curves.scale = {{0.0f, {0.6f, 0.6f, 1}}, {0.15f, {1.15f, 1.15f, 1}}, {0.3f, {1, 1, 1}}, {1.2f, {1, 1, 1}}};
+        curves.scale = {
+            {0.0f, {0.6f, 0.6f, 1}}, {0.15f, {1.15f, 1.15f, 1}}, {0.3f, {1, 1, 1}}, {1.2f, {1, 1, 1}}};
         clip->curves.push_back(std::move(curves));
         return OneShot(clip);
     }();
@@ -114,7 +115,8 @@ GameObject* BuildFeedEffect(engine::Transform* parent) {
     }();
     GameObject* effect = GameObject::Create("FeedEffect", parent);
     effect->transform().SetLocalPosition({0, 0.9f, 0});
-    auto* sprite = effect->AddComponent<engine::SpriteRenderer>(engine::Resources::Load<engine::Texture>("Effect/Feed"));
+    auto* sprite =
+        effect->AddComponent<engine::SpriteRenderer>(engine::Resources::Load<engine::Texture>("Effect/Feed"));
     sprite->SetPixelsPerUnit(160);
     sprite->SetPivot({0.5f, 0});
     sprite->SetSortingOrder(1000);
@@ -125,10 +127,12 @@ GameObject* BuildFeedEffect(engine::Transform* parent) {
 } // namespace
 
 void RegisterEffectTemplates(engine::Resources& resources) {
-    resources.RegisterTemplate(kFlyingSeed, [](engine::Transform* p) { return BuildFlyingIcon(p, "FlyingSeed", "UI/Seed"); });
-    resources.RegisterTemplate(kFlyingFood, [](engine::Transform* p) { return BuildFlyingIcon(p, "FlyingFood", "UI/Food"); });
-    resources.RegisterTemplate(kFlyingAmber,
-                               [](engine::Transform* p) { return BuildFlyingIcon(p, "FlyingAmber", "UI/Amber"); });
+    resources.RegisterTemplate(
+        kFlyingSeed, [](engine::Transform* p) { return BuildFlyingIcon(p, "FlyingSeed", "UI/Seed"); });
+    resources.RegisterTemplate(
+        kFlyingFood, [](engine::Transform* p) { return BuildFlyingIcon(p, "FlyingFood", "UI/Food"); });
+    resources.RegisterTemplate(
+        kFlyingAmber, [](engine::Transform* p) { return BuildFlyingIcon(p, "FlyingAmber", "UI/Amber"); });
     resources.RegisterTemplate(kTextEffect, BuildTextEffect);
     resources.RegisterTemplate(kFeedEffect, BuildFeedEffect);
 }
@@ -143,7 +147,8 @@ ResourceEffect* ResourceEffect::Create(engine::Transform& uiParent) {
     effect->TextEffect = engine::Resources::Load<engine::Template>(kTextEffect);
     effect->FeedEffect = engine::Resources::Load<engine::Template>(kFeedEffect);
     if (!effect->Seed || !effect->FeedEffect)
-        engine::Log::Warning("ResourceEffect: the effect templates are not registered (RegisterEffectTemplates)");
+        engine::Log::Warning(
+            "ResourceEffect: the effect templates are not registered (RegisterEffectTemplates)");
     return effect;
 }
 
@@ -156,9 +161,12 @@ ResourceEffect* ResourceEffect::Find() {
 
 std::shared_ptr<const engine::Template> ResourceEffect::TemplateOf(ResourceKind kind) const {
     switch (kind) {
-    case ResourceKind::Seed: return Seed;
-    case ResourceKind::Food: return Food;
-    case ResourceKind::Amber: return Amber;
+    case ResourceKind::Seed:
+        return Seed;
+    case ResourceKind::Food:
+        return Food;
+    case ResourceKind::Amber:
+        return Amber;
     }
     return nullptr;
 }
@@ -174,7 +182,8 @@ Vec2 ResourceEffect::Size() const {
 void ResourceEffect::PlayResourceEffect(ResourceKind kind, int number, Vec3 startPosition) {
     const auto templ = TemplateOf(kind);
     const Vec3 end = CounterPosition(kind);
-    for (int i = 0; i < number; ++i) PlayEffect(templ, startPosition, end);
+    for (int i = 0; i < number; ++i)
+        PlayEffect(templ, startPosition, end);
 }
 
 void ResourceEffect::PlaySeedEffect(int number, Vec3 startPosition) {
@@ -207,9 +216,15 @@ Vec3 ResourceEffect::ScenePositionToScreenPosition(const engine::Transform& tran
 Vec3 ResourceEffect::CounterPosition(ResourceKind kind) const {
     RectTransform* icon = nullptr;
     switch (kind) {
-    case ResourceKind::Seed: icon = SeedIcon.Get(); break;
-    case ResourceKind::Food: icon = FoodIcon.Get(); break;
-    case ResourceKind::Amber: icon = AmberIcon.Get(); break;
+    case ResourceKind::Seed:
+        icon = SeedIcon.Get();
+        break;
+    case ResourceKind::Food:
+        icon = FoodIcon.Get();
+        break;
+    case ResourceKind::Amber:
+        icon = AmberIcon.Get();
+        break;
     }
     if (!icon && CounterIcon) icon = CounterIcon(kind);
     const Vec2 size = Size();
@@ -229,8 +244,8 @@ Vec3 ResourceEffect::PointOf(const GameObject& icon) const {
     return icon.transform().position();
 }
 
-engine::CoroutineHandle ResourceEffect::PlayEffect(std::shared_ptr<const engine::Template> templ, Vec3 startPosition,
-                                                   Vec3 endPosition) {
+engine::CoroutineHandle ResourceEffect::PlayEffect(std::shared_ptr<const engine::Template> templ,
+                                                   Vec3 startPosition, Vec3 endPosition) {
     return StartCoroutine(Flight(std::move(templ), startPosition, endPosition));
 }
 
@@ -265,7 +280,9 @@ engine::Coroutine ResourceEffect::MoveTo(GameObject& gameobject, Vec3 TargetPosi
     engine::Ref<GameObject> object(&gameobject);
     engine::Ref<RectTransform> rect(gameobject.GetComponent<RectTransform>());
     const bool isUi = static_cast<bool>(rect);
-    auto current = [&]() -> Vec3 { return isUi ? Vec3(rect->anchoredPosition()) : object->transform().position(); };
+    auto current = [&]() -> Vec3 {
+        return isUi ? Vec3(rect->anchoredPosition()) : object->transform().position();
+    };
     auto place = [&](Vec3 p) {
         if (isUi)
             rect->SetAnchoredPosition(p.xy());

@@ -75,8 +75,8 @@ public:
     [[nodiscard]] engine::Vec3 PointOf(const engine::GameObject& icon) const;
 
     /// One icon flight (the sequence above), started on this object.
-    engine::CoroutineHandle PlayEffect(std::shared_ptr<const engine::Template> templ, engine::Vec3 startPosition,
-                                       engine::Vec3 endPosition);
+    engine::CoroutineHandle PlayEffect(std::shared_ptr<const engine::Template> templ,
+                                       engine::Vec3 startPosition, engine::Vec3 endPosition);
     /// Moves an object at an even speed to `TargetPosition` over `totaltime`
     /// seconds, one step per frame, stopping if the object is destroyed. A
     /// user-interface object moves its anchored position, any other its

@@ -6,6 +6,7 @@
 #include "engine/json/JsonBuilder.hpp"
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
+#include "game/flow/FlowConnections.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,7 @@ TEST_F(AudioFixture, SwitchesReadFromStoredPreferences) {
         {std::nullopt, 0, true, false},
         {1, 0, true, false},
         {0, 1, false, true},
-        {2, -1, false, false},  // only 1 means on
+        {2, -1, false, false}, // only 1 means on
     };
     for (const auto& c : cases) {
         engine::Prefs::DeleteAll();
@@ -65,12 +66,12 @@ TEST_F(AudioFixture, MainThemeFadesInAtStart) {
     EXPECT_TRUE(music.isPlaying());
     EXPECT_TRUE(music.loop());
     EXPECT_FLOAT_EQ(music.volume(), 0);
-    Run(20);  // 1 s
+    Run(20); // 1 s
     EXPECT_NEAR(music.volume(), 0.5f, 0.03f);
     Run(19);
     EXPECT_LT(music.volume(), 1.0f);
     EXPECT_EQ(audio.fadesIn(), 1);
-    Run(3);  // the fade ends in the frame after it reaches the target
+    Run(3); // the fade ends in the frame after it reaches the target
     EXPECT_FLOAT_EQ(music.volume(), 1.0f);
     EXPECT_EQ(audio.fadesIn(), 0);
 }
@@ -91,7 +92,7 @@ TEST_F(AudioFixture, MusicOffStaysSilentWhileTheFadeStillRaisesTheVolume) {
 // steps of the starting volume), then the new one is put on and climbs back.
 TEST_F(AudioFixture, ChangeFadesOutToZeroThenTheNewClipBackUp) {
     AudioController& audio = Controller();
-    Run(45);  // past the theme's own fade-in at start
+    Run(45); // past the theme's own fade-in at start
     ASSERT_EQ(audio.fadesIn(), 0);
     engine::AudioSource& music = *audio.BackgroundMusic;
     const auto other = Clip("Audio/Win");
@@ -99,7 +100,7 @@ TEST_F(AudioFixture, ChangeFadesOutToZeroThenTheNewClipBackUp) {
     music.SetVolume(0.8f);
     music.Play();
     audio.MainTheme = Clip("Audio/MainScene");
-    audio.ChangeAudio(Audio::MainTheme);  // the first step is this frame's
+    audio.ChangeAudio(Audio::MainTheme); // the first step is this frame's
 
     std::vector<float> volumes;
     int framesToSilence = 0;
@@ -111,7 +112,8 @@ TEST_F(AudioFixture, ChangeFadesOutToZeroThenTheNewClipBackUp) {
     // 2 s of 0.05 s frames: 40 steps of 0.02 (one more for rounding).
     EXPECT_GE(framesToSilence, 39);
     EXPECT_LE(framesToSilence, 41);
-    for (std::size_t i = 1; i < volumes.size(); ++i) EXPECT_LT(volumes[i], volumes[i - 1]) << i;
+    for (std::size_t i = 1; i < volumes.size(); ++i)
+        EXPECT_LT(volumes[i], volumes[i - 1]) << i;
     EXPECT_NEAR(volumes[10], 0.8f - 11 * 0.02f, 1e-3f);
     EXPECT_EQ(music.clip()->path, "Audio/MainScene");
     EXPECT_TRUE(music.isPlaying());
@@ -133,7 +135,7 @@ TEST_F(AudioFixture, FadeOutFromSilenceChangesTheClipAtOnce) {
     engine::AudioSource& music = *audio.BackgroundMusic;
     music.SetClip(Clip("Audio/Win"));
     music.SetVolume(0);
-    audio.ChangeAudio(Audio::None);  // no clip for None: the channel goes empty
+    audio.ChangeAudio(Audio::None); // no clip for None: the channel goes empty
     EXPECT_FALSE(music.clip());
     audio.ChangeAudio(Audio::MainTheme);
     ASSERT_TRUE(music.clip());
@@ -158,7 +160,7 @@ TEST_F(AudioFixture, SwitchMusicTwiceStoresOffThenOnAndKeepsPlaying) {
     audio.SwitchMusic();
     EXPECT_FALSE(audio.IsBGMOn);
     EXPECT_EQ(music.state(), AudioSourceState::Stopped);
-    Restart();  // stored, not only held in memory
+    Restart(); // stored, not only held in memory
     EXPECT_EQ(engine::Prefs::GetInt("BGM", -1), 0);
     audio.SwitchMusic();
     EXPECT_TRUE(audio.IsBGMOn);
@@ -242,13 +244,13 @@ TEST_F(AudioFixture, TeaserPausesTheMusicAndResumesWhereItWas) {
     EXPECT_DOUBLE_EQ(music.time(), at);
 
     audio.SetToTeaser(true);
-    audio.SwitchMusic();  // off during the teaser: it stays silent after it
+    audio.SwitchMusic(); // off during the teaser: it stays silent after it
     audio.SetToTeaser(false);
     EXPECT_FALSE(music.isPlaying());
 }
 
 TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
-    EXPECT_TRUE(AudioDump().is_null());  // no controller: no section, none made
+    EXPECT_TRUE(AudioDump().is_null()); // no controller: no section, none made
     EXPECT_FALSE(AudioController::IsQuitting());
     EXPECT_TRUE(engine_->FindObjectsOfType<AudioController>().empty());
 
@@ -263,11 +265,13 @@ TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
     ASSERT_EQ(first["effects"].size(), 2u);
     EXPECT_EQ(first["effects"][0]["name"], "OpenUIButtonSE");
     EXPECT_EQ(first["effects"][1]["name"], "CloseUISE");
-    EXPECT_NEAR(first["effects"][1]["time"].get<double>() - first["effects"][0]["time"].get<double>(), 0.15, 1e-6);
+    EXPECT_NEAR(first["effects"][1]["time"].get<double>() - first["effects"][0]["time"].get<double>(), 0.15,
+                1e-6);
     EXPECT_TRUE(AudioDump()["effects"].empty());
 
     // A long run with no dump keeps the newest effects and counts the rest.
-    for (std::size_t i = 0; i < AudioController::kPlayedEffectsKept + 5; ++i) audio.PlaySE(SoundEffect::Bling);
+    for (std::size_t i = 0; i < AudioController::kPlayedEffectsKept + 5; ++i)
+        audio.PlaySE(SoundEffect::Bling);
     const auto many = AudioDump();
     EXPECT_EQ(many["effects"].size(), AudioController::kPlayedEffectsKept);
     EXPECT_EQ(many["effectsDropped"], 5);
@@ -278,7 +282,7 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
-    EXPECT_TRUE(engine_->FindObjectsOfType<AudioController>().empty());  // no music while signing in
+    EXPECT_TRUE(engine_->FindObjectsOfType<AudioController>().empty()); // no music while signing in
 
     ASSERT_TRUE(engine_->LoadScene("Scenes/MainScene"));
     Run(1);
@@ -288,7 +292,7 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
 
     PlayerConnections::Current().PlaySE("Jump");
     EXPECT_EQ(found.front()->SoundEffect->clip()->path, "Audio/Jump");
-    PlayerConnections::Current().PlaySE("Jumping");  // no such effect: nothing changes
+    PlayerConnections::Current().PlaySE("Jumping"); // no such effect: nothing changes
     EXPECT_EQ(found.front()->SoundEffect->clip()->path, "Audio/Jump");
     EXPECT_EQ(found.front()->playedEffects().size(), 1u);
 
@@ -296,6 +300,30 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
     ASSERT_TRUE(engine_->LoadScene("Scenes/MainScene"));
     EXPECT_EQ(engine_->FindObjectsOfType<AudioController>(), found);
+}
+
+} // namespace
+} // namespace atl::game::testing
+
+namespace atl::game::testing {
+namespace {
+
+// The flow's start (GameState.Init) clears the quit guard of a controller
+// that went away, so the next access makes a new one; the switches come back
+// from the preferences.
+TEST_F(AudioFixture, TheFlowsResetBringsTheControllerBack) {
+    AudioController& first = Controller();
+    first.SwitchSE();
+    engine_->DestroyImmediate(&first.gameObject());
+    EXPECT_TRUE(AudioController::IsQuitting());
+    EXPECT_EQ(AudioController::TryGet(), nullptr);
+
+    FlowConnections::Defaults().ResetAudioController();
+    EXPECT_FALSE(AudioController::IsQuitting());
+    AudioController* again = AudioController::TryGet();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsSEOn);
+    EXPECT_TRUE(again->IsBGMOn);
 }
 
 } // namespace

@@ -45,7 +45,8 @@ protected:
 
     /// Frames of `dt` seconds (a manual clock).
     void Run(int frames, float dt = 0.05f) {
-        for (int i = 0; i < frames; ++i) engine_->Step(dt);
+        for (int i = 0; i < frames; ++i)
+            engine_->Step(dt);
     }
     /// The controller, created and through its first frame.
     AudioController& Controller() {

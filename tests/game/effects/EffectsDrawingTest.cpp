@@ -49,7 +49,8 @@ TEST(EffectsDrawing, FlyingIconsAndTheFeedingEffectAreDrawnWhereTheyAre) {
     engine::Engine engine;
     engine.AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
     std::string error;
-    auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720}, &error);
+    auto sdl = engine::SdlRenderer::Create(
+        {.target = engine::SdlTarget::Surface, .width = 1280, .height = 720}, &error);
     ASSERT_TRUE(sdl) << error;
     auto& render = engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
     render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
@@ -70,7 +71,8 @@ TEST(EffectsDrawing, FlyingIconsAndTheFeedingEffectAreDrawnWhereTheyAre) {
     effect.PlayFeedEffect(animal->transform());
     effect.PlayAmberEffect(3, Vec3{900, 200, 0});
     effect.PlaySeedEffect(3, Vec3{300, 500, 0});
-    for (int i = 0; i < 14; ++i) engine.Step(0.05f);  // every icon out, scattering
+    for (int i = 0; i < 14; ++i)
+        engine.Step(0.05f); // every icon out, scattering
 
     const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "effects_in_flight.png";
     render.RequestScreenshot(file, engine.frameCount() + 1);
@@ -81,14 +83,15 @@ TEST(EffectsDrawing, FlyingIconsAndTheFeedingEffectAreDrawnWhereTheyAre) {
     ASSERT_EQ(effect.transform().childCount(), 6u);
     for (std::size_t i = 0; i < effect.transform().childCount(); ++i) {
         GameObject& icon = effect.transform().GetChild(i).gameObject();
-        const Vec3 p = effect.PointOf(icon);  // canvas units are screen pixels at 1280×720
+        const Vec3 p = effect.PointOf(icon); // canvas units are screen pixels at 1280×720
         EXPECT_GT(Painted(shot, static_cast<int>(p.x), static_cast<int>(p.y), 12), 300) << icon.name();
     }
     // The heart rises above the animal's feet.
     auto* camera = engine::Camera::main();
     const Vec3 feet = camera->WorldToScreenPoint(animal->transform().position());
     int above = 0;
-    for (int dy = 60; dy <= 160; dy += 20) above += Painted(shot, static_cast<int>(feet.x), static_cast<int>(feet.y) + dy, 10);
+    for (int dy = 60; dy <= 160; dy += 20)
+        above += Painted(shot, static_cast<int>(feet.x), static_cast<int>(feet.y) + dy, 10);
     EXPECT_GT(above, 200);
     // Far from everything: the sky.
     EXPECT_EQ(Painted(shot, 640, 700, 10), 0);

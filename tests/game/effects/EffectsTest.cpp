@@ -71,7 +71,8 @@ protected:
     }
 
     void Run(int frames, float dt = 0.05f) {
-        for (int i = 0; i < frames; ++i) engine_->Step(dt);
+        for (int i = 0; i < frames; ++i)
+            engine_->Step(dt);
     }
 
     /// A 1280×720 canvas with the effect stretched over it.
@@ -111,7 +112,7 @@ TEST_F(EffectsTest, ShuffleKeepsTheListAndItsElements) {
     auto sorted = names;
     auto& shuffled = GeneralFunction::ShuffleList(names);
     EXPECT_EQ(&shuffled, &names);
-    EXPECT_NE(names, sorted);  // 1 in 40320 to stay in order by chance; fixed seed
+    EXPECT_NE(names, sorted); // 1 in 40320 to stay in order by chance; fixed seed
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, sorted);
 }
@@ -142,9 +143,9 @@ TEST_F(EffectsTest, BoomInHidesForTheDelayThenDropsSquashesAndSettlesExactly) {
 
     // 0.05 s frames: hidden through the delay.
     EXPECT_FALSE(ground->activeSelf());
-    Run(7);  // 0.35 s
+    Run(7); // 0.35 s
     EXPECT_FALSE(ground->activeSelf());
-    Run(1);  // 0.4 s: shown, high and thin
+    Run(1); // 0.4 s: shown, high and thin
     ASSERT_TRUE(ground->activeSelf());
     const Vec3 first = ground->transform().localPosition();
     EXPECT_GT(first.y, origin.y + 0.5f);
@@ -158,7 +159,7 @@ TEST_F(EffectsTest, BoomInHidesForTheDelayThenDropsSquashesAndSettlesExactly) {
         const Vec3 scale = ground->transform().localScale();
         squashed = squashed || scale.x > scale.y;
     }
-    EXPECT_NEAR(lowest, origin.y - 0.3f, 0.06f);  // dips below its place
+    EXPECT_NEAR(lowest, origin.y - 0.3f, 0.06f); // dips below its place
     EXPECT_TRUE(squashed);
     // About 0.5 s after it appeared it is exactly home.
     EXPECT_EQ(ground->transform().localPosition(), origin);
@@ -172,7 +173,7 @@ TEST_F(EffectsTest, BoomInOfADestroyedObjectStops) {
     runner->StartCoroutine(GeneralFunction::BoomIn(*ground, 0.0f));
     Run(2);
     engine_->DestroyImmediate(ground);
-    Run(15);  // would touch freed memory (sanitizers) if it went on
+    Run(15); // would touch freed memory (sanitizers) if it went on
     EXPECT_EQ(tile->transform().childCount(), 0u);
 }
 
@@ -180,7 +181,7 @@ TEST_F(EffectsTest, MoveToReachesTheTargetAtAnEvenPaceWithoutOvershooting) {
     GameObject* holder = GameObject::Create("Holder");
     auto* runner = holder->AddComponent<Runner>();
     GameObject* mover = GameObject::Create("Mover", &holder->transform());
-    holder->transform().SetLocalPosition({100, 100, 0});  // local, not world
+    holder->transform().SetLocalPosition({100, 100, 0}); // local, not world
     const Vec3 target{4, -3, 0};
     runner->StartCoroutine(GeneralFunction::MoveTo(*mover, target, 1.0f));
     std::vector<float> distances;
@@ -242,7 +243,7 @@ TEST_F(EffectsTest, OnEnterDestroyRemovesTheObjectAtTheFinalState) {
     layer.AddTransition("Play", "End");
     engine::Ref<GameObject> object(GameObject::Create("Poof"));
     object->AddComponent<engine::Animator>(controller);
-    Run(9);  // 0.45 s
+    Run(9); // 0.45 s
     EXPECT_TRUE(object);
     Run(3);
     EXPECT_FALSE(object);
@@ -271,7 +272,7 @@ TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
     const double t0 = engine_->time();
     effect.PlayAmberEffect(5, start);
     EXPECT_EQ(effect.flightsInProgress(), 5);
-    EXPECT_EQ(effect.transform().childCount(), 0u);  // each waits before it shows
+    EXPECT_EQ(effect.transform().childCount(), 0u); // each waits before it shows
 
     std::map<std::uint64_t, IconTrace> traces;
     std::map<std::uint64_t, engine::Ref<GameObject>> refs;
@@ -288,7 +289,8 @@ TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
                 trace.firstSeen = now;
                 trace.start = p;
             }
-            if (now - trace.firstSeen < 0.5) trace.farthestFromStart = std::max(trace.farthestFromStart, Vec3::Distance(p, start));
+            if (now - trace.firstSeen < 0.5)
+                trace.farthestFromStart = std::max(trace.farthestFromStart, Vec3::Distance(p, start));
             trace.last = p;
         }
         for (auto& [id, trace] : traces) {
@@ -303,7 +305,7 @@ TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
         EXPECT_LE(trace.farthestFromStart, 200 * std::sqrt(2.0f) + 1e-3f);
         ASSERT_GE(trace.gone, 0) << "an icon never ended";
         EXPECT_GE(trace.gone, 1.45 - 1e-6);
-        EXPECT_LE(trace.gone, 2.15 + 0.1);  // the frame it ends in, and the one its removal shows
+        EXPECT_LE(trace.gone, 2.15 + 0.1); // the frame it ends in, and the one its removal shows
         ExpectNear(trace.last, counter, 1e-2f, "reached the counter");
     }
     EXPECT_EQ(effect.flightsInProgress(), 0);
@@ -337,23 +339,27 @@ TEST_F(EffectsTest, FlightsFromAWorldObjectStartAtItsScreenPoint) {
 
     GameObject* tile = GameObject::Create("Tile");
     tile->transform().SetPosition({3, -1, 0});
-    ExpectNear(effect.ScenePositionToScreenPosition(tile->transform()), {640, 360, 0}, 1e-2f, "camera centre");
+    ExpectNear(effect.ScenePositionToScreenPosition(tile->transform()), {640, 360, 0}, 1e-2f,
+               "camera centre");
     tile->transform().SetPosition(camera->ViewportToWorldPoint({0.25f, 0.75f, 10}));
     const Vec3 point = effect.ScenePositionToScreenPosition(tile->transform());
     ExpectNear(point, {320, 540, 0}, 1e-2f, "quarter across, three quarters up");
 
     effect.PlayFoodEffect(1, tile->transform());
-    Run(11);  // past the longest wait: shown, scattering from the tile's point
+    Run(11); // past the longest wait: shown, scattering from the tile's point
     ASSERT_EQ(effect.transform().childCount(), 1u);
     EXPECT_EQ(effect.transform().GetChild(0).gameObject().name(), "FlyingFood");
-    EXPECT_LE(Vec3::Distance(effect.PointOf(effect.transform().GetChild(0).gameObject()), point), 200 * std::sqrt(2.0f));
+    EXPECT_LE(Vec3::Distance(effect.PointOf(effect.transform().GetChild(0).gameObject()), point),
+              200 * std::sqrt(2.0f));
 }
 
 TEST_F(EffectsTest, CounterComesFromTheFieldThenTheScreensLookupThenTheTop) {
     ResourceEffect& effect = MakeEffect();
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {640, 680, 0}, 1e-3f, "no counter: top centre");
     engine::RectTransform* looked = CounterAt({200, 650});
-    ResourceEffect::CounterIcon = [&](ResourceKind kind) { return kind == ResourceKind::Seed ? looked : nullptr; };
+    ResourceEffect::CounterIcon = [&](ResourceKind kind) {
+        return kind == ResourceKind::Seed ? looked : nullptr;
+    };
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {200, 650, 0}, 1e-3f, "screens' lookup");
     effect.SeedIcon = CounterAt({520, 660});
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {520, 660, 0}, 1e-3f, "own field first");
@@ -375,13 +381,13 @@ TEST_F(EffectsTest, EffectMoveToMovesUiPointsOrWorldPositionsAndStopsOnDestroy) 
 
     effect.StartCoroutine(ResourceEffect::MoveTo(*icon, {400, 500, 0}, 0.5f));
     effect.StartCoroutine(ResourceEffect::MoveTo(*sparkle, {6, 8, 0}, 1.0f));
-    Run(5);  // 0.25 s: half of the icon's way, a quarter of the sparkle's
+    Run(5); // 0.25 s: half of the icon's way, a quarter of the sparkle's
     ExpectNear(Vec3(rect->anchoredPosition()), {250, 300, 0}, 1e-2f, "icon halfway");
     ExpectNear(sparkle->transform().position(), {1.5f, 2, 0}, 1e-3f, "sparkle a quarter");
     Run(6);
     ExpectNear(Vec3(rect->anchoredPosition()), {400, 500, 0}, 1e-3f, "icon there");
     engine_->DestroyImmediate(sparkle);
-    Run(20);  // the sparkle's sequence must not touch it again
+    Run(20); // the sparkle's sequence must not touch it again
     EXPECT_EQ(parent->transform().childCount(), 0u);
     effect.StartCoroutine(ResourceEffect::MoveTo(*icon, {0, 0, 0}, 0));
     ExpectNear(Vec3(rect->anchoredPosition()), {0, 0, 0}, 1e-3f, "no time: at once");
@@ -396,7 +402,8 @@ TEST_F(EffectsTest, EffectGraphicsLetTapsThrough) {
         std::vector<engine::Graphic*> graphics;
         copy->GetComponentsInChildren(graphics, true);
         ASSERT_FALSE(graphics.empty()) << templ->path;
-        for (auto* graphic : graphics) EXPECT_FALSE(graphic->raycastTarget()) << templ->path;
+        for (auto* graphic : graphics)
+            EXPECT_FALSE(graphic->raycastTarget()) << templ->path;
     }
 }
 
@@ -410,7 +417,7 @@ TEST_F(EffectsTest, FeedEffectSitsOnTheAnimalAndRemovesItself) {
     EXPECT_EQ(feed->transform().localPosition(), Vec3(0, 0.9f, 0));
     Run(10);
     ASSERT_TRUE(feed);
-    EXPECT_GT(feed->transform().localPosition().y, 0.9f);  // rising
+    EXPECT_GT(feed->transform().localPosition().y, 0.9f); // rising
     Run(12);
     EXPECT_FALSE(feed);
     EXPECT_EQ(animal->transform().childCount(), 0u);
