@@ -17,6 +17,8 @@
 #include "engine/render/SdlRenderer.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
+#include "game/audio/AudioController.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
@@ -234,6 +236,8 @@ int main(int argc, char** argv) {
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
+    atl::game::ConnectAudio(engine);
+    atl::game::RegisterEffectTemplates(engine.resources());
     if (demo == "engine") {
         atl::app::RegisterEngineDemo(engine);
         engine.LoadScene(atl::app::kEngineDemoScenePath);
