@@ -17,6 +17,8 @@
 #include "engine/render/SdlRenderer.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
+#include "game/audio/AudioController.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
@@ -236,6 +238,8 @@ int main(int argc, char** argv) {
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
     if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
+    atl::game::ConnectAudio(engine);
+    atl::game::RegisterEffectTemplates(engine.resources());
     if (demo == "engine") {
         atl::app::RegisterEngineDemo(engine);
         engine.LoadScene(atl::app::kEngineDemoScenePath);

@@ -1,6 +1,7 @@
 // The screens' per-frame and per-tap costs: one refresh of the main screen
 // (counters, battery countdown, red dots) with the counts and the clock
-// moving every frame as in play, and with nothing changing; opening a
+// moving every frame as in play, and with nothing changing; a whole frame of
+// the screens with the main screen open; opening a
 // cached screen (a pop-up over the main screen, closed again), and opening a
 // screen whose instance was released (its template built again). Run with
 //   atoll_bench_screens --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -85,6 +86,23 @@ void BM_MainScreenRefreshStill(benchmark::State& state) {
     for (auto _ : state) main->Refresh();
 }
 BENCHMARK(BM_MainScreenRefreshStill)->Unit(benchmark::kMicrosecond);
+
+void BM_MainScreenWholeFrame(benchmark::State& state) {
+    // Everything the screens do in a frame of play with the main screen open
+    // (its refresh, every label's language check, the loading indicator's
+    // step), drawing left out: no renderer.
+    Screens s;
+    auto* main = s.manager->GetController<game::UIMain>(game::UITAG::UIMain);
+    main->Show();
+    s.engine.Step(1.0f / 60);
+    std::int32_t amber = 0;
+    for (auto _ : state) {
+        s.player->PlayerData->amber = ++amber;
+        s.clock->Advance(std::chrono::microseconds(16667));
+        s.engine.Step(1.0f / 60);
+    }
+}
+BENCHMARK(BM_MainScreenWholeFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCachedScreen(benchmark::State& state) {
     Screens s;

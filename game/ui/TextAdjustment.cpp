@@ -11,9 +11,14 @@
 namespace atl::game {
 namespace {
 
+/// The player controller if one runs; never creates one. Every label asks
+/// each frame, so the one found is kept (a reference that reads null once
+/// it is gone) instead of searching the scenes each time.
 const PlayerController* RunningPlayer() {
     if (PlayerController::IsQuitting()) return nullptr;
-    return engine::FindObjectOfType<PlayerController>();
+    static engine::Ref<PlayerController> found;
+    if (!found) found = engine::FindObjectOfType<PlayerController>();
+    return found.Get();
 }
 
 } // namespace
@@ -62,10 +67,12 @@ void TextAdjustment::Refresh() {
 }
 
 void TextAdjustment::Update() {
-    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
-    if (!isGameplay || !isGameplay()) return;
+    // The language is compared first: asking whether the game is in play
+    // costs more, and the answer only matters once the language changed.
     const PlayerController* player = RunningPlayer();
-    if (player && player->PlayerData && player->PlayerData->langguage != CurrentLanguage) Refresh();
+    if (!player || !player->PlayerData || player->PlayerData->langguage == CurrentLanguage) return;
+    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
+    if (isGameplay && isGameplay()) Refresh();
 }
 
 } // namespace atl::game

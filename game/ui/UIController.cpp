@@ -100,16 +100,18 @@ void UIController::ReleaseUnuesdUI(UITAG tag) {
     }
     removeList.push_back(tag);
     if (n < kMaxLoaded) return;
-    const UITAG oldest = removeList.front();
-    removeList.pop_front();
-    if (auto gone = UIComponent.find(oldest); gone != UIComponent.end()) {
-        if (engine::GameObject* object = gone->second.Get()) {
-            // A released screen must not linger on the stack as a dead entry.
-            auto* released = object->GetComponent<UIControllerBasic>();
-            std::erase_if(UIStack, [&](const auto& ref) { return ref.Get() == released; });
-            engine::Destroy(object);
-        }
-        UIComponent.erase(gone);
+    // Release the least recently requested screen that is not showing: an
+    // open screen destroyed under the player's finger would vanish with
+    // its half-done work. (Every one of them open: keep them all for now.)
+    for (auto victim = removeList.begin(); victim != removeList.end(); ++victim) {
+        if (*victim == tag) continue;
+        auto gone = UIComponent.find(*victim);
+        engine::GameObject* object = gone != UIComponent.end() ? gone->second.Get() : nullptr;
+        if (object && object->activeSelf()) continue;
+        if (object) engine::Destroy(object);
+        if (gone != UIComponent.end()) UIComponent.erase(gone);
+        removeList.erase(victim);
+        return;
     }
 }
 
@@ -232,10 +234,18 @@ void UIController::PlaySE(std::string_view name) {
     if (const auto& play = PlayerConnections::Current().PlaySE) play(name);
 }
 
+bool UIController::CallOutstanding() {
+    if (RTDBConnection::IsQuitting()) return false;
+    // Asked every step: the gateway found is kept rather than searched for.
+    static engine::Ref<RTDBConnection> found;
+    if (!found) found = engine::FindObjectOfType<RTDBConnection>();
+    const RTDBConnection* gateway = found.Get();
+    return gateway && gateway->IsWaiting();
+}
+
 void UIController::FixedUpdate() {
     if (gameMode_ != GameMode::Normal) return;
-    const RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : engine::FindObjectOfType<RTDBConnection>();
-    if (!gateway || !gateway->IsWaiting()) return;
+    if (!CallOutstanding()) return;
     if (FindOpen(UITAG::UIGameBoy)) return;
     if (UIControllerBasic* loading = CreateUIController(UITAG::UILoading)) {
         if (!loading->IsShow()) loading->Show();

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.hpp"
 #include "game/ui/UIController.hpp"
 
+#include <algorithm>
+
 namespace atl::game {
 
 void UIControllerBasic::Show() {
@@ -46,6 +48,10 @@ void UIControllerBasic::SwitchUIState(bool IsShow) {
             manager->PushToUIStack(this);
             break;
         case UIType::Normal:
+            // Everything else is closed. A normal screen already on the stack
+            // (the main screen beneath a pop-up) leaves it quietly first:
+            // closing it with the rest would hide the very screen being opened.
+            std::erase_if(manager->UIStack, [this](const auto& ref) { return ref.Get() == this; });
             manager->PopAllFromUIStack();
             manager->PushToUIStack(this);
             break;

@@ -2,16 +2,14 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
-#include "game/gateway/RTDBConnection.hpp"
+#include "game/ui/UIController.hpp"
 
 namespace atl::game {
 
 void UILoading::Update() {
     UIControllerBasic::Update();
     transform().SetAsLastSibling();
-    const RTDBConnection* gateway =
-        RTDBConnection::IsQuitting() ? nullptr : engine::FindObjectOfType<RTDBConnection>();
-    if (!gateway || !gateway->IsWaiting()) Close();
+    if (!UIController::CallOutstanding()) Close();
 }
 
 } // namespace atl::game

@@ -117,6 +117,21 @@ TEST_F(UIControllerTest, ClosingAStackedScreenBringsBackTheScreenBeneathBoth) {
     EXPECT_GT(main->updatePages, before);
 }
 
+TEST_F(UIControllerTest, OpeningTheNormalScreenBeneathAPopUpClosesThePopUpAndKeepsItOpen) {
+    RegisterProbe(UITAG::UIMain, UIType::Normal, true);
+    RegisterProbe(UITAG::UIMission, UIType::PopUp);
+    ProbeScreen* main = Probe(UITAG::UIMain);
+    ProbeScreen* popup = Probe(UITAG::UIMission);
+    main->Show();
+    popup->Show();
+    sounds.clear();
+    main->Show();
+    EXPECT_TRUE(main->IsShow());
+    EXPECT_FALSE(popup->IsShow());
+    EXPECT_EQ(Stack(), (std::vector<game::UIControllerBasic*>{main}));
+    EXPECT_EQ(Count("CloseUISE"), 1) << "only the pop-up closed";
+}
+
 TEST_F(UIControllerTest, ShowingTheCurrentScreenAgainChangesNothing) {
     RegisterProbe(UITAG::UIMission, UIType::PopUp);
     ProbeScreen* screen = Probe(UITAG::UIMission);
@@ -178,6 +193,21 @@ TEST_F(UIControllerTest, TheLeastRecentlyRequestedOfTwentyOneScreensIsReleased) 
     EXPECT_EQ(cached->contents, "kept");
     EXPECT_EQ(Probe(UITAG::UIMapInfo), mapInfo);
     EXPECT_EQ(mapInfo->contents, "old");
+}
+
+TEST_F(UIControllerTest, AnOpenScreenIsNotReleasedTheNextOldestIs) {
+    std::vector<UITAG> tags;
+    for (int i = 2; i <= 22; ++i) tags.push_back(static_cast<UITAG>(i));
+    for (UITAG tag : tags) RegisterProbe(tag, UIType::StackedNormal);
+    ProbeScreen* open = Probe(tags[0]);
+    open->Show();
+    for (std::size_t i = 1; i < 20; ++i) ASSERT_NE(Probe(tags[i]), nullptr);
+    ASSERT_EQ(manager->removeList.front(), tags[0]);
+    ASSERT_NE(Probe(tags[20]), nullptr);  // the 21st
+    EXPECT_EQ(manager->FindLoaded(tags[0]), open) << "the open screen stays";
+    EXPECT_TRUE(open->IsShow());
+    EXPECT_EQ(manager->FindLoaded(tags[1]), nullptr) << "the next oldest went instead";
+    EXPECT_EQ(manager->removeList.size(), 20u);
 }
 
 TEST_F(UIControllerTest, ACachedScreenSurvivesClosingWithItsContents) {
