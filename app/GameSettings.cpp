@@ -1,5 +1,7 @@
 #include "app/GameSettings.hpp"
 
+#include "engine/core/LocalFile.hpp"
+
 #include "game/tables/GlobalDefine.hpp"
 
 #include <toml++/toml.h>
@@ -91,10 +93,12 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
     std::vector<std::string> found;
     std::string why;
     std::optional<double> timeout;
+    std::optional<double> maxAnswerKb;
 
     TableReader backendTable(root, "backend", why, found);
     backendTable.Text("url", read.hosted.baseUrl);
     backendTable.Number("timeout", timeout);
+    backendTable.Number("max_answer_kb", maxAnswerKb);
     backendTable.Bool("emulate_providers", read.hosted.emulateProviders);
     backendTable.Text("google_web_client_id", read.hosted.googleWebClientId);
     backendTable.Text("google_account", read.hosted.googleAccount);
@@ -105,7 +109,14 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
         if (auto ms = Timeout(*timeout)) read.hosted.timeout = *ms;
         else backendTable.Fail("backend.timeout", "must be a number of seconds above 0");
     }
-    backendTable.WarnUnknown({"url", "timeout", "emulate_providers", "google_web_client_id", "google_account"});
+    if (why.empty() && maxAnswerKb) {
+        // Whole kilobytes, from one to a gigabyte.
+        if (*maxAnswerKb >= 1 && *maxAnswerKb <= 1024.0 * 1024.0 && std::trunc(*maxAnswerKb) == *maxAnswerKb)
+            read.hosted.maxAnswerBytes = static_cast<std::size_t>(*maxAnswerKb) * 1024u;
+        else backendTable.Fail("backend.max_answer_kb", "must be a whole number of kilobytes from 1 to 1048576");
+    }
+    backendTable.WarnUnknown(
+        {"url", "timeout", "max_answer_kb", "emulate_providers", "google_web_client_id", "google_account"});
 
     TableReader developerTable(root, "developer", why, found);
     developerTable.Text("account", read.developerAccount);
@@ -126,16 +137,14 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
 
 bool LoadSettingsFile(const std::filesystem::path& file, GameSettings& settings, std::string& error,
                       std::vector<std::string>& warnings) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    // Only a regular file: a FIFO in its place would hold the start forever.
+    engine::LocalFileText text = engine::ReadLocalFile(file, 1u << 20);
+    if (text.status == engine::LocalFileText::Status::Missing) return true;
+    if (!text.ok()) {
+        error = file.string() + ": cannot be read (" + text.error + ")";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSettings(text.str(), file.string(), settings, error, warnings);
+    return ParseSettings(text.text, file.string(), settings, error, warnings);
 }
 
 bool ApplyOverrides(GameSettings& settings, const SettingsOverrides& overrides, std::string& error) {

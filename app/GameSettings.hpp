@@ -18,6 +18,7 @@ namespace atl::game {
 ///     [backend]
 ///     url = "http://127.0.0.1:8080"   # an atoll-server; none: no game server
 ///     timeout = 30                    # seconds per request, above 0
+///     max_answer_kb = 4096            # the largest answer taken, in kilobytes
 ///     emulate_providers = true        # desktop Google sign-in through the server
 ///     google_web_client_id = "..."
 ///     google_account = "ann"          # the desktop Google account; none: the OS user name

@@ -3,6 +3,7 @@
 // (or, headless, until --frames have run).
 
 #include "app/GameSettings.hpp"
+#include "app/ScriptedPlay.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
@@ -84,8 +85,11 @@ int main(int argc, char** argv) {
                    "Desktop Google sign-in through the server's emulated provider (true/false)");
     cli.add_option("--google-web-client-id", overrides.googleWebClientId, "The game's Google web client identifier");
     cli.add_flag("--developer", overrides.developer, "Offer the developer sign-in");
+    atl::game::ScriptedPlay play;
+    play.AddOptions(cli);
     cli.set_version_flag("--version", ATOLL_VERSION);
     CLI11_PARSE(cli, argc, argv);
+    if (const int rc = play.Prepare(); rc != 0) return rc;
 
     if (!headless && !HasDisplay()) {
         std::cerr << "atoll: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -94,8 +98,8 @@ int main(int argc, char** argv) {
     }
     if (!dataDir.empty()) {
         Paths::SetDataDirOverride(dataDir);
-        if (!Paths::EnsureDir(dataDir)) {
-            std::cerr << "atoll: cannot create the data folder " << dataDir << "\n";
+        if (std::string reason; !Paths::EnsureDir(dataDir, &reason)) {
+            std::cerr << "atoll: cannot use the data folder: " << reason << "\n";
             return 2;
         }
     }
@@ -166,11 +170,13 @@ int main(int argc, char** argv) {
     atl::game::RegisterFlowScenes(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
 
+    play.Attach(engine);
     RunOptions run;
     run.paced = !fast;
     run.frameDuration = dt;
     run.maxFrames = frames;
     const auto ran = engine.Run(run);
+    const int played = play.Finish();
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
@@ -178,5 +184,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     Log::Debug("atoll: stopped after " + std::to_string(ran) + " frames");
-    return 0;
+    return played;
 }

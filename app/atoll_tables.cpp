@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     atl::game::DesignTablesResult result = atl::game::DesignTables::Load(folder);
+    for (const std::string& warning : result.warnings) std::cerr << "warning: " << warning << '\n';
     if (!result.ok()) {
         std::cerr << result.error << '\n';
         return 1;

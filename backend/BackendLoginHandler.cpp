@@ -34,7 +34,8 @@ std::string BackendLoginHandler::GoogleWebClientId() {
     return WebClientIdSlot();
 }
 
-void BackendLoginHandler::ReportFailure() {
+void BackendLoginHandler::ReportFailure(std::string reason) {
+    failureReason = std::move(reason);
     // Cleared first: each operation reports once, even if the notice starts another.
     auto fail = std::move(backendLoginFail);
     backendLoginFail = nullptr;
@@ -43,6 +44,7 @@ void BackendLoginHandler::ReportFailure() {
 }
 
 void BackendLoginHandler::BackendLoginFinish(const User&) {
+    failureReason.clear();
     auto success = std::move(backendLoginSuccess);
     backendLoginSuccess = nullptr;
     backendLoginFail = nullptr;
@@ -86,7 +88,7 @@ engine::Coroutine BackendLoginHandler::RunAfterSilenceSignIn() {
             ReportFailure();
         } else if (task->IsFaulted()) {
             engine::Log::Debug("Formal sign in error faulted : " + task->ErrorText());
-            ReportFailure();
+            ReportFailure(task->ErrorText());
         } else {
             engine::Log::Debug("Formal sign in success");
             SignInWithGoogleAccount(task->Result().idToken, "");
@@ -102,7 +104,7 @@ void BackendLoginHandler::SignInWithGoogleAccount(const std::string& id, const s
             ReportFailure();
         } else if (task->IsFaulted()) {
             engine::Log::Error("SignInWithCredentialAsync encountered an error: " + task->ErrorText());
-            ReportFailure();
+            ReportFailure(task->ErrorText());
         } else {
             if (auto user = auth->CurrentUser(); user && !user->userId.empty()) {
                 Analytics::SetUserId(user->userId);
@@ -126,7 +128,7 @@ void BackendLoginHandler::SignInAnonymously() {
             ReportFailure();
         } else if (task->IsFaulted()) {
             engine::Log::Error("SignInAnonymouslyAsync encountered an error: " + task->ErrorText());
-            ReportFailure();
+            ReportFailure(task->ErrorText());
         } else {
             BackendLoginFinish(task->Result());
         }
@@ -164,6 +166,7 @@ void BackendLoginHandler::HandleSignInWithUser(const std::shared_ptr<AsyncTask<U
             engine::Log::Error("Backend authentication was canceled.");
         } else if (done->IsFaulted()) {
             engine::Log::Error("Backend authentication failed: " + done->ErrorText());
+            lastError_ = done->ErrorText();
         } else {
             user = done->Result();
             engine::Log::Debug("Backend authentication completed.");
@@ -179,7 +182,7 @@ void BackendLoginHandler::OnFinishAppleBackendLogin(const std::optional<User>& u
     if (user) {
         BackendLoginFinish(*user);
     } else {
-        ReportFailure();
+        ReportFailure(std::exchange(lastError_, {}));
     }
 }
 

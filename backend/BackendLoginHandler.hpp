@@ -26,6 +26,9 @@ public:
     std::shared_ptr<Auth> auth;
     Notification backendLoginFail;
     Notification backendLoginSuccess;
+    /// Why the last operation failed (the sign-in's own error text, never a
+    /// token); empty after a success or a cancel.
+    std::string failureReason;
 
     /// The game's Google web client identifier, a setting (empty until set).
     static void SetGoogleWebClientId(std::string id);
@@ -47,7 +50,7 @@ private:
                               const std::function<void(std::optional<User>)>& userCallback);
     void OnFinishAppleBackendLogin(const std::optional<User>& user);
     void BackendLoginFinish(const User& user);
-    void ReportFailure();
+    void ReportFailure(std::string reason = {});
 
     /// Runs `then` with the finished task on the main loop while this handler lives.
     template <class T>
@@ -59,6 +62,8 @@ private:
                                      if (self) then(done);
                                  });
     }
+
+    std::string lastError_;
 };
 
 } // namespace atl::backend

@@ -28,7 +28,7 @@ bool HostedService::Install(const HostedServiceSettings& settings, std::string* 
         if (error) *error = "the request time-out must be positive";
         return false;
     }
-    auto client = std::make_shared<HttpClient>(settings.timeout);
+    auto client = std::make_shared<HttpClient>(settings.timeout, settings.maxAnswerBytes);
     auto& store = engine::CredentialStore::Default();
     auto auth = std::make_shared<HttpAuth>(client, url, store);
     auto transport = std::make_shared<HttpTransport>(client, url);

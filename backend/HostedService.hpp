@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/HttpClient.hpp"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -12,6 +14,8 @@ struct HostedServiceSettings {
     std::string baseUrl;
     /// Bound on each request.
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    /// The largest answer body taken; a larger answer fails its call.
+    std::size_t maxAnswerBytes = HttpClient::kDefaultMaxAnswerBytes;
     /// Desktop Google sign-in through the server's emulated provider.
     bool emulateProviders = true;
     /// The desktop Google account; empty: the operating-system user name.

@@ -1,12 +1,15 @@
 #include "backend/HttpAuth.hpp"
 
 #include "engine/core/Clock.hpp"
+#include "engine/core/JsonDepth.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/CredentialStore.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <utility>
 
 namespace atl::backend {
@@ -19,46 +22,86 @@ std::string StringField(const Json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+constexpr long long kLongestLifetime = 24 * 60 * 60;
+
 /// A token's lifetime is held within [0, a day]: the figure is the server's,
 /// and a larger one would overflow the clock's nanoseconds when added to now.
 std::chrono::seconds TokenLifetime(long long seconds) {
-    constexpr long long kLongest = 24 * 60 * 60;
-    return std::chrono::seconds(std::clamp(seconds, 0LL, kLongest));
+    return std::chrono::seconds(std::clamp(seconds, 0LL, kLongestLifetime));
 }
 
-/// "expiresIn" in seconds, as a number or a decimal text; an hour when absent or bad.
+/// "expiresIn" in seconds, as a whole number or a text of decimal digits;
+/// figures beyond the range of any clock are held at a day like the rest.
+/// An hour when absent or not such a figure ("60abc", 1.5, true).
 std::chrono::seconds ExpiresIn(const Json& object) {
     auto it = object.find("expiresIn");
-    if (it != object.end()) {
-        if (it->is_number_integer()) return TokenLifetime(it->get<long long>());
-        if (it->is_string()) {
-            try {
-                return TokenLifetime(std::stoll(it->get<std::string>()));
-            } catch (...) {
-            }
+    if (it == object.end()) return std::chrono::hours(1);
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        return TokenLifetime(value > static_cast<std::uint64_t>(kLongestLifetime) ? kLongestLifetime
+                                                                                  : static_cast<long long>(value));
+    }
+    if (it->is_number_integer()) return TokenLifetime(it->get<long long>());
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        std::size_t at = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        if (at == text.size() || text.find_first_not_of("0123456789", at) != std::string::npos) {
+            return std::chrono::hours(1);
         }
+        if (text[0] == '-') return TokenLifetime(0);
+        // Only digits: a figure too long for any integer is over a day too.
+        long long value = 0;
+        const char* first = text.data() + at;
+        auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+        if (ec == std::errc::result_out_of_range) return TokenLifetime(kLongestLifetime);
+        return TokenLifetime(value);
     }
     return std::chrono::hours(1);
 }
 
+/// An outside text shortened and cleaned for a message or a log line.
+std::string Shown(std::string_view text) { return engine::Log::Outside(text, 200); }
+
 /// A failed answer's text for the player-facing error: the service's status
 /// and message, never the request.
 std::string ErrorText(const HttpResponse& response) {
-    if (!response.received) return response.timedOut ? "timed out: " + response.error : response.error;
+    if (!response.received) {
+        return response.timedOut ? "timed out: " + Shown(response.error) : Shown(response.error);
+    }
+    if (!engine::JsonDepthWithin(response.body)) return "HTTP " + std::to_string(response.status) + ", an unreadable answer";
     Json answer = Json::parse(response.body, nullptr, false);
     std::string text = "HTTP " + std::to_string(response.status);
     if (answer.is_object() && answer.contains("error") && answer["error"].is_object()) {
         std::string status = StringField(answer["error"], "status");
         std::string message = StringField(answer["error"], "message");
-        if (!status.empty()) text = status;
-        if (!message.empty()) text += ": " + message;
+        if (!status.empty()) text = Shown(status);
+        if (!message.empty()) text += ": " + Shown(message);
+    } else if (response.status == 200) {
+        text += ", an unreadable answer";
     }
     return text;
 }
 
-/// The service refused the request itself (as opposed to not being reached).
+/// The service definitely turned the refresh token down (revoked, account
+/// deleted): 401 or 403, or a 400 that says so. Anything else (a lost
+/// connection, 404, 408, 429, 5xx) may pass, and the kept user stays.
 bool IsRefusal(const HttpResponse& response) {
-    return response.received && response.status >= 400 && response.status < 500;
+    if (!response.received) return false;
+    if (response.status == 401 || response.status == 403) return true;
+    if (response.status != 400 || !engine::JsonDepthWithin(response.body)) return false;
+    Json answer = Json::parse(response.body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("error") || !answer["error"].is_object()) return false;
+    const std::string status = StringField(answer["error"], "status");
+    const std::string message = StringField(answer["error"], "message");
+    return status == "UNAUTHENTICATED" || status == "PERMISSION_DENIED" ||
+           message.rfind("INVALID_REFRESH_TOKEN", 0) == 0 || message.rfind("TOKEN_EXPIRED", 0) == 0;
+}
+
+/// The answer as JSON, or a discarded value when it is not JSON or nests
+/// deeper than any answer of the service.
+Json ParseAnswer(const std::string& body) {
+    if (!engine::JsonDepthWithin(body)) return Json(Json::value_t::discarded);
+    return Json::parse(body, nullptr, false);
 }
 
 } // namespace
@@ -69,7 +112,7 @@ HttpAuth::HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engi
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
     auto kept = store_.Get(StoreKey);
     if (!kept) return;
-    Json json = Json::parse(*kept, nullptr, false);
+    Json json = ParseAnswer(*kept);
     Session session;
     if (json.is_object()) {
         session.user.userId = StringField(json, "localId");
@@ -81,6 +124,10 @@ HttpAuth::HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engi
         }
     }
     if (session.user.userId.empty() || session.refreshToken.empty()) {
+        // Kept beside the store before a new sign-in writes over it: it may
+        // still be mended by hand.
+        std::string error;
+        if (!store_.KeepCopy(StoreKey, &error)) engine::Log::Warning("HttpAuth: " + error);
         engine::Log::Warning("HttpAuth: the kept sign-in is unreadable; signing in anew");
         return;
     }
@@ -106,32 +153,62 @@ void HttpAuth::Persist(const Session& session) {
     }
 }
 
-void HttpAuth::Forget() {
+void HttpAuth::Forget(bool anonymous) {
     std::string error;
+    // An anonymous user cannot be signed in to again by any other way: its
+    // refresh token is kept beside the store before it goes.
+    if (anonymous && !store_.KeepCopy(StoreKey, &error)) {
+        engine::Log::Warning("HttpAuth: could not keep a copy of the anonymous user; keeping it in the store: " +
+                             error);
+        return;
+    }
     if (!store_.Delete(StoreKey, &error)) {
         engine::Log::Warning("HttpAuth: could not forget the signed-in user: " + error);
     }
 }
 
 void HttpAuth::AcceptSession(Session session) {
+    bool replacesAnonymous = false;
     {
         std::lock_guard lock(mutex_);
+        replacesAnonymous =
+            session_ && session_->user.providerData.empty() && session_->user.userId != session.user.userId;
         session_ = session;
         ++generation_;
+    }
+    // Another user takes the place of an anonymous one, which no other sign-in
+    // can reach again: its entry is copied beside the store first.
+    std::string error;
+    if (replacesAnonymous && !store_.KeepCopy(StoreKey, &error)) {
+        engine::Log::Warning("HttpAuth: could not keep a copy of the anonymous user: " + error);
     }
     Persist(session);
 }
 
 void HttpAuth::SignOut() {
+    bool anonymous = false;
     {
         std::lock_guard lock(mutex_);
+        anonymous = session_ && session_->user.providerData.empty();
         session_.reset();
         ++generation_;
     }
-    Forget();
+    Forget(anonymous);
+}
+
+std::optional<std::string> HttpAuth::StoreProblem() {
+    if (auto problem = store_.Problem()) return std::string(kStoreProblem) + ": " + *problem;
+    return std::nullopt;
 }
 
 void HttpAuth::PostSignIn(const std::string& path, std::string body, std::shared_ptr<AsyncTask<User>> task) {
+    // A new sign-in that cannot be kept would be lost at the next start, and
+    // the store may still hold the player's own: say so instead.
+    if (auto problem = StoreProblem()) {
+        engine::Log::Error("HttpAuth: " + *problem);
+        task->Fault(*problem);
+        return;
+    }
     std::weak_ptr<HttpAuth> weak = weak_from_this();
     client_->Post({baseUrl_ + path, std::move(body), {}}, [weak, task, path](HttpResponse response) {
         auto self = weak.lock();
@@ -140,11 +217,12 @@ void HttpAuth::PostSignIn(const std::string& path, std::string body, std::shared
             return;
         }
         if (!response.received || response.status != 200) {
-            engine::Log::Warning("HttpAuth: " + path + " failed");
-            task->Fault(ErrorText(response));
+            const std::string text = ErrorText(response);
+            engine::Log::Warning("HttpAuth: " + path + " failed: " + text);
+            task->Fault(text);
             return;
         }
-        Json answer = Json::parse(response.body, nullptr, false);
+        Json answer = ParseAnswer(response.body);
         Session session;
         if (answer.is_object()) {
             session.user.userId = StringField(answer, "localId");
@@ -157,7 +235,9 @@ void HttpAuth::PostSignIn(const std::string& path, std::string body, std::shared
                 }
             }
         }
-        if (session.user.userId.empty() || session.idToken.empty() || session.refreshToken.empty()) {
+        if (session.user.userId.empty() || session.idToken.empty() || session.refreshToken.empty() ||
+            !HttpClient::IsHeaderToken(session.idToken)) {
+            engine::Log::Warning("HttpAuth: " + path + " gave an unusable answer");
             task->Fault("the sign-in service gave an unusable answer");
             return;
         }
@@ -240,8 +320,10 @@ void HttpAuth::RefreshThen(std::function<void(bool ok, bool refused)> done) {
         bool refused = IsRefusal(response);
         std::optional<Session> changed;
         if (response.received && response.status == 200) {
-            Json answer = Json::parse(response.body, nullptr, false);
+            Json answer = ParseAnswer(response.body);
             std::string idToken = answer.is_object() ? StringField(answer, "idToken") : std::string();
+            // A token that could not go into a header is no token at all.
+            if (!idToken.empty() && !HttpClient::IsHeaderToken(idToken)) idToken.clear();
             if (!idToken.empty()) {
                 std::lock_guard lock(self->mutex_);
                 if (self->session_ && self->generation_ == generation) {
@@ -261,15 +343,17 @@ void HttpAuth::RefreshThen(std::function<void(bool ok, bool refused)> done) {
             // The service no longer accepts this sign-in (account deleted,
             // token revoked): the player has to sign in again.
             bool forget = false;
+            bool anonymous = false;
             {
                 std::lock_guard lock(self->mutex_);
                 if (self->session_ && self->generation_ == generation) {
+                    anonymous = self->session_->user.providerData.empty();
                     self->session_.reset();
                     ++self->generation_;
                     forget = true;
                 }
             }
-            if (forget) self->Forget();
+            if (forget) self->Forget(anonymous);
         }
         if (changed) self->Persist(*changed);
         std::vector<std::function<void(bool, bool)>> waiters;

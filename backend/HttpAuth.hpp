@@ -31,6 +31,9 @@ class HttpAuth final : public Auth,
 public:
     /// The key under which the signed-in user is kept.
     static constexpr const char* StoreKey = "BackendUser";
+    /// How the error of a sign-in refused because the credential store cannot
+    /// be read or written begins (the store's reason follows).
+    static constexpr const char* kStoreProblem = "the saved sign-in cannot be read or written";
 
     /// `store` must outlive this client. Reads the kept user at once.
     HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engine::CredentialStore& store,
@@ -58,12 +61,16 @@ private:
     void PostSignIn(const std::string& path, std::string body, std::shared_ptr<AsyncTask<User>> task);
     void AcceptSession(Session session);
     void Persist(const Session& session);
-    void Forget();
+    /// Removes the kept user from the store; an anonymous one is first
+    /// copied beside it (and kept when that fails).
+    void Forget(bool anonymous);
+    /// The store's problem, worded for the player, or none.
+    std::optional<std::string> StoreProblem();
     /// Renews the ID token of the current user. Callers that ask while a
     /// renewal runs share it. `done(ok, refused)` runs on the HTTP worker, or
     /// at once with (false, false) when nobody is signed in: `ok` when the same
-    /// user has a fresh token; `refused` when the service turned the refresh
-    /// token down (4xx), in which case that user is signed out and forgotten.
+    /// user has a fresh token; `refused` when the service definitely turned
+    /// the refresh token down (401, 403, or a 400 saying so), in which case that user is signed out and forgotten.
     /// Neither when the service was not reached. Never called if this client
     /// is destroyed first.
     void RefreshThen(std::function<void(bool ok, bool refused)> done);

@@ -22,19 +22,50 @@ void EnsureGlobalInit() {
     static GlobalInit init;
 }
 
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 struct Transfer {
     HttpRequest request;
     HttpClient::Completion completion;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
+    std::size_t maxBody = 0;
+    std::size_t headerBytes = 0;
+    // Which limit stopped the transfer, if one did.
+    bool bodyTooLarge = false;
+    bool headersTooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (transfer->body.size() + n > transfer->maxBody) {
+        transfer->bodyTooLarge = true;
+        return 0; // stops the transfer
+    }
+    transfer->body.append(data, n);
+    return n;
+}
+
+size_t CountHeader(char*, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    transfer->headerBytes += n;
+    if (transfer->headerBytes > HttpClient::kMaxHeaderBytes) {
+        transfer->headersTooLarge = true;
+        return 0;
+    }
+    return n;
+}
+
+/// A header line "Name: value" that is printable ASCII throughout.
+bool IsPlainHeaderLine(const std::string& line) {
+    for (char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -46,6 +77,7 @@ struct HttpClient::Impl {
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     std::thread worker;
     long timeoutMs = 0;
+    std::size_t maxAnswerBytes = 0;
 
     void Run();
     void Shutdown();
@@ -53,8 +85,18 @@ struct HttpClient::Impl {
     void FinishTransfer(CURL* easy, CURLcode code);
 };
 
-HttpClient::HttpClient(std::chrono::milliseconds timeout)
-    : timeout_(timeout), impl_(std::make_shared<Impl>()) {
+bool HttpClient::IsHeaderToken(std::string_view value) {
+    if (value.empty()) return false;
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte > 0x7e) return false;
+    }
+    return true;
+}
+
+HttpClient::HttpClient(std::chrono::milliseconds timeout, std::size_t maxAnswerBytes)
+    : timeout_(timeout), maxAnswerBytes_(maxAnswerBytes), impl_(std::make_shared<Impl>()) {
+    impl_->maxAnswerBytes = maxAnswerBytes;
     EnsureGlobalInit();
     impl_->timeoutMs = static_cast<long>(timeout.count());
     impl_->multi = curl_multi_init();
@@ -108,6 +150,14 @@ void HttpClient::Impl::Shutdown() {
 }
 
 void HttpClient::Post(HttpRequest request, Completion completion) {
+    for (const auto& header : request.headers) {
+        if (!IsPlainHeaderLine(header)) {
+            HttpResponse response;
+            response.error = "a header line holds characters that cannot be sent";
+            if (completion) completion(std::move(response));
+            return;
+        }
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
@@ -147,7 +197,12 @@ void HttpClient::Impl::StartTransfer(std::unique_ptr<Transfer> transfer) {
                      static_cast<curl_off_t>(transfer->request.body.size()));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CountHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    // A declared length above the limit fails before any of the body arrives.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxAnswerBytes));
+    transfer->maxBody = maxAnswerBytes;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -169,6 +224,14 @@ void HttpClient::Impl::FinishTransfer(CURL* easy, CURLcode code) {
         response.received = true;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
         response.body = std::move(transfer->body);
+    } else if (transfer->bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        response.tooLarge = true;
+        response.error = "the answer is larger than " + std::to_string(maxAnswerBytes) + " bytes";
+    } else if (transfer->headersTooLarge || (code == CURLE_OUT_OF_MEMORY && transfer->body.empty())) {
+        // libcurl itself refuses a header line longer than it buffers, and
+        // calls that "out of memory": it is the server's oversized header.
+        response.tooLarge = true;
+        response.error = "the answer's headers are larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
     } else {
         response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         // The error buffer names the host at most, never headers or bodies.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace atl::backend {
@@ -15,6 +17,9 @@ struct HttpResponse {
     bool received = false;
     /// True when the request ran out of time.
     bool timedOut = false;
+    /// True when the answer (its body or its headers) passed the client's
+    /// size limit and was dropped unread; `error` says which.
+    bool tooLarge = false;
     long status = 0;
     std::string body;
     std::string error;
@@ -38,19 +43,40 @@ class HttpClient {
 public:
     using Completion = std::function<void(HttpResponse)>;
 
-    /// `timeout` bounds each request from its start to its last byte.
-    explicit HttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    /// The largest answer body taken by default. The biggest answer the game
+    /// gets (all design tables) is about a third of a megabyte.
+    static constexpr std::size_t kDefaultMaxAnswerBytes = 4u << 20;
+    /// The answer's header lines together may not be longer than this.
+    static constexpr std::size_t kMaxHeaderBytes = 64u << 10;
+
+    /// `timeout` bounds each request from its start to its last byte; an
+    /// answer whose body is longer than `maxAnswerBytes` fails (`tooLarge`)
+    /// as soon as that is known, so a hostile server cannot make the game
+    /// hold gigabytes.
+    explicit HttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                        std::size_t maxAnswerBytes = kDefaultMaxAnswerBytes);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    /// Sends `request`. A header line holding a control character (or any
+    /// byte outside printable ASCII) fails the request at once: it is never
+    /// sent.
     void Post(HttpRequest request, Completion completion);
+
+    /// True when `value` may go into a header line as a token: printable
+    /// ASCII without spaces. A token from outside that is anything else could
+    /// add header lines, or whole requests, of its own.
+    [[nodiscard]] static bool IsHeaderToken(std::string_view value);
+
+    [[nodiscard]] std::size_t MaxAnswerBytes() const { return maxAnswerBytes_; }
 
     [[nodiscard]] std::chrono::milliseconds Timeout() const { return timeout_; }
 
 private:
     struct Impl;
     std::chrono::milliseconds timeout_;
+    std::size_t maxAnswerBytes_;
     std::shared_ptr<Impl> impl_;
 };
 

@@ -1,9 +1,11 @@
 #include "backend/HttpTransport.hpp"
 
+#include "engine/core/JsonDepth.hpp"
 #include "engine/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <new>
 #include <utility>
 
 namespace atl::backend {
@@ -78,8 +80,17 @@ void HttpTransport::Send(const std::shared_ptr<HttpClient>& client, const std::s
     HttpRequest http;
     http.url = baseUrl + "/functions/" + request.function;
     http.body = RequestBody(request);
-    if (token && !token->empty()) http.headers.push_back("Authorization: Bearer " + *token);
     auto held = std::make_shared<CallPromise>(std::move(promise));
+    if (token && !token->empty()) {
+        if (!HttpClient::IsHeaderToken(*token)) {
+            // Sent as it is, a line break in it would add headers of the
+            // token giver's choosing.
+            engine::Log::Warning("HttpTransport: " + request.function + " not sent: the ID token is not a plain token");
+            held->Fault({{InnerErrorKind::Transport, "UNAUTHENTICATED", "the ID token is not a plain token"}});
+            return;
+        }
+        http.headers.push_back("Authorization: Bearer " + *token);
+    }
     client->Post(std::move(http), [function = request.function, held](HttpResponse response) {
         FinishFromResponse(function, std::move(response), *held);
     });
@@ -88,17 +99,37 @@ void HttpTransport::Send(const std::shared_ptr<HttpClient>& client, const std::s
 void HttpTransport::FinishFromResponse(const std::string& function, HttpResponse response,
                                        CallPromise& promise) {
     if (!response.received) {
-        if (response.timedOut) {
+        if (response.tooLarge) {
+            engine::Log::Warning("HttpTransport: " + function + " answer refused: " + response.error);
+            promise.Fault({{InnerErrorKind::Transport, "RESOURCE_EXHAUSTED", response.error}});
+        } else if (response.timedOut) {
             engine::Log::Warning("HttpTransport: " + function + " timed out");
             promise.Fault({{InnerErrorKind::Transport, "DEADLINE_EXCEEDED",
                             "no answer in time: " + response.error}});
         } else {
-            engine::Log::Warning("HttpTransport: " + function + " got no answer: " + response.error);
+            engine::Log::Warning("HttpTransport: " + function + " got no answer: " + engine::Log::Outside(response.error));
             promise.Fault({{InnerErrorKind::Transport, "UNAVAILABLE", response.error}});
         }
         return;
     }
-    OrderedJson answer = OrderedJson::parse(response.body, nullptr, false);
+    // The result is written out again below, recursively: a text nested
+    // deeper than any answer of ours is refused before that can overflow the stack.
+    if (!engine::JsonDepthWithin(response.body)) {
+        engine::Log::Warning("HttpTransport: " + function + " answer refused: it nests deeper than " +
+                             std::to_string(engine::kMaxJsonDepth) + " levels");
+        promise.Fault({{InnerErrorKind::Transport, "INTERNAL", "the answer nests too deep"}});
+        return;
+    }
+    OrderedJson answer;
+    try {
+        answer = OrderedJson::parse(response.body, nullptr, false);
+    } catch (const std::bad_alloc&) {
+        // Within the size limit, but still more than this machine can spare:
+        // the call fails, the game goes on.
+        engine::Log::Warning("HttpTransport: " + function + " answer refused: out of memory reading it");
+        promise.Fault({{InnerErrorKind::Transport, "RESOURCE_EXHAUSTED", "out of memory reading the answer"}});
+        return;
+    }
     if (response.status != 200) {
         InnerError error{InnerErrorKind::Function, StatusForHttpCode(response.status),
                          "HTTP " + std::to_string(response.status)};
@@ -112,12 +143,14 @@ void HttpTransport::FinishFromResponse(const std::string& function, HttpResponse
             }
         }
         engine::Log::Warning("HttpTransport: " + function + " failed with HTTP " +
-                             std::to_string(response.status) + " " + error.status);
+                             std::to_string(response.status) + " " + engine::Log::Outside(error.status) + ": " +
+                             engine::Log::Outside(error.message));
         promise.Fault({std::move(error)});
         return;
     }
     if (!answer.is_object() || !answer.contains("result")) {
-        engine::Log::Warning("HttpTransport: " + function + " answered without a result");
+        engine::Log::Warning("HttpTransport: " + function + " answered without a result: " +
+                             engine::Log::Outside(response.body, 120));
         promise.Fault({{InnerErrorKind::Transport, "INTERNAL", "the answer has no result"}});
         return;
     }

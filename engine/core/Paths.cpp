@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 namespace atl::engine::Paths {
@@ -42,10 +45,26 @@ void SetDataDirOverride(std::filesystem::path dir) {
     g_override = std::move(dir);
 }
 
-bool EnsureDir(const std::filesystem::path& dir) {
+bool IsPrivateDir(const std::filesystem::path& dir, std::string* reason) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0) return errno == ENOENT;
+    auto refuse = [&](std::string why) {
+        if (reason) *reason = dir.string() + " " + why;
+        return false;
+    };
+    if (!S_ISDIR(info.st_mode)) return refuse("is not a folder");
+    if (info.st_uid != ::geteuid()) return refuse("belongs to another user");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return refuse("can be written by other users");
+    return true;
+}
+
+bool EnsureDir(const std::filesystem::path& dir, std::string* reason) {
     std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return true;
-    if (!std::filesystem::create_directories(dir, ec) && ec) return false;
+    if (std::filesystem::exists(dir, ec)) return IsPrivateDir(dir, reason);
+    if (!std::filesystem::create_directories(dir, ec) && ec) {
+        if (reason) *reason = "cannot create the folder " + dir.string() + ": " + ec.message();
+        return false;
+    }
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace atl::engine {
 
@@ -14,7 +15,13 @@ namespace Paths {
 /// Overrides both folders (tests, bots, `--data-dir`); an empty path restores the defaults.
 void SetDataDirOverride(std::filesystem::path dir);
 /// Creates `dir` and its parents with owner-only permissions when missing.
-bool EnsureDir(const std::filesystem::path& dir);
+/// An existing `dir` is refused (false, `reason` says why) when it is not a
+/// folder, another user owns it or others may write in it: anyone who can
+/// replace files there could read or plant the player's credentials.
+bool EnsureDir(const std::filesystem::path& dir, std::string* reason = nullptr);
+/// The same check for an existing folder, without creating anything; true
+/// also when `dir` does not exist yet.
+bool IsPrivateDir(const std::filesystem::path& dir, std::string* reason = nullptr);
 } // namespace Paths
 
 } // namespace atl::engine

@@ -1,5 +1,7 @@
 #include "engine/core/Prefs.hpp"
 
+#include "engine/core/JsonDepth.hpp"
+#include "engine/core/LocalFile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 
@@ -33,20 +35,24 @@ void EnsureLoaded(Store& s) {
     s.dirty = false;
     s.values = nlohmann::json::object();
     const auto path = Prefs::FilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) {
-        s.values = std::move(parsed);
+    LocalFileText file = ReadLocalFile(path);
+    if (file.status == LocalFileText::Status::Missing) return;
+    if (!file.ok()) {
+        Log::Error("Prefs: " + file.error + "; starting with empty preferences");
         return;
     }
-    Log::Error("Prefs: " + path.string() + " is not a valid preferences file; starting with empty preferences");
-    auto aside = path;
-    aside += ".corrupt";
-    std::filesystem::rename(path, aside, ec);
+    // An over-deep text is valid JSON but would overflow the stack when
+    // written back: it counts as damaged, like one that does not parse.
+    if (JsonDepthWithin(file.text)) {
+        auto parsed = nlohmann::json::parse(file.text, nullptr, /*allow_exceptions=*/false);
+        if (parsed.is_object()) {
+            s.values = std::move(parsed);
+            return;
+        }
+    }
+    const auto aside = SetAsideDamagedFile(path);
+    Log::Error("Prefs: " + path.string() + " is not a valid preferences file; starting with empty preferences" +
+               (aside.empty() ? std::string() : " (kept as " + aside.string() + ")"));
 }
 
 } // namespace
@@ -114,8 +120,8 @@ bool Prefs::Save() {
     std::lock_guard lock(s.mutex);
     if (!s.loaded || !s.dirty) return true;
     const auto path = FilePath();
-    if (!Paths::EnsureDir(path.parent_path())) {
-        Log::Error("Prefs: cannot create " + path.parent_path().string());
+    if (std::string reason; !Paths::EnsureDir(path.parent_path(), &reason)) {
+        Log::Error("Prefs: cannot use the folder: " + reason);
         return false;
     }
     auto temp = path;

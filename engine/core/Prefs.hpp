@@ -9,7 +9,9 @@ namespace atl::engine {
 /// Stored key/value preferences (integers and texts), kept in
 /// Paths::ConfigDir()/prefs.json. Changes are in memory until `Save`, which
 /// writes the whole file atomically (temporary file, then rename). A corrupt
-/// file is reported, set aside as prefs.json.corrupt and treated as empty.
+/// file (not JSON, not an object, or nested deeper than kMaxJsonDepth) is
+/// reported, set aside as prefs.json.corrupt (.corrupt.1 … when earlier
+/// copies are there) and treated as empty; only a regular file is read.
 /// Thread-safe.
 class Prefs {
 public:

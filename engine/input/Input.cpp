@@ -10,6 +10,7 @@ bool GetMouseButton(int button) { return InputState::Current().GetMouseButton(bu
 bool GetMouseButtonDown(int button) { return InputState::Current().GetMouseButtonDown(button); }
 bool GetMouseButtonUp(int button) { return InputState::Current().GetMouseButtonUp(button); }
 Vec2 mousePosition() { return InputState::Current().mousePosition(); }
+Vec2 mouseScrollDelta() { return InputState::Current().mouseScrollDelta(); }
 bool GetKey(Key key) { return InputState::Current().GetKey(key); }
 bool GetKeyDown(Key key) { return InputState::Current().GetKeyDown(key); }
 bool GetKeyUp(Key key) { return InputState::Current().GetKeyUp(key); }

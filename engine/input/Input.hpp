@@ -64,6 +64,9 @@ namespace Input {
 [[nodiscard]] bool GetMouseButtonUp(int button);
 /// Pixels, origin bottom-left, y up.
 [[nodiscard]] Vec2 mousePosition();
+/// Wheel steps turned this frame at the mouse's position (y positive away
+/// from the player); zero when the wheel did not turn.
+[[nodiscard]] Vec2 mouseScrollDelta();
 
 [[nodiscard]] bool GetKey(Key key);
 /// True in the frame the key went down (a held key's repeats count as presses

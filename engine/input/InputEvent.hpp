@@ -23,6 +23,7 @@ struct InputEvent {
         KeyUp,        // `key`
         Text,         // `text`
         CancelAll,    // focus lost: every touch, button and key is let go
+        Wheel,        // `scroll`
     };
     Type type = Type::MouseMove;
     int button = 0;
@@ -33,6 +34,8 @@ struct InputEvent {
     Key key = Key::Escape;
     bool repeat = false;
     std::string text;
+    /// Wheel steps: y positive away from the player, x positive to the right.
+    Vec2 scroll;
     /// A finger id the touch would like to have (scripted fingers); −1 for none.
     int preferredFingerId = -1;
 };

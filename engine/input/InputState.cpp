@@ -25,6 +25,7 @@ void InputState::BeginFrame() {
     keyDown_.fill(false);
     keyUp_.fill(false);
     text_.clear();
+    scroll_ = {};
 }
 
 void InputState::EndFrame() {
@@ -181,6 +182,9 @@ bool InputState::Apply(const InputEvent& e) {
         return true;
     case Type::CancelAll:
         CancelAll();
+        return true;
+    case Type::Wheel:
+        scroll_ += e.scroll;
         return true;
     }
     return true;

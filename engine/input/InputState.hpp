@@ -38,6 +38,7 @@ public:
     [[nodiscard]] bool GetMouseButtonDown(int b) const { return InRange(b) && buttonDown_[b]; }
     [[nodiscard]] bool GetMouseButtonUp(int b) const { return InRange(b) && buttonUp_[b]; }
     [[nodiscard]] Vec2 mousePosition() const { return mouse_; }
+    [[nodiscard]] Vec2 mouseScrollDelta() const { return scroll_; }
     [[nodiscard]] bool GetKey(Key k) const { return KeyInRange(k) && keys_[Index(k)]; }
     [[nodiscard]] bool GetKeyDown(Key k) const { return KeyInRange(k) && keyDown_[Index(k)]; }
     [[nodiscard]] bool GetKeyUp(Key k) const { return KeyInRange(k) && keyUp_[Index(k)]; }
@@ -72,6 +73,7 @@ private:
     std::array<bool, ButtonCount> buttonDown_{};
     std::array<bool, ButtonCount> buttonUp_{};
     Vec2 mouse_;
+    Vec2 scroll_;
     std::array<bool, KeyCount> keys_{};
     std::array<bool, KeyCount> keyDown_{};
     std::array<bool, KeyCount> keyUp_{};

@@ -225,6 +225,16 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
         Enqueue(std::move(e));
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+        InputEvent e;
+        e.type = Type::Wheel;
+        // Precise values carry the fractions of smooth-scrolling touchpads.
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        e.scroll = {event.wheel.preciseX * flip, event.wheel.preciseY * flip};
+        Enqueue(std::move(e));
+        break;
+    }
     case SDL_TEXTINPUT: {
         InputEvent e;
         e.type = Type::Text;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The writer's output: a JSON tree built event by event (begin object, key,
-// value, ...). It is an nlohmann::json tree behind the scenes, kept out of this
-// header so that writing records costs no nlohmann include.
+// The writer's output: JSON text written event by event (begin object, key,
+// value, ...), the very text nlohmann::json prints for the same tree. No
+// nlohmann include here, so that writing records costs none.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,7 +24,9 @@ public:
     void EndObject();
     void BeginArray();
     void EndArray();
-    /// The key of the next value; only inside an object.
+    /// The key of the next value; only inside an object. A key with no value
+    /// after it leaves nothing in the text; a key given twice in one object is
+    /// written twice (readers take the last).
     void Key(std::string_view key);
 
     void Null();
@@ -38,7 +40,8 @@ public:
     /// Text that is not valid UTF-8 has its bad bytes replaced by U+FFFD.
     void String(std::string_view value);
 
-    /// Compact JSON text of what was built, object keys in the order given.
+    /// Compact JSON text of what was built, object keys in the order given
+    /// ("null" when nothing was).
     std::string Dump() const;
     /// Hands the tree over (object keys then sorted, as nlohmann::json keeps them).
     nlohmann::json TakeTree();

@@ -1,5 +1,6 @@
 #include "engine/json/JsonDocument.hpp"
 
+#include "engine/core/JsonDepth.hpp"
 #include "engine/json/DomReader.hpp"
 
 #include <simdjson.h>
@@ -34,6 +35,13 @@ ParserSlot& AcquireParser() {
         }
     }
     parsers.push_back(std::make_unique<ParserSlot>());
+    // The depth limit is kept across later growth of the parser's buffers
+    // (the parser counts the document itself as one level more). Should the
+    // allocation fail, the parser allocates again, with its default limit,
+    // on its first text.
+    if (parsers.back()->parser.allocate(1u << 16, engine::kMaxJsonDepth + 1) != simdjson::SUCCESS) {
+        parsers.back() = std::make_unique<ParserSlot>();
+    }
     parsers.back()->busy = true;
     return *parsers.back();
 }

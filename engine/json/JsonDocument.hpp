@@ -11,7 +11,8 @@ namespace atl::json {
 /// allocate again. A document read while another one of the same thread is
 /// still alive (an after-reading hook that reads JSON itself) gets a parser of
 /// its own from the same thread's pool: neither document disturbs the other.
-/// Never throws: a text that is empty or not JSON gives a failed document.
+/// Never throws: a text that is empty, not JSON, or nested deeper than
+/// engine::kMaxJsonDepth gives a failed document.
 class JsonDocument {
 public:
     explicit JsonDocument(std::string_view text);

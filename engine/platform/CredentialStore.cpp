@@ -1,5 +1,7 @@
 #include "engine/platform/CredentialStore.hpp"
 
+#include "engine/core/JsonDepth.hpp"
+#include "engine/core/LocalFile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Paths.hpp"
 
@@ -58,43 +60,99 @@ void CredentialStore::LoadLocked() {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
+    problem_.reset();
 
+    const auto dir = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
+    if (std::string reason; !Paths::IsPrivateDir(dir, &reason)) {
+        problem_ = reason;
+        Log::Error("CredentialStore: " + reason + "; not using it for credentials");
+        return;
+    }
+    LocalFileText file = ReadLocalFile(file_, 1u << 20);
+    if (file.status == LocalFileText::Status::Missing) return;  // nothing stored yet
+    if (file.status == LocalFileText::Status::NotRegular || file.status == LocalFileText::Status::Unreadable) {
+        problem_ = file.error;
+        Log::Error("CredentialStore: " + file.error + "; the stored credentials are left as they are");
+        return;
+    }
     std::error_code ec;
     const auto status = std::filesystem::status(file_, ec);
-    if (ec || !std::filesystem::exists(status)) return;  // nothing stored yet
-    if ((status.permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
-        std::filesystem::perms::none) {
+    if (!ec && (status.permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+                   std::filesystem::perms::none) {
         // Someone widened the file's access: take it back before reading secrets from it.
         std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      ec);
         Log::Warning("CredentialStore: " + file_.string() + " was readable by others; made it owner-only");
     }
 
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        Log::Warning("CredentialStore: cannot read " + file_.string() + "; no stored credentials");
-        return;
-    }
-    const auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     Values values;
-    bool ok = parsed.is_object();
-    if (ok) {
-        for (const auto& [key, value] : parsed.items()) {
-            if (!value.is_string() || key.empty()) {
-                ok = false;
-                break;
+    bool damaged = !file.ok() || !JsonDepthWithin(file.text);
+    if (!damaged) {
+        const auto parsed = nlohmann::json::parse(file.text, nullptr, /*allow_exceptions=*/false);
+        damaged = !parsed.is_object();
+        if (!damaged) {
+            // A bad entry does not cost the good ones: they are kept, the
+            // whole file goes aside below.
+            for (const auto& [key, value] : parsed.items()) {
+                if (value.is_string() && !key.empty()) {
+                    values.insert_or_assign(key, value.get<std::string>());
+                } else {
+                    damaged = true;
+                }
             }
-            values.emplace(key, value.get<std::string>());
         }
     }
-    if (!ok) {
+    if (damaged) {
         // Its content stays out of the log: a damaged file can still hold secrets.
-        Log::Warning("CredentialStore: " + file_.string() + " is damaged; starting with no stored credentials");
-        return;
+        const auto aside = SetAsideDamagedFile(file_);
+        if (aside.empty()) {
+            problem_ = file_.string() + " is damaged and cannot be moved aside";
+            Log::Error("CredentialStore: " + *problem_);
+            return;
+        }
+        Log::Warning("CredentialStore: " + file_.string() + " is damaged; kept as " + aside.string() + " and " +
+                     std::to_string(values.size()) + " readable entries taken from it");
     }
     values_ = std::move(values);
+}
+
+std::optional<std::string> CredentialStore::Problem() {
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    return problem_;
+}
+
+bool CredentialStore::KeepCopy(std::string_view key, std::string* error) {
+    std::lock_guard lock(mutex_);
+    LoadLocked();
+    const auto it = values_.find(key);
+    if (it == values_.end()) return true;
+    std::string text;
+    try {
+        nlohmann::json json = nlohmann::json::object();
+        json[it->first] = it->second;
+        text = json.dump(2);
+    } catch (const nlohmann::json::exception&) {
+        return Fail(error, "a key or value is not UTF-8 text");
+    }
+    for (int n = 0; n < 1000; ++n) {
+        std::filesystem::path copy = file_;
+        copy += n == 0 ? std::string(".removed") : ".removed." + std::to_string(n);
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return Fail(error, "cannot create " + copy.string() + ": " + std::strerror(errno));
+        }
+        bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+        const int err = ok ? 0 : errno;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            ::unlink(copy.c_str());
+            return Fail(error, "cannot write " + copy.string() + ": " + std::strerror(err));
+        }
+        return true;
+    }
+    return Fail(error, "too many copies beside " + file_.string());
 }
 
 bool CredentialStore::WriteLocked(const Values& values, std::string* error) {
@@ -107,8 +165,9 @@ bool CredentialStore::WriteLocked(const Values& values, std::string* error) {
         return Fail(error, "a key or value is not UTF-8 text");
     }
 
+    if (problem_) return Fail(error, *problem_);
     const auto dir = file_.parent_path().empty() ? std::filesystem::path(".") : file_.parent_path();
-    if (!Paths::EnsureDir(dir)) return Fail(error, "cannot create the folder " + dir.string());
+    if (std::string reason; !Paths::EnsureDir(dir, &reason)) return Fail(error, reason);
 
     // Write a private temporary beside the file, then rename it over: readers
     // see the old file or the new one, never half of one.
@@ -162,6 +221,8 @@ bool CredentialStore::Set(std::string_view key, std::string_view value, std::str
 bool CredentialStore::Delete(std::string_view key, std::string* error) {
     std::lock_guard lock(mutex_);
     LoadLocked();
+    // An unreadable store may well hold the key: its absence proves nothing.
+    if (problem_) return Fail(error, *problem_);
     const auto it = values_.find(key);
     if (it == values_.end()) return true;
     Values next = values_;

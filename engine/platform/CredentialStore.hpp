@@ -15,8 +15,12 @@ namespace atl::engine {
 /// either the old or the new values. Values are never logged, not even on
 /// errors. Thread-safe.
 ///
-/// An unreadable file (damaged, not ours) counts as empty, with a warning; the
-/// next change replaces it.
+/// A damaged file is kept aside (credentials.json.corrupt, numbered so no
+/// earlier copy is replaced) and every entry of it that is still readable is
+/// kept. A store that cannot be read at all (no permission, a folder or FIFO
+/// in the file's place, a folder others may write in) is not replaced:
+/// Problem() says why, and every change fails until it is mended, so a kept
+/// sign-in is never overwritten by a new one.
 class CredentialStore {
 public:
     /// The store in `file` (read on first use).
@@ -33,6 +37,14 @@ public:
     bool Set(std::string_view key, std::string_view value, std::string* error = nullptr);
     /// Removes `key`; true also when it was not there.
     bool Delete(std::string_view key, std::string* error = nullptr);
+    /// Writes the value of `key` into a new file beside the store
+    /// (credentials.json.removed, numbered like the damaged copies; mode
+    /// 0600), so a value about to be deleted can still be recovered. True
+    /// also when there is no such key.
+    bool KeepCopy(std::string_view key, std::string* error = nullptr);
+
+    /// Why the store cannot be read or written, or nothing when it can.
+    [[nodiscard]] std::optional<std::string> Problem();
 
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
 
@@ -46,6 +58,7 @@ private:
     std::mutex mutex_;
     bool loaded_ = false;
     Values values_;
+    std::optional<std::string> problem_;
 };
 
 } // namespace atl::engine

@@ -34,7 +34,7 @@ struct SpriteDraw {
     /// The part of the picture to draw (an atlas region), in the picture's
     /// own pixels with the origin at its top-left corner as the file stores
     /// it; unset: the whole picture.
-    std::optional<Rect> source;
+    std::optional<Rect> source{};
 };
 
 /// One corner of a textured triangle. `position` in screen pixels (origin

@@ -16,6 +16,12 @@
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 
+#include "game/gateway/ServerTimeRespond.hpp"
+#include "game/player/AnimalDataServerRespond.hpp"
+#include "game/player/PlayerDataServerRespond.hpp"
+#include "game/player/TileDataServerRespond.hpp"
+#include "game/tables/TableServerRespond.hpp"
+
 #include <chrono>
 
 namespace atl::game {
@@ -46,6 +52,48 @@ void Call(const F& slot, Args&&... args) {
 
 } // namespace
 
+template <class Respond>
+RTDBCallback GameController::Needed(std::string what, RTDBCallback then) {
+    engine::Ref<GameController> self(this);
+    return [self, what = std::move(what), then = std::move(then)](RTDBConnection* sender, const GeneralEventArgs& args) {
+        if (then) then(sender, args);
+        auto* controller = self.Get();
+        if (!controller) return;
+        if (!args.Is(RTDBResult::Success)) {
+            controller->StartupCallFailed(what);
+            return;
+        }
+        auto answer = json::Read<Respond>(args.Result);
+        if (!answer || answer->resultcode != ServerRespondCode::Success || !answer->data) {
+            Log::Warning("GameController: " + what + " gave no usable answer: " + Log::Outside(args.Result, 120));
+            controller->StartupCallFailed(what);
+        }
+    };
+}
+
+void GameController::StartupCallFailed(const std::string& what) {
+    if (startupFailure_.empty()) startupFailure_ = what;
+}
+
+void GameController::StopStartup() {
+    if (startupStopped_) return;
+    startupStopped_ = true;
+    Log::Warning("GameController: the start stopped in " + std::string(GameStateName(gameState)) + ": " +
+                 startupFailure_ + " failed");
+    if (StartupFailedCallback) StartupFailedCallback(startupFailure_);
+}
+
+void GameController::RetryStartup() {
+    if (startupFailure_.empty()) return;
+    if (gameState != GameState::LoginRTDB && gameState != GameState::InitPlayerData &&
+        gameState != GameState::InitTable)
+        return;
+    // Tables taken with a gap in them are read again from the next answer.
+    if (auto* tables = TableController::Instance(); gameState == GameState::InitTable && tables && !tables->IsComplete())
+        tables->IsInit = false;
+    SetGameState(gameState);
+}
+
 void GameController::Update() {
     StateInterval += engine::Time::deltaTime();
     if (StateInterval > 1.0f) {
@@ -59,12 +107,24 @@ void GameController::StateStep() {
     switch (gameState) {
     case GameState::Init: SetGameState(GameState::LoginAccount); break;
     case GameState::InitPlayerData:
-        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting())
-            SetGameState(GameState::InitTable);
+        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
+            if (!startupFailure_.empty()) StopStartup();
+            else SetGameState(GameState::InitTable);
+        }
         break;
     case GameState::InitTable:
-        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting())
-            SetGameState(GameState::InitScene);
+        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
+            // The scene reads the tables as it loads: they must all be there.
+            auto* tables = TableController::Instance();
+            if (startupFailure_.empty() && (!tables || !tables->IsComplete())) {
+                Log::Warning("GameController: the design tables or their texts are missing or empty");
+                const bool textsMissing = tables && tables->IsInit && (!tables->ContentTable || tables->ContentTable->empty()) &&
+                                          !tables->TileTable.empty();
+                StartupCallFailed(textsMissing ? "getConstantLocalization" : "getAllConstant");
+            }
+            if (!startupFailure_.empty()) StopStartup();
+            else SetGameState(GameState::InitScene);
+        }
         break;
     case GameState::Gameplay:
         SyncGameTimeTimer -= 1;
@@ -80,6 +140,9 @@ void GameController::StateStep() {
 void GameController::SetGameState(GameState state) {
     Log::Debug("SetGameState: " + std::string(GameStateName(state)));
     FlowConnections& flow = Flow();
+    // Each phase (and each retry of one) starts with a clean slate.
+    startupFailure_.clear();
+    startupStopped_ = false;
     switch (state) {
     case GameState::Init:
         Call(flow.ResetAudioController);
@@ -95,10 +158,11 @@ void GameController::SetGameState(GameState state) {
     case GameState::LoginRTDB: SendLogin(); break;
     case GameState::InitPlayerData:
         if (auto* gateway = RTDBConnection::Instance()) {
-            gateway->GetPlayerTile(ToPlayer(&PlayerController::OnSyncTileDatas));
-            gateway->GetPlayerEgg(ToPlayer(&PlayerController::OnSyncEggData));
-            gateway->GetPlayerAnimal(ToPlayer(&PlayerController::OnSyncAnimalDatas));
-            gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+            gateway->GetPlayerTile(Needed<TileDataServerRespond>("getPlayerTile", ToPlayer(&PlayerController::OnSyncTileDatas)));
+            gateway->GetPlayerEgg(Needed<PlayerDataServerRespond>("getPlayerEgg", ToPlayer(&PlayerController::OnSyncEggData)));
+            gateway->GetPlayerAnimal(
+                Needed<AnimalDataServerRespond>("getPlayerAnimal", ToPlayer(&PlayerController::OnSyncAnimalDatas)));
+            gateway->GetServerTime(Needed<ServerTimeRespond>("getServerTime", ToPlayer(&PlayerController::GetServerTimeResponed)));
             gateway->GetShowWalletVersion(ToPlayer(&PlayerController::GetShowWalletResponed));
             gateway->GetPlayerUnlockRewardState(ToPlayer(&PlayerController::GetUnlockRewardResponed));
             gateway->GetPlayerRankRewardState(ToPlayer(&PlayerController::GetRankRewardResponed));
@@ -111,12 +175,13 @@ void GameController::SetGameState(GameState state) {
     case GameState::InitTable:
         engine::Platform::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
         if (auto* gateway = RTDBConnection::Instance()) {
-            gateway->GetAllConstant([](RTDBConnection* sender, const GeneralEventArgs& args) {
+            gateway->GetAllConstant(Needed<TableServerRespond>("getAllConstant", [](RTDBConnection* sender, const GeneralEventArgs& args) {
                 if (auto* tables = TableController::Instance()) tables->InitTable(sender, args);
-            });
-            gateway->GetConstantLocalization([](RTDBConnection* sender, const GeneralEventArgs& args) {
-                if (auto* tables = TableController::Instance()) tables->InitLocaliztion(sender, args);
-            });
+            }));
+            gateway->GetConstantLocalization(
+                Needed<TableServerRespond>("getConstantLocalization", [](RTDBConnection* sender, const GeneralEventArgs& args) {
+                    if (auto* tables = TableController::Instance()) tables->InitLocaliztion(sender, args);
+                }));
         }
         break;
     case GameState::InitScene: LoadMainScene(); break;
@@ -189,10 +254,20 @@ void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs
     }
     switch (CodeOf(json::Read<ServerRespond>(args.Result))) {
     case ServerRespondCode::ServerMaintain: SetGameState(GameState::ServerMaintain); break;
-    case ServerRespondCode::Success:
+    case ServerRespondCode::Success: {
+        // A success whose player data cannot be read would start play with
+        // an empty island: the start stops here instead, with a retry.
+        auto answer = json::Read<PlayerDataServerRespond>(args.Result);
+        if (!answer || !answer->data || !answer->data->playerinfo) {
+            Log::Warning("GameController: the login answer holds no readable player data");
+            StartupCallFailed("loginFromServer");
+            StopStartup();
+            break;
+        }
         if (PlayerController* player = PlayerController::Instance()) player->OnSyncPlayerData(sender, args);
         SetGameState(GameState::InitPlayerData);
         break;
+    }
     default:
         // Refused (or unreadable): the state stays LoginRTDB, which no step
         // leaves by itself, so the loading scene offers the sign-in again.

@@ -3,6 +3,7 @@
 #include "engine/core/Coroutine.hpp"
 #include "game/common/Singleton.hpp"
 #include "game/flow/GameState.hpp"
+#include "game/gateway/RTDBCallback.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
 
 #include <cstdint>
@@ -49,6 +50,19 @@ public:
     /// RetryLogin. Set by the loading scene.
     std::function<void(const GeneralEventArgs& args)> LoginFailedCallback;
 
+    /// Told when a call the start needs (the login's player data, the
+    /// player's tiles, egg, animals and clock, the design tables and texts)
+    /// failed or gave an answer that cannot be used; `what` names it. The
+    /// start stays in its phase (LoginRTDB, InitPlayerData or InitTable)
+    /// until RetryStartup: play never begins with nothing loaded. Set by the
+    /// loading scene.
+    std::function<void(const std::string& what)> StartupFailedCallback;
+    /// Sends the calls of the phase that stopped again; nothing unless a
+    /// start-up call failed.
+    void RetryStartup();
+    /// The start-up call that failed in this phase, or empty.
+    [[nodiscard]] const std::string& StartupFailure() const { return startupFailure_; }
+
     /// Writes "SetGameState: <name>", runs the entry actions of `state`, then
     /// stores it (so code run by the actions still sees the previous state).
     void SetGameState(GameState state);
@@ -90,6 +104,17 @@ protected:
 
 private:
     void SendLogin();
+    /// Notes that the start-up call `what` failed (the first one is kept).
+    void StartupCallFailed(const std::string& what);
+    /// Stops the start with the failure, once per phase.
+    void StopStartup();
+    /// Wraps a start-up call's callback: the answer goes on to `then`, and
+    /// a failed call or an answer without usable data is noted.
+    template <class Respond>
+    RTDBCallback Needed(std::string what, RTDBCallback then);
+
+    std::string startupFailure_;
+    bool startupStopped_ = false;
 };
 
 } // namespace atl::game

@@ -1,5 +1,6 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 
+#include "backend/HttpAuth.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefs.hpp"
 #include "engine/json/JsonReader.hpp"
@@ -51,7 +52,10 @@ void LoadingSceneHandler::Start() {
 }
 
 void LoadingSceneHandler::OnDestroy() {
-    if (auto* controller = controller_.Get()) controller->LoginFailedCallback = nullptr;
+    if (auto* controller = controller_.Get()) {
+        controller->LoginFailedCallback = nullptr;
+        controller->StartupFailedCallback = nullptr;
+    }
 }
 
 void LoadingSceneHandler::SwitchState(LoadingState state) {
@@ -65,6 +69,9 @@ void LoadingSceneHandler::SwitchState(LoadingState state) {
             engine::Ref<LoadingSceneHandler> self(this);
             controller->LoginFailedCallback = [self](const GeneralEventArgs& args) {
                 if (auto* handler = self.Get()) handler->OnLoginFailed(args);
+            };
+            controller->StartupFailedCallback = [self](const std::string& what) {
+                if (auto* handler = self.Get()) handler->OnStartupFailed(what);
             };
             if (controller->GetGameState() == GameState::None) controller->SetGameState(GameState::Init);
         }
@@ -268,6 +275,31 @@ void LoadingSceneHandler::OnFinishBackendLogin() {
 
 void LoadingSceneHandler::OnFailBackendLogin() {
     OfferButtonsAgain(isAppleLogin ? AppleSignInButton : isAnonymousLogin ? AnonymouseSignInButton : nullptr);
+    // The buttons alone do not say that anything went wrong, nor what.
+    auto* popup = TextPopup.Get();
+    if (!popup) return;
+    const bool chinese = IsChineseDevice();
+    const auto* login = BackendLogin.Get();
+    const std::string reason = login ? login->failureReason : std::string();
+    const bool storeProblem = reason.rfind(backend::HttpAuth::kStoreProblem, 0) == 0;
+    std::string text = storeProblem ? (chinese ? LoadingTexts::kStoreProblemZh : LoadingTexts::kStoreProblemEn)
+                                    : (chinese ? LoadingTexts::kSignInFailedZh : LoadingTexts::kSignInFailedEn);
+    if (!reason.empty()) text += "\n(" + engine::Log::Outside(reason, 160) + ")";
+    popup->Show(text, nullptr, nullptr, true, true, false);
+}
+
+void LoadingSceneHandler::OnStartupFailed(const std::string& what) {
+    engine::Log::Warning("LoadingSceneHandler: the start stopped: " + what + " failed; offering a retry");
+    SetActive(HintMessage, false);
+    auto* popup = TextPopup.Get();
+    if (!popup) return;
+    engine::Ref<GameController> controller = controller_;
+    popup->Show(
+        IsChineseDevice() ? LoadingTexts::kStartupFailedZh : LoadingTexts::kStartupFailedEn,
+        [controller] {
+            if (auto* c = controller.Get()) c->RetryStartup();
+        },
+        nullptr, true, true, false);
 }
 
 void LoadingSceneHandler::OfferButtonsAgain(const engine::Ref<engine::GameObject>& failedButton) {
@@ -300,6 +332,18 @@ void LoadingSceneHandler::OnLoginFailed(const GeneralEventArgs& args) {
         engine::Ref<LoadingSceneHandler> self(this);
         popup->Show(
             chinese ? LoadingTexts::kLoginRefusedZh : LoadingTexts::kLoginRefusedEn,
+            [self] {
+                if (auto* handler = self.Get()) handler->OfferButtonsAgain(nullptr);
+            },
+            nullptr, true, true, false);
+        return;
+    }
+    if (args.ErrorStatus == "UNAUTHENTICATED" || args.ErrorStatus == "PERMISSION_DENIED") {
+        // Reached, and the sign-in itself was turned down: a retry of the same
+        // login cannot help, a new sign-in can.
+        engine::Ref<LoadingSceneHandler> self(this);
+        popup->Show(
+            chinese ? LoadingTexts::kLoginUnauthorizedZh : LoadingTexts::kLoginUnauthorizedEn,
             [self] {
                 if (auto* handler = self.Get()) handler->OfferButtonsAgain(nullptr);
             },

@@ -89,6 +89,9 @@ public:
     /// call faulted) with a button that sends the login again, or that the
     /// server refused it, with a button that offers the sign-in again.
     void OnLoginFailed(const GeneralEventArgs& args);
+    /// Shows that a call the start needs failed, with a button that sends
+    /// the calls of that phase again.
+    void OnStartupFailed(const std::string& what);
     /// Declared for the screens' sake; does nothing.
     void ShowErrorMessagePopup(std::function<void()> onClick, const std::string& text);
 

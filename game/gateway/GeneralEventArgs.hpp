@@ -15,6 +15,9 @@ struct GeneralEventArgs {
     std::int32_t Code = static_cast<std::int32_t>(RTDBResult::NotInit);
     /// A short status line ("Task 7: SUCCESS"); set on success as well.
     std::string ErrorMessage;
+    /// For a faulted call, the status of its first error ("UNAUTHENTICATED",
+    /// "UNAVAILABLE", …); empty otherwise.
+    std::string ErrorStatus;
 
     [[nodiscard]] bool Is(RTDBResult code) const { return Code == static_cast<std::int32_t>(code); }
 };

@@ -115,11 +115,12 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     const std::string id = std::to_string(task.Id());
     if (task.IsFaulted() || task.IsCanceled()) {
         for (const auto& error : task.InnerErrors()) {
-            if (error.kind == backend::InnerErrorKind::Function) Log::Debug(error.ToString());
+            if (error.kind == backend::InnerErrorKind::Function) Log::Debug(Log::Outside(error.ToString()));
         }
         GeneralEventArgs args;
         args.Code = static_cast<std::int32_t>(RTDBResult::FaultedOrCanceled);
         args.ErrorMessage = "Task " + id + ": TASK FAULTED OR CANCELED";
+        if (!task.InnerErrors().empty()) args.ErrorStatus = task.InnerErrors().front().status;
         Invoke(callback, args, task.Id());
         return;
     }
@@ -129,7 +130,7 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     args.Result = task.ResultText();
     args.Code = static_cast<std::int32_t>(RTDBResult::Success);
     args.ErrorMessage = "Task " + id + ": SUCCESS";
-    Log::Debug("HandleResult: " + args.Result);
+    Log::Debug("HandleResult: " + Log::Outside(args.Result));
     Invoke(callback, args, task.Id());
     if (GeneralErrorHandleCallback) {
         try {
@@ -143,12 +144,13 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
 }
 
 void RTDBConnection::DispatchFinished() {
-    if (!isInit) return;
     std::vector<Tables::Entry> snapshot;
     {
         std::lock_guard lock(tables_->mutex);
-        // A call finishing after this snapshot posts the next drain.
+        // A call finishing after this point posts the next drain (also when
+        // this one hands nothing over).
         tables_->drainPosted = false;
+        if (!isInit) return;
         snapshot = tables_->CompletedCallback;
     }
     if (snapshot.empty()) return;

@@ -103,7 +103,7 @@ bool PlayerController::TakePlayerInfo(const GeneralEventArgs& result) {
 }
 
 void PlayerController::OnSyncPlayerData(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
@@ -111,14 +111,14 @@ void PlayerController::OnSyncPlayerData(RTDBConnection*, const GeneralEventArgs&
 }
 
 void PlayerController::OnSyncTileDatas(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     auto answer = ReadSuccessAnswer<TileDataServerRespond>(result);
     if (!answer) return;
     PlayerMapData->TileDatas = std::move(answer->data->playertile);
 }
 
 void PlayerController::OnSyncEggData(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
     if (!answer) return;
     const auto& egg = answer->data->playeregg;
@@ -126,7 +126,7 @@ void PlayerController::OnSyncEggData(RTDBConnection*, const GeneralEventArgs& re
 }
 
 void PlayerController::OnSyncAnimalDatas(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     auto answer = ReadSuccessAnswer<AnimalDataServerRespond>(result);
     if (!answer) return;
     PlayerAnimalDatas = std::move(answer->data->playeranimal);

@@ -108,7 +108,7 @@ std::int32_t PlayerController::GetWithdrawBalance() const {
 
 std::optional<WithdrawServerRespond> PlayerController::WithdrawKRVFromAmberResponed(RTDBConnection*,
                                                                                     const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     auto answer = json::Read<WithdrawServerRespond>(result.Result);
     if (answer && answer->resultcode == ServerRespondCode::Success && answer->data && answer->data->playerinfo) {
         PlayerData = answer->data->playerinfo;
@@ -134,7 +134,7 @@ bool PlayerController::BuyMerchandiseRespond(RTDBConnection*, const GeneralEvent
 }
 
 ServerRespondCode PlayerController::BuyAmberResponed(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     return TakePurchaseAnswer(result);
 }
 

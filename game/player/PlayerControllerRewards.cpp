@@ -161,7 +161,7 @@ void PlayerController::GetRankRewardResponed(RTDBConnection*, const GeneralEvent
 }
 
 void PlayerController::RewardResponed(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(result.Result);
+    engine::Log::Debug(engine::Log::Outside(result.Result));
     TakePlayerInfo(result);
 }
 

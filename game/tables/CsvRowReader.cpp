@@ -20,13 +20,21 @@ std::string_view CsvRowReader::Trim(std::string_view text) {
 
 std::string CsvRowReader::Quote(std::string_view text) {
     constexpr std::size_t kShown = 40;
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "\"";
-    if (text.size() > kShown) {
-        out.append(text.substr(0, kShown));
-        out.append("...");
-    } else {
-        out.append(text);
+    // Control bytes are shown, not sent: a cell's escape sequence must not
+    // reach the terminal that prints the message.
+    for (char c : text.substr(0, kShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out.append("\\x");
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xf]);
+        } else {
+            out.push_back(c);
+        }
     }
+    if (text.size() > kShown) out.append("...");
     out.push_back('"');
     return out;
 }

@@ -42,7 +42,15 @@ public:
         std::int32_t value = 0;
         if (!text.empty() && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
             ParseInt(text, value)) {
-            out = static_cast<E>(value);
+            // Only a number that names a member: any other would pass on a
+            // value no code of the game knows how to handle.
+            for (const auto& member : EnumMembers(E{})) {
+                if (static_cast<std::int64_t>(member.value) == value) {
+                    out = member.value;
+                    return;
+                }
+            }
+            Fail(column, Quote(*cell) + " is no " + std::string(EnumTypeName(E{})) + " member's number");
             return;
         }
         Fail(column, Quote(*cell) + " is not a " + std::string(EnumTypeName(E{})) + " name or number");

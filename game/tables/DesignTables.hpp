@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace atl::game {
@@ -19,6 +20,9 @@ struct DesignTablesResult {
     /// "file:line:column: reason" for a bad cell, "file: reason" for a file
     /// that cannot be read; empty on success.
     std::string error;
+    /// "file:line:column: reason" for text that loads but is likely not what
+    /// was meant (a quoted text with more text after its closing quote).
+    std::vector<std::string> warnings;
 
     [[nodiscard]] bool ok() const { return respond.has_value(); }
 };

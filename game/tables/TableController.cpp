@@ -50,6 +50,13 @@ void TableController::InitLocaliztion(RTDBConnection* /*sender*/, const GeneralE
     if (table) ContentTable = std::move(*table);
 }
 
+bool TableController::IsComplete() const {
+    return IsInit && ContentTable && !ContentTable->empty() && !AnimalTable.empty() && !TileTable.empty() &&
+           !EggTable.empty() && !DNATable.empty() && !MissionTable.empty() && !DailyBonusTable.empty() &&
+           !ItemTable.empty() && !PurchaseTable.empty() && !MerchandiseTable.empty() &&
+           !DNACountRewardTable.empty() && !DNAUnlockRewardTable.empty() && !TrashTable.empty();
+}
+
 SystemLanguage TableController::CurrentLanguage() const {
     return languageSource_ ? languageSource_() : DeviceLanguage::Get();
 }

@@ -57,6 +57,10 @@ public:
     /// True once InitTable has filled the twelve design tables.
     bool IsInit = false;
 
+    /// True when the design tables and the texts have arrived and none of
+    /// them is empty: the world and the screens can be built from them.
+    [[nodiscard]] bool IsComplete() const;
+
     /// Where GetContentText finds the player's language. The player layer sets
     /// it to its record's `langguage`; unset, the device language is used.
     using LanguageSource = std::function<SystemLanguage()>;

@@ -3,6 +3,8 @@
 #include "app/GameSettings.hpp"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,6 +38,7 @@ TEST(GameSettings, FileGivesEveryHostedServiceSetting) {
 [backend]
 url = "http://127.0.0.1:8080"
 timeout = 2.5
+max_answer_kb = 512
 emulate_providers = false
 google_web_client_id = "client-1.apps"
 google_account = "ann"
@@ -46,6 +49,7 @@ account = "dev-1"
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.settings.hosted.baseUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(p.settings.hosted.timeout, 2500ms);
+    EXPECT_EQ(p.settings.hosted.maxAnswerBytes, 512u * 1024u);
     EXPECT_FALSE(p.settings.hosted.emulateProviders);
     EXPECT_EQ(p.settings.hosted.googleWebClientId, "client-1.apps");
     EXPECT_EQ(p.settings.hosted.googleAccount, "ann");
@@ -58,6 +62,7 @@ TEST(GameSettings, EmptyOrMissingFileKeepsTheDefaults) {
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.settings.hosted.baseUrl, "");
     EXPECT_EQ(p.settings.hosted.timeout, 30s);
+    EXPECT_EQ(p.settings.hosted.maxAnswerBytes, 4u << 20);
     EXPECT_TRUE(p.settings.hosted.emulateProviders);
 
     GameSettings settings;
@@ -80,6 +85,9 @@ TEST(GameSettings, BadFilesAreRefusedWithTheirPlaceAndChangeNothing) {
                    Case{"[backend]\ntimeout = 0\n", "backend.timeout: must be a number of seconds above 0"},
                    Case{"[backend]\ntimeout = -1\n", "backend.timeout: must be a number of seconds above 0"},
                    Case{"[backend]\ntimeout = \"30\"\n", "backend.timeout: expected a number"},
+                   Case{"[backend]\nmax_answer_kb = 0\n", "backend.max_answer_kb: must be a whole number"},
+                   Case{"[backend]\nmax_answer_kb = 1.5\n", "backend.max_answer_kb: must be a whole number"},
+                   Case{"[backend]\nmax_answer_kb = 1e12\n", "backend.max_answer_kb: must be a whole number"},
                    Case{"[backend]\nemulate_providers = \"yes\"\n", "backend.emulate_providers: expected true or false"},
                    Case{"backend = 3\n", "backend: expected a table"},
                    Case{"[developer]\naccount = [1]\n", "developer.account: expected a text"}}) {
@@ -185,5 +193,12 @@ TEST(GameSettings, FileOnDiskIsRead) {
     }
     EXPECT_FALSE(LoadSettingsFile(file, settings, error, warnings));
     EXPECT_THAT(error, HasSubstr(file.string() + ": line 1"));
+    std::filesystem::remove(file);
+
+    // A FIFO in the file's place is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    error.clear();
+    EXPECT_FALSE(LoadSettingsFile(file, settings, error, warnings));
+    EXPECT_THAT(error, HasSubstr("not a regular file"));
     std::filesystem::remove(file);
 }

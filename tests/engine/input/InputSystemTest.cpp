@@ -198,6 +198,35 @@ TEST_F(InputSystemTest, SdlMouseEventsGoThroughTheSamePathWithYFlipped) {
     EXPECT_EQ(Input::GetTouch(0).position, (Vec2{200, 150}));
 }
 
+// The wheel's turns of one frame add up, read as the frame's scroll, and are
+// gone the frame after; a "flipped" (natural scrolling) wheel reports its
+// turns the other way round, so positive stays away from the player.
+TEST_F(InputSystemTest, WheelTurnsAreTheFramesScrollDelta) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.preciseY = 1.5f;
+    input_->HandleSdlEvent(wheel);
+    wheel.wheel.preciseY = 1.0f;
+    wheel.wheel.preciseX = -0.5f;
+    input_->HandleSdlEvent(wheel);
+    Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vec2{-0.5f, 2.5f}));
+    Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vec2{}));
+
+    SDL_Event flipped{};
+    flipped.type = SDL_MOUSEWHEEL;
+    flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    flipped.wheel.preciseY = 2.0f;
+    input_->HandleSdlEvent(flipped);
+    SDL_Event fromTouch = flipped;  // SDL's wheel copy of a touch gesture
+    fromTouch.wheel.which = SDL_TOUCH_MOUSEID;
+    input_->HandleSdlEvent(fromTouch);
+    Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), (Vec2{0, -2.0f}));
+}
+
 TEST_F(InputSystemTest, KeysAndTextForInputFields) {
     auto key = [&](SDL_Keycode code, bool down, bool repeat = false) {
         SDL_Event e{};

@@ -375,8 +375,9 @@ TEST_F(SdlRendererTest, ClipsNestAsTheirOverlapAndANewFrameStartsUnclipped) {
     EXPECT_FALSE(renderer_->clipRect());
     renderer_->DrawSprite(everything);
     renderer_->EndFrame();
-    Take(shot);
-    EXPECT_EQ(shot.At(150, 80), (std::array<int, 3>{255, 255, 255}));
+    Shot next;
+    Take(next);
+    EXPECT_EQ(next.At(150, 80), (std::array<int, 3>{255, 255, 255}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // loop, the real gateway and a scripted game server.
 
 #include "tests/game/flow/FlowFixture.hpp"
+#include "tests/game/flow/TableAnswer.hpp"
 
 #include <gmock/gmock.h>
 
@@ -131,7 +132,7 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     // Outstanding calls hold the phase over several state steps.
     Frames(12);
     EXPECT_EQ(state(), GameState::InitPlayerData);
-    AnswerAllPending();
+    AnswerAllPending(R"({"resultcode":1,"data":{}})");
     ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 6));
     calls = transport->Calls();
     ASSERT_EQ(calls.size(), 13u);
@@ -140,7 +141,8 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     EXPECT_EQ(calls[11].data, test::Auth("user-42"));
     EXPECT_EQ(calls[12].data, test::Auth("user-42"));
 
-    AnswerAllPending(R"({"resultcode":0})");
+    ASSERT_FALSE(test::TableAnswer().empty());
+    AnswerAllPending(test::TableAnswer());
     ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene; }, 6));
     GameController* c = controller();
     ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 10));

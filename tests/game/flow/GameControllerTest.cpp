@@ -2,6 +2,7 @@
 
 #include "engine/platform/Platform.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
+#include "tests/game/flow/TableAnswer.hpp"
 
 #include <gmock/gmock.h>
 
@@ -219,10 +220,10 @@ TEST_F(GameControllerTest, InitTableWaitsForOutstandingCalls) {
     EXPECT_THAT(Functions(), ElementsAre("getAllConstantFromServer", "getConstantLocalization"));
     for (int i = 0; i < 3; ++i) engine().Step(1.01f);
     EXPECT_EQ(c->GetGameState(), GameState::InitTable);
-    Answer(0, R"({"resultcode":0})");
+    Answer(0, test::TableAnswer());
     engine().Step(1.01f);
     EXPECT_EQ(c->GetGameState(), GameState::InitTable) << "one call still outstanding";
-    Answer(1, R"({"resultcode":0})");
+    Answer(1, test::TableAnswer());
     engine().Step(1.01f);
     EXPECT_EQ(c->GetGameState(), GameState::InitScene);
     engine::Platform::SetSleepTimeout(engine::SleepTimeout::SystemSetting);

@@ -373,7 +373,7 @@ TEST_F(LoadingSceneTest, RefusedLoginOffersTheSignInAgainAndItsSuccessSendsTheLo
         FinishSignIn();
         ASSERT_EQ(transport->Calls().size(), 2u);
         EXPECT_EQ(transport->Calls()[1].function, "loginFromServer");
-        Answer(1, R"({"resultcode":1})");
+        Answer(1, R"({"resultcode":1,"data":{"playerinfo":{"amber":1}}})");
         Frames(1);
         EXPECT_EQ(state(), GameState::InitPlayerData);
         engine::DestroyImmediate(&controller()->gameObject());

@@ -146,7 +146,7 @@ TEST_F(PlayerTest, SignInPlayerAnswerTakesPlayerAndAccount) {
     EXPECT_EQ(player->PlayerData->amber, 40);
     EXPECT_EQ(player->PlayerData->langguage, game::SystemLanguage::English);
     EXPECT_EQ(player->GameUser->ethaddress, "0x1");
-    EXPECT_TRUE(Logged(text)) << "the raw answer is logged";
+    EXPECT_TRUE(Logged(engine::Log::Outside(text))) << "the answer is logged, line breaks escaped";
 
     auto before = player->PlayerData;
     for (const std::string& bad : Unusable(R"({"playerinfo":{"amber":1},"gameuser":{"ethaddress":"x"}})")) {

@@ -63,7 +63,7 @@ TEST(CsvGridTest, DebugOutputPrintsTheLinesWithoutTheExtraColumn) {
     engine::Log::SetSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     DebugOutputGrid(SplitCsvGrid("a,b\r\nc"));
     engine::Log::SetSink({});
-    EXPECT_THAT(lines, ElementsAre("a|b|\nc||\n"));
+    EXPECT_THAT(lines, ElementsAre("a|b|\\x0ac||\\x0a"));
 }
 
 TEST(CsvReaderTest, ReadsRowsByPositionAfterTheHeader) {

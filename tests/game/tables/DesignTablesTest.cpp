@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -21,10 +23,18 @@ using Files = std::map<std::string, std::string, std::less<>>;
 
 const std::filesystem::path kShipped = std::filesystem::path(ATOLL_SOURCE_DIR) / "assets" / "tables";
 
-// The smallest set of files that loads: every table with a header and at most a row.
+// The smallest set of files that loads: every table with a header and one row.
 Files MinimalFiles() {
     Files files;
-    for (std::string_view name : DesignTables::kFileNames) files.emplace(std::string(name), "header\r\n");
+    files["constantanimal.csv"] = "h\r\n2001001,11001,Custom,200,10,30\r\n";
+    files["constantdna.csv"] = "h\r\n3001,body_jelly,Body\r\n";
+    files["constantitem.csv"] = "h\r\n1,11001\r\n";
+    files["constantdailymission.csv"] = "h\r\n1,11001,UseSeed,10,Amber,0,50\r\n";
+    files["constantpurchase.csv"] = "h\r\n1,11001,30,Amber,0,100\r\n";
+    files["constantmerchandise.csv"] = "h\r\n1,11001,20,Seed,0,10\r\n";
+    files["constantdnacountreward.csv"] = "h\r\n1,3,Amber,0,100\r\n";
+    files["constantdnaunlockreward.csv"] = "h\r\n3001,2001001,Amber,0,20\r\n";
+    files["constanttrash.csv"] = "h\r\n1,3,Bottle,Amber,0,5,600\r\n";
     files["constanttile.csv"] = "id,nametid,amberprice,cycletime,foodout,maxview,maxdeco\r\n1,11001,100,10,10,2,4\r\n";
     files["constantegg.csv"] = "h\r\n1001,12001,300,30,0.8,1.2,1,1,1,1,1,1,1,1,1\r\n";
     files["constantdailybonus.csv"] = "h\r\n1,2,Amber,0,50,Seed,0,10\r\n";
@@ -103,7 +113,27 @@ TEST(DesignTablesTest, ReportsTheFirstBadCell) {
         {"constantegg.csv", "h\r\n1001,12001,300,30,0.8,1.2,1,1,1,1,1,1,1,1,1,abc\r\n",
          "t/constantegg.csv:2:16: \"abc\" is not an integer"},
         {"constantdailybonus.csv", "h\r\n1,31" + std::string(31 * 3 * 2, ',') + "\r\n",
-         "t/constantdailybonus.csv:2:3: \"\" is not a RewardType name or number"},
+         "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not 31"},
+        {"constantdailybonus.csv", "h\r\n1,99,Amber,0,50\r\n", "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not 99"},
+        {"constantdailybonus.csv", "h\r\n1,1,Amber,0,50,Seed\r\n2,1,77,0,5\r\n",
+         "t/constantdailybonus.csv:3:3: \"77\" is no RewardType member's number"},
+        {"constanttile.csv", "", "t/constanttile.csv:1:1: empty file (a header line and records are expected)"},
+        {"constanttrash.csv", "h\r\n", "t/constanttrash.csv:2:1: no records after the header line"},
+        {"constanttrash.csv", "h", "t/constanttrash.csv:2:1: no records after the header line"},
+        {"constanttile.csv", std::string("\xff\xfei\0d\0\r\0\n\0", 10), "t/constanttile.csv:1:1: UTF-16 text; save the table as UTF-8"},
+        {"constanttile.csv", "h\r\n1,11001,100,10,10,2,4\r\n2,11001,1\xc3(,1,1,1,1\r\n",
+         "t/constanttile.csv:3:3: invalid UTF-8 (byte 0xc3)"},
+        {"constanttile.csv", "h\r\n1,11001,100,10,10,2,4\r\n2,11001,1,1,1,\"a\xed\xa0\x80\",1\r\n",
+         "t/constanttile.csv:3:6: invalid UTF-8 (byte 0xed)"},
+        {"constanttile.csv", std::string("h\r\n1,11001,100,10,10,2,4\r\n2,11001,1,1") + '\0' + ",1,1,1\r\n",
+         "t/constanttile.csv:3:4: NUL byte"},
+        {"constanttile.csv", "h\r\n-1,11001,100,10,10,2,4\r\n", "t/constanttile.csv:2:1: ID -1 is negative"},
+        {"constanttile.csv", "h\r\n1,11001,-100,10,10,2,4\r\n", "t/constanttile.csv:2:3: price -100 is negative"},
+        {"constantegg.csv", "h\r\n1001,12001,-3,30,0.8,1.2,1,1,1,1,1,1,1,1,1\r\n", "t/constantegg.csv:2:3: price -3 is negative"},
+        {"constantlocalization.csv", "h\r\n11001,\"two\r\nlines\",Grass\r\n12001,x,Egg\r\n",
+         "t/constantlocalization.csv:2:2: a quoted text does not end on its line (line breaks inside quotes are not allowed)"},
+        {"constanttile.csv", "h\r\n1,11001,100,10,10,2,4\r\n2,11001,\x1b[2J,1,1,1,1\r\n",
+         "t/constanttile.csv:3:3: \"\\x1b[2J\" is not an integer"},
         {"constantdailybonus.csv", "h\r\n1,-1\r\n", "t/constantdailybonus.csv:2:2: a calendar has 0 to 30 days, not -1"},
         {"constantdailymission.csv", "h\r\n1,11001,Collect,1,Amber,0,1\r\n",
          "t/constantdailymission.csv:2:3: \"Collect\" is not a MissionType name or number"},
@@ -138,6 +168,18 @@ TEST(DesignTablesTest, QuotedTextsMayHoldCommasQuotesAndLineFeeds) {
     EXPECT_EQ(result.respond->data->constantlocalization.front().ChineseTraditional, "a, \"b\"\nc");
 }
 
+TEST(DesignTablesTest, TextAfterAClosingQuoteSplitsTheCellAndIsWarnedAbout) {
+    Files files = MinimalFiles();
+    files["constantlocalization.csv"] = "h\r\n11001,\"ab\"cd,Grass,,,,,,,,,\r\n12001,\"x\",\"y\",,,,,,,,,z\r\n";
+    DesignTablesResult result = DesignTables::Read(files, "t");
+    ASSERT_TRUE(result.ok()) << result.error;
+    // The splitting rule stays: ab and cd are two cells.
+    EXPECT_EQ(result.respond->data->constantlocalization.front().ChineseTraditional, "ab");
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"t/constantlocalization.csv:2:2: text after a closing quote starts a cell of its own"});
+    EXPECT_TRUE(DesignTables::Read(MinimalFiles(), "t").warnings.empty());
+}
+
 TEST(DesignTablesTest, AMissingFolderIsReported) {
     DesignTablesResult result = DesignTables::Load("/nonexistent/tables");
     EXPECT_FALSE(result.ok());
@@ -158,7 +200,13 @@ TEST(DesignTablesTest, AFileThatCannotBeReadIsReportedNotTakenAsEmpty) {
     std::filesystem::create_directory(folder / "constantpurchase.csv");
     DesignTablesResult result = DesignTables::Load(folder);
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, (folder / "constantpurchase.csv").string() + ": cannot be read");
+    EXPECT_EQ(result.error, (folder / "constantpurchase.csv").string() + ": not a regular file");
+
+    // A FIFO is refused at once: opening it for reading would wait for a writer forever.
+    std::filesystem::remove(folder / "constantpurchase.csv");
+    ASSERT_EQ(::mkfifo((folder / "constantpurchase.csv").c_str(), 0600), 0);
+    result = DesignTables::Load(folder);
+    EXPECT_EQ(result.error, (folder / "constantpurchase.csv").string() + ": not a regular file");
     std::filesystem::remove_all(folder);
 }
 

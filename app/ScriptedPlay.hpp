@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace CLI {
+class App;
+}
+namespace atl::engine {
+class Engine;
+class ScriptRunner;
+} // namespace atl::engine
+
+namespace atl::game {
+
+/// `--script FILE` and `--dump-state FILE` of the game program: reads the
+/// script before anything runs, plays it in the engine, and writes the dump
+/// when the program ends.
+///
+///     ScriptedPlay play;
+///     play.AddOptions(cli);
+///     ... parse ...
+///     if (int rc = play.Prepare()) return rc;   // a bad script: 2
+///     ... engine set-up ...
+///     play.Attach(engine);                      // right before the loop
+///     engine.Run(...);
+///     return play.Finish();                     // 0, or 1 / 3
+class ScriptedPlay {
+public:
+    ScriptedPlay();
+    ~ScriptedPlay();
+    ScriptedPlay(const ScriptedPlay&) = delete;
+    ScriptedPlay& operator=(const ScriptedPlay&) = delete;
+
+    /// Exit status of a script that cannot be read or has a bad line.
+    static constexpr int kBadScriptStatus = 2;
+
+    void AddOptions(CLI::App& cli);
+    /// Reads and checks the script. 0 when it is fine (or none was given);
+    /// otherwise "FILE:LINE: reason" is written to stderr and the exit status
+    /// is returned.
+    [[nodiscard]] int Prepare();
+    /// Registers the dump's sections and adds the script's runner to
+    /// `engine` (after its other systems, so it acts on drawn frames).
+    void Attach(engine::Engine& engine);
+    /// After the frame loop: writes the --dump-state file. The exit status:
+    /// the script's (3 after a failure), else 1 when the dump could not be
+    /// written, else 0.
+    [[nodiscard]] int Finish();
+
+private:
+    std::string scriptFile_;
+    std::string dumpFile_;
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
+    engine::ScriptRunner* runner_ = nullptr; // owned by the engine
+};
+
+} // namespace atl::game

@@ -1,0 +1,390 @@
+#include "engine/script/ScriptRunner.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/script/ScriptScreenshotPass.hpp"
+#include "engine/script/StateDump.hpp"
+#include "engine/script/UiQuery.hpp"
+#include "engine/script/WaitConditions.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace atl::engine {
+namespace {
+
+// Game time adds up frame durations in floating point: allow for the rounding.
+constexpr double kTimeSlack = 1e-6;
+// A pinch starts with its fingers this far from the centre (reference pixels).
+constexpr float kPinchRadius = 100;
+
+std::string Seconds(double s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+/// What the wait-for line waited for, as written: `state Gameplay`, `text "OK"`.
+std::string WaitedFor(const ScriptCommand& c) {
+    return c.kind + " " + (c.kind == "text" ? Quote(c.argument) : c.argument);
+}
+
+/// The labels on show, for the message of a text that did not come.
+std::string VisibleTexts(Engine& engine) {
+    constexpr std::size_t kMost = 8;
+    const UiSnapshot ui = QueryUi(engine);
+    if (ui.labels.empty()) return "no label is visible";
+    std::string list = "visible: ";
+    for (std::size_t i = 0; i < ui.labels.size() && i < kMost; ++i) {
+        if (i > 0) list += ", ";
+        std::string text = ui.labels[i].text;
+        if (text.size() > 40) text = text.substr(0, 40) + "...";
+        list += Quote(text);
+    }
+    if (ui.labels.size() > kMost) list += ", ...";
+    return list;
+}
+
+bool LabelShows(Engine& engine, std::string_view text) {
+    const UiSnapshot ui = QueryUi(engine);
+    return std::any_of(ui.labels.begin(), ui.labels.end(), [&](const UiLabel& l) { return l.text == text; });
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, Script script, const StateDump& dump,
+                           const WaitConditions& conditions)
+    : engine_(engine), script_(std::move(script)), dump_(dump), conditions_(conditions) {
+    failureDump_ = script_.file + ".failed.json";
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::BeginFrame() {
+    // The engine's own quits (a closed window, Ctrl-C) come at the start of
+    // a frame, which then runs to its end with the quit known (the screenshot
+    // at quit is drawn in it); the script's quit comes the same way.
+    if (quitPending_ && !engine_.quitRequested()) engine_.Quit();
+}
+
+void ScriptRunner::Render() {
+    Advance();
+}
+
+void ScriptRunner::Advance() {
+    while (!failed_ && !quit_ && !finished()) {
+        const ScriptCommand& command = script_.commands[next_];
+        if (!begun_) {
+            Log::Debug("script: " + script_.file + ":" + std::to_string(command.line) + ": " +
+                       command.source);
+            startTime_ = engine_.time();
+            stage_ = 0;
+        }
+        const Outcome outcome = Run(command);
+        begun_ = true;
+        if (outcome == Outcome::Wait) return;
+        if (outcome == Outcome::Fail) return;
+        ++next_;
+        begun_ = false;
+    }
+    if (finished() && !failed_ && !quit_ && !announcedEnd_) {
+        announcedEnd_ = true;
+        Log::Debug("script: " + script_.file + ": end of the script; the game keeps running");
+    }
+}
+
+ScriptRunner::Outcome ScriptRunner::Waiting() const {
+    return engine_.frameCount() >= untilFrame_ && engine_.time() + kTimeSlack >= untilTime_ ? Outcome::Done
+                                                                                            : Outcome::Wait;
+}
+
+Vec2 ScriptRunner::ToScreen(double x, double y) const {
+    return {static_cast<float>(x) * static_cast<float>(Screen::width()) / kReferenceSize.x,
+            static_cast<float>(y) * static_cast<float>(Screen::height()) / kReferenceSize.y};
+}
+
+InputSystem* ScriptRunner::Input(const ScriptCommand& command) {
+    InputSystem* input = engine_.GetSystem<InputSystem>();
+    if (!input)
+        Fail("there is no input system to take the " + command.source.substr(0, command.source.find(' ')));
+    return input;
+}
+
+ScriptRunner::Outcome ScriptRunner::Fail(std::string reason) {
+    const ScriptCommand& command = script_.commands[next_];
+    failed_ = true;
+    failure_ = script_.file + ":" + std::to_string(command.line) + ": " + reason;
+    Log::Error(failure_);
+    std::string error;
+    if (dump_.WriteFile(failureDump_, &error)) {
+        Log::Error("script: the state at the failure is in " + failureDump_.string());
+    } else {
+        Log::Error("script: " + error);
+    }
+    quitPending_ = true;
+    return Outcome::Fail;
+}
+
+ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
+    switch (c.verb) {
+    case ScriptVerb::Wait:
+        if (!begun_) untilTime_ = startTime_ + c.numbers[0];
+        return engine_.time() + kTimeSlack >= untilTime_ ? Outcome::Done : Outcome::Wait;
+    case ScriptVerb::WaitFor:
+        return RunWaitFor(c);
+    case ScriptVerb::Tap:
+        if (begun_) return Waiting();
+        return Tap(ToScreen(c.numbers[0], c.numbers[1]));
+    case ScriptVerb::TapText: {
+        if (begun_) return Waiting();
+        Vec2 target;
+        if (!FindTapTarget(engine_, c.argument, target))
+            return Fail("tap-text: no visible button or label shows " + Quote(c.argument));
+        return Tap(target);
+    }
+    case ScriptVerb::TapWorld: {
+        if (begun_) return Waiting();
+        Camera* camera = Camera::main();
+        if (!camera) return Fail("tap-world: there is no main camera");
+        const Vec3 p = camera->WorldToScreenPoint(
+            {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), 0});
+        return Tap({p.x, p.y});
+    }
+    case ScriptVerb::Press:
+    case ScriptVerb::Move:
+    case ScriptVerb::Release:
+        return PointerAt(c);
+    case ScriptVerb::Drag:
+    case ScriptVerb::Pinch:
+        return Gesture(c);
+    case ScriptVerb::Wheel:
+        return Wheel(c);
+    case ScriptVerb::Key:
+        return Key(c);
+    case ScriptVerb::Type:
+        return TypeText(c);
+    case ScriptVerb::Screenshot:
+        return RunScreenshot(c);
+    case ScriptVerb::Dump: {
+        std::string error;
+        if (!dump_.WriteFile(c.argument, &error)) return Fail("dump: " + error);
+        Log::Debug("script: state dump written to " + c.argument);
+        return Outcome::Done;
+    }
+    case ScriptVerb::Quit:
+        quit_ = true;
+        quitPending_ = true;
+        return Outcome::Done;
+    }
+    return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::RunWaitFor(const ScriptCommand& c) {
+    bool holds = false;
+    const WaitConditions::Condition* condition = nullptr;
+    if (c.kind == "text") {
+        holds = LabelShows(engine_, c.argument);
+    } else {
+        condition = conditions_.Find(c.kind);
+        if (!condition || !condition->holds)
+            return Fail("wait-for " + c.kind + ": nothing can tell this kind any more");
+        holds = condition->holds(c.argument);
+    }
+    if (holds) return Outcome::Done;
+    if (engine_.time() - startTime_ + kTimeSlack >= c.timeout) {
+        std::string seen;
+        if (condition && condition->describe) seen = " (" + condition->describe() + ")";
+        if (!condition) seen = " (" + VisibleTexts(engine_) + ")";
+        return Fail("wait-for " + WaitedFor(c) + " timed out after " + Seconds(c.timeout) +
+                    " s of game time" + seen);
+    }
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::Tap(Vec2 screen) {
+    InputSystem* input = Input(script_.commands[next_]);
+    if (!input) return Outcome::Fail;
+    const std::uint64_t frame = engine_.frameCount();
+    // Press in the next frame, release in the one after: the mouse's own
+    // order, and the button sees both phases.
+    input->Script({ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Down, screen),
+                   ScriptedPointerEvent::AtFrame(frame + 2, PointerAction::Up, screen)});
+    untilFrame_ = frame + 2;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::PointerAt(const ScriptCommand& c) {
+    if (begun_) return Waiting();
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    const PointerAction action = c.verb == ScriptVerb::Press  ? PointerAction::Down
+                                 : c.verb == ScriptVerb::Move ? PointerAction::Move
+                                                              : PointerAction::Up;
+    const std::uint64_t frame = engine_.frameCount();
+    input->Script({ScriptedPointerEvent::AtFrame(frame + 1, action, ToScreen(c.numbers[0], c.numbers[1]))});
+    untilFrame_ = frame + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
+    if (begun_ && Waiting() == Outcome::Wait) return Outcome::Wait;
+    if (stage_ >= 2) return Outcome::Done;
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    const std::uint64_t frame = engine_.frameCount();
+    std::vector<ScriptedPointerEvent> events;
+    if (stage_ == 0) {
+        // The fingers go down in the next frame where the gesture starts;
+        // they move from the frame after, as a hand would.
+        fingers_.clear();
+        if (c.verb == ScriptVerb::Drag) {
+            gestureSeconds_ = c.numbers[4];
+            fingers_.push_back(
+                {-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
+        } else {
+            gestureSeconds_ = c.numbers[3];
+            const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);
+            const float r0 = kPinchRadius * static_cast<float>(Screen::width()) / kReferenceSize.x;
+            const float r1 = r0 * static_cast<float>(c.numbers[2]);
+            fingers_.push_back({0, centre - Vec2{r0, 0}, centre - Vec2{r1, 0}});
+            fingers_.push_back({1, centre + Vec2{r0, 0}, centre + Vec2{r1, 0}});
+        }
+        for (const Finger& f : fingers_)
+            events.push_back(
+                ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Down, f.from, f.fingerId));
+        stage_ = 1;
+        gestureStart_ = -1;
+    } else {
+        // The press frame has run. Each next frame shows the fingers where
+        // the gesture's time puts them, the frame's length taken to be the
+        // last one's (exact with a fixed frame time).
+        if (gestureStart_ < 0) gestureStart_ = engine_.time();
+        const double next = engine_.time() + static_cast<double>(engine_.deltaTime());
+        const double share =
+            gestureSeconds_ <= 0 ? 1.0 : std::min(1.0, (next - gestureStart_) / gestureSeconds_);
+        for (const Finger& f : fingers_) {
+            const Vec2 at = f.from + (f.to - f.from) * static_cast<float>(share);
+            events.push_back(ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Move, at, f.fingerId));
+        }
+        if (share >= 1.0 - kTimeSlack) {
+            for (const Finger& f : fingers_)
+                events.push_back(
+                    ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Up, f.to, f.fingerId));
+            stage_ = 2;
+        }
+    }
+    input->Script(std::move(events));
+    untilFrame_ = frame + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::Wheel(const ScriptCommand& c) {
+    if (begun_ && Waiting() == Outcome::Wait) return Outcome::Wait;
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    const std::uint64_t frame = engine_.frameCount();
+    switch (stage_) {
+    case 0:
+        // The mouse goes to the point first, so the turn happens over it.
+        input->Script({ScriptedPointerEvent::AtFrame(frame + 1, PointerAction::Move,
+                                                     ToScreen(c.numbers[0], c.numbers[1]))});
+        break;
+    case 1: {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.type = SDL_MOUSEWHEEL;
+        event.wheel.which = 0;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        event.wheel.preciseY = static_cast<float>(c.numbers[2]);
+        event.wheel.y = static_cast<Sint32>(c.numbers[2]);
+        input->HandleSdlEvent(event);
+        break;
+    }
+    default:
+        return Outcome::Done;
+    }
+    ++stage_;
+    untilFrame_ = frame + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::Key(const ScriptCommand& c) {
+    if (begun_ && Waiting() == Outcome::Wait) return Outcome::Wait;
+    if (stage_ >= 2) return Outcome::Done;
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    SDL_Event event{};
+    const bool down = stage_ == 0;
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = 0;
+    event.key.keysym.sym = c.keyCode;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(c.keyCode);
+    input->HandleSdlEvent(event);
+    ++stage_;
+    untilFrame_ = engine_.frameCount() + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::TypeText(const ScriptCommand& c) {
+    if (begun_) return Waiting();
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    // SDL hands text over in pieces of at most 31 bytes, cut between characters.
+    constexpr std::size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+    const std::string& text = c.argument;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t n = std::min(kPiece, text.size() - at);
+        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+            --n;
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.type = SDL_TEXTINPUT;
+        std::memcpy(event.text.text, text.data() + at, n);
+        event.text.text[n] = '\0';
+        input->HandleSdlEvent(event);
+        at += n;
+    }
+    untilFrame_ = engine_.frameCount() + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::RunScreenshot(const ScriptCommand& c) {
+    if (!begun_) {
+        RenderSystem* rendering = engine_.GetSystem<RenderSystem>();
+        if (!rendering) return Fail("screenshot: nothing draws the frames (no render system)");
+        if (!screenshots_) {
+            auto pass = std::make_unique<ScriptScreenshotPass>();
+            screenshots_ = pass.get();
+            rendering->AddPass(std::move(pass));
+        }
+        screenshots_->Arm(c.argument);
+        return Outcome::Wait;
+    }
+    if (!screenshots_->done()) return Outcome::Wait;
+    if (!screenshots_->ok()) return Fail("screenshot: cannot write " + Quote(c.argument));
+    Log::Debug("script: screenshot written to " + c.argument);
+    return Outcome::Done;
+}
+
+} // namespace atl::engine

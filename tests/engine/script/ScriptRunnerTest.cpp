@@ -1,0 +1,343 @@
+// Playing scripts in a real engine: the input goes through the input system
+// and the user interface's event system, as the mouse's does.
+
+#include "engine/script/ScriptRunner.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/json/JsonBuilder.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/NullRenderer.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/script/Script.hpp"
+#include "engine/script/StateDump.hpp"
+#include "engine/script/WaitConditions.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/UiRenderPass.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace atl::engine;
+
+namespace {
+
+/// Writes down, frame by frame, what the input state shows.
+class InputProbe : public Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void Update() override {
+        const std::string frame = std::to_string(Time::frameCount()) + " ";
+        for (int i = 0; i < Input::touchCount(); ++i) {
+            const Touch t = Input::GetTouch(i);
+            static const char* phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+            std::ostringstream line;
+            line << frame << "finger " << t.fingerId << " " << phases[static_cast<int>(t.phase)] << " "
+                 << std::lround(t.position.x) << "," << std::lround(t.position.y);
+            if (EventSystem::current() && EventSystem::IsPointerOverGameObject(t.fingerId))
+                line << " over the UI";
+            seen.push_back(line.str());
+        }
+        if (Input::GetKeyDown(Key::Escape)) seen.push_back(frame + "Escape down");
+        if (Input::GetKeyUp(Key::Escape)) seen.push_back(frame + "Escape up");
+        if (!Input::inputString().empty()) seen.push_back(frame + "text " + Input::inputString());
+        if (const Vec2 s = Input::mouseScrollDelta(); s.y != 0) {
+            std::ostringstream line;
+            line << frame << "wheel " << s.y << " at " << std::lround(Input::mousePosition().x) << ","
+                 << std::lround(Input::mousePosition().y);
+            seen.push_back(line.str());
+        }
+    }
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetSize(1280, 720);
+        Log::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+        dir_ = std::filesystem::temp_directory_path() /
+               ("atoll_script_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        dump.Register("frame", 1, [this](atl::json::JsonBuilder& out) { out.UInt(engine_->frameCount()); });
+        conditions.Register("state", {.check = {},
+                                      .holds = [this](std::string_view name) { return name == state; },
+                                      .describe = [this] { return "the state is " + state; }});
+    }
+    void TearDown() override {
+        engine_.reset();
+        Log::SetSink({});
+        std::filesystem::remove_all(dir_);
+        Screen::SetSize(1280, 720);
+    }
+
+    /// The engine with its input, event and render systems, and a canvas
+    /// with an "OK" button (200 × 80 at the centre) that counts its clicks.
+    void MakeEngine(bool withEventSystem = true) {
+        engine_ = std::make_unique<Engine>();
+        input_ = &engine_->AddSystem(std::make_unique<InputSystem>(*engine_));
+        if (withEventSystem) engine_->AddSystem(std::make_unique<EventSystem>(*engine_));
+        auto& render =
+            engine_->AddSystem(std::make_unique<RenderSystem>(*engine_, std::make_unique<NullRenderer>()));
+        render.AddPass(std::make_unique<UiRenderPass>(*engine_));
+        probe = GameObject::Create("Probe")->AddComponent<InputProbe>();
+        auto* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        auto* ok = GameObject::Create("OkButton", &canvas->transform());
+        auto* rt = ok->AddComponent<RectTransform>();
+        rt->SetSizeDelta({200, 80});
+        ok->AddComponent<Image>();
+        ok->AddComponent<Button>()->onClick().AddListener([this] { ++clicks; });
+        auto* caption = GameObject::Create("Text", &ok->transform());
+        caption->AddComponent<RectTransform>()->Stretch();
+        caption->AddComponent<Text>("OK")->SetRaycastTarget(false);
+        canvas_ = canvas;
+    }
+
+    /// Reads `text` as the script file "<dir>/test.script" and starts it.
+    ScriptRunner& Play(const std::string& text) {
+        if (!engine_) MakeEngine();
+        Script script;
+        ScriptError error;
+        const auto file = (dir_ / "test.script").string();
+        EXPECT_TRUE(ParseScript(text, file, conditions, script, error)) << error.Message();
+        runner_ = &engine_->AddSystem(
+            std::make_unique<ScriptRunner>(*engine_, std::move(script), dump, conditions));
+        return *runner_;
+    }
+
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n && !engine_->quitRequested(); ++i)
+            engine_->Step(dt);
+    }
+
+    bool Logged(std::string_view text) const {
+        for (const auto& line : log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::unique_ptr<Engine> engine_;
+    InputSystem* input_ = nullptr;
+    ScriptRunner* runner_ = nullptr;
+    GameObject* canvas_ = nullptr;
+    InputProbe* probe = nullptr;
+    StateDump dump;
+    WaitConditions conditions;
+    std::string state = "Init";
+    int clicks = 0;
+    std::vector<std::string> log;
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScriptRunnerTest, TapTextClicksTheButtonThroughTheInputQueue) {
+    Play("tap-text \"OK\"\n");
+    EXPECT_EQ(input_->pendingScriptedEvents(), 0u) << "the script starts at the end of the first frame";
+    Frames(1);
+    EXPECT_EQ(input_->pendingScriptedEvents(), 2u) << "a press and a release wait in the input system";
+    Frames(1);
+    EXPECT_EQ(clicks, 0) << "the press alone does not click";
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(runner_->finished());
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 640,360 over the UI",
+                                                     "3 finger 0 Ended 640,360 over the UI"}));
+    EXPECT_TRUE(Logged("script: " + (dir_ / "test.script").string() + ":1: tap-text \"OK\""));
+}
+
+TEST_F(ScriptRunnerTest, WithoutTheEventSystemTheTapReachesNoButton) {
+    // The click comes from the routing of the input, not from the runner.
+    MakeEngine(/*withEventSystem=*/false);
+    Play("tap-text \"OK\"\n");
+    Frames(4);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(probe->seen.size(), 2u) << "the input state still saw the press and the release";
+}
+
+TEST_F(ScriptRunnerTest, TapTakesReferencePixelsScaledToTheScreen) {
+    Screen::SetSize(2560, 1440);
+    Play("tap 100 50\ntap 640 360\n");
+    Frames(5);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 200,100", "3 finger 0 Ended 200,100",
+                                                     "4 finger 0 Began 1280,720 over the UI",
+                                                     "5 finger 0 Ended 1280,720 over the UI"}));
+    EXPECT_EQ(clicks, 1) << "the centre of the reference canvas is the button on any screen";
+}
+
+// World input asks the event system whether a pointer is over the
+// interface and leaves such pointers alone; a scripted tap answers it as the
+// mouse does.
+TEST_F(ScriptRunnerTest, ATapOnTheInterfaceIsOverItForWhatLiesBehind) {
+    Play("tap 640 360\ntap 100 100\n");
+    Frames(5);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{
+                               "2 finger 0 Began 640,360 over the UI", "3 finger 0 Ended 640,360 over the UI",
+                               "4 finger 0 Began 100,100", "5 finger 0 Ended 100,100"}));
+}
+
+TEST_F(ScriptRunnerTest, TapWorldAimsThroughTheMainCamera) {
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({10, 20, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(3.6f); // 100 pixels per unit on 720 rows
+    Play("tap-world 12 19\n");
+    Frames(3);
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 840,260", "3 finger 0 Ended 840,260"}));
+}
+
+TEST_F(ScriptRunnerTest, TapWorldWithoutACameraFails) {
+    ScriptRunner& runner = Play("tap-world 1 2\n");
+    Frames(1);
+    EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + ":1: tap-world: there is no main camera");
+}
+
+TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {
+    MakeEngine();
+    canvas_->transform().GetChild(0).gameObject().SetActive(false);
+    ScriptRunner& runner = Play("wait 0.1\ntap-text \"OK\"\n");
+    Frames(3);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_EQ(runner.exitStatus(), ScriptRunner::kFailedStatus);
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() + ":2: tap-text: no visible button or label shows \"OK\"");
+    EXPECT_TRUE(engine_->quitRequested());
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScriptRunnerTest, AWaitForThatTimesOutFailsWithTheLineAndADump) {
+    ScriptRunner& runner = Play("wait-for state Gameplay timeout 0.45\nquit\n");
+    Frames(5);
+    EXPECT_FALSE(runner.failed()) << "0.4 s of game time since the end of frame 1 is not yet the timeout";
+    Frames(1);
+    ASSERT_TRUE(runner.failed());
+    EXPECT_EQ(runner.exitStatus(), 3);
+    EXPECT_FALSE(runner.quitByScript());
+    const std::string file = (dir_ / "test.script").string();
+    EXPECT_EQ(runner.failure(),
+              file + ":1: wait-for state Gameplay timed out after 0.45 s of game time (the state is Init)");
+    EXPECT_TRUE(Logged(runner.failure()));
+    EXPECT_EQ(runner.failureDumpFile(), file + ".failed.json");
+    std::ifstream in(runner.failureDumpFile());
+    const auto written = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(written.is_object());
+    EXPECT_EQ(written["frame"], 6);
+    EXPECT_FALSE(engine_->quitRequested());
+    Frames(3);
+    EXPECT_TRUE(engine_->quitRequested());
+    EXPECT_EQ(engine_->frameCount(), 7u) << "the frame after the failure is the last";
+}
+
+TEST_F(ScriptRunnerTest, ATextThatDoesNotComeIsReportedWithTheLabelsOnShow) {
+    ScriptRunner& runner = Play("wait-for text \"Cancel\" timeout 0.2\n");
+    Frames(3);
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() +
+                  ":1: wait-for text \"Cancel\" timed out after 0.2 s of game time (visible: \"OK\")");
+}
+
+TEST_F(ScriptRunnerTest, AWaitForEndsInTheFrameItsConditionHolds) {
+    ScriptRunner& runner =
+        Play("wait-for state Gameplay\nwait-for text \"Later\"\ndump " + (dir_ / "at.json").string() + "\n");
+    Frames(3);
+    state = "Gameplay";
+    Frames(1);
+    EXPECT_EQ(runner.current()->line, 2) << "the state holds from frame 4";
+    // A label that becomes visible (here: one added to the canvas).
+    auto* later = GameObject::Create("Later", &canvas_->transform());
+    later->AddComponent<RectTransform>();
+    later->AddComponent<Text>("Later");
+    Frames(1);
+    EXPECT_TRUE(runner.finished());
+    std::ifstream in(dir_ / "at.json");
+    EXPECT_EQ(nlohmann::json::parse(in, nullptr, false)["frame"], 5);
+}
+
+TEST_F(ScriptRunnerTest, WaitCountsGameTimeAndQuitStopsTheLoop) {
+    ScriptRunner& runner = Play("wait 0.5\nquit\nwait 1\n");
+    Frames(5);
+    EXPECT_FALSE(runner.quitByScript());
+    Frames(1);
+    EXPECT_TRUE(runner.quitByScript()) << "the wait ends in frame 6";
+    EXPECT_FALSE(engine_->quitRequested());
+    Frames(3);
+    EXPECT_TRUE(engine_->quitRequested()) << "asked at the start of frame 7, the last";
+    EXPECT_EQ(engine_->frameCount(), 7u);
+    EXPECT_FALSE(runner.failed());
+    EXPECT_EQ(runner.current()->line, 3) << "nothing after quit runs";
+}
+
+TEST_F(ScriptRunnerTest, QuitAsTheFirstCommandMakesTheSecondFrameTheLast) {
+    Play("quit\n");
+    RunOptions options;
+    options.paced = false;
+    options.maxFrames = 5;
+    EXPECT_EQ(engine_->Run(options), 2u);
+}
+
+TEST_F(ScriptRunnerTest, KeysTextAndTheWheelArriveAsInputEvents) {
+    Play("key Escape\ntype \"héllo wörld, this text is longer than one SDL text event\"\nwheel 320 180 2\n");
+    Frames(8);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{
+                               "2 Escape down",
+                               "3 Escape up",
+                               "4 text héllo wörld, this text is longer than one SDL text event",
+                               "6 wheel 2 at 320,180",
+                           }));
+}
+
+TEST_F(ScriptRunnerTest, DragMovesOneFingerFromStartToEnd) {
+    Play("drag 100 100 300 200 0.3\n");
+    Frames(6);
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 100,100", "3 finger 0 Moved 167,133",
+                                        "4 finger 0 Moved 233,167", "5 finger 0 Ended 300,200"}));
+    EXPECT_TRUE(runner_->finished());
+}
+
+TEST_F(ScriptRunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
+    Play("pinch 640 360 2 0.2\n");
+    Frames(5);
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"2 finger 0 Began 540,360 over the UI", "2 finger 1 Began 740,360",
+                                        "3 finger 0 Moved 490,360", "3 finger 1 Moved 790,360",
+                                        "4 finger 0 Ended 440,360", "4 finger 1 Ended 840,360"}));
+}
+
+TEST_F(ScriptRunnerTest, AScreenshotThatCannotBeWrittenFailsTheScript) {
+    // The null renderer keeps no pixels.
+    ScriptRunner& runner = Play("screenshot " + (dir_ / "shot.png").string() + "\n");
+    Frames(1);
+    EXPECT_FALSE(runner.failed()) << "the next frame is the one to save";
+    Frames(1);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_NE(runner.failure().find(":1: screenshot: cannot write"), std::string::npos) << runner.failure();
+}
+
+TEST_F(ScriptRunnerTest, ADumpThatCannotBeWrittenFailsTheScript) {
+    ScriptRunner& runner = Play("dump " + (dir_ / "no-such-folder" / "d.json").string() + "\n");
+    Frames(1);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_NE(runner.failure().find(":1: dump: cannot write"), std::string::npos) << runner.failure();
+}
+
+} // namespace

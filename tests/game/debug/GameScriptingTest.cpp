@@ -1,0 +1,147 @@
+// The game's dump sections and its wait-for kind, over the real managers.
+
+#include "game/debug/GameScripting.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Paths.hpp"
+#include "engine/core/Prefs.hpp"
+#include "engine/json/JsonReader.hpp"
+#include "engine/script/StateDump.hpp"
+#include "engine/script/WaitConditions.hpp"
+#include "game/flow/GameController.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/tables/DeviceLanguage.hpp"
+#include "game/tables/TableController.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace atl;
+using namespace atl::game;
+
+namespace {
+
+class GameScriptingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ =
+            std::filesystem::temp_directory_path() / ("atoll_game_scripting_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir_);
+        engine::Paths::SetDataDirOverride(dataDir_);
+        engine::Prefs::Reload();
+        GameController::ResetStatus();
+        PlayerController::ResetStatus();
+        TableController::ResetStatus();
+        DeviceLanguage::Set(SystemLanguage::Japanese);
+        engine_ = std::make_unique<engine::Engine>();
+        RegisterGameScripting(dump, conditions);
+    }
+    void TearDown() override {
+        engine_.reset();
+        DeviceLanguage::Set(SystemLanguage::English);
+        engine::Paths::SetDataDirOverride({});
+        engine::Prefs::Reload();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    nlohmann::json Dump() const { return nlohmann::json::parse(dump.Text()); }
+
+    std::unique_ptr<engine::Engine> engine_;
+    engine::StateDump dump;
+    engine::WaitConditions conditions;
+    std::filesystem::path dataDir_;
+};
+
+TEST_F(GameScriptingTest, BeforeAnyManagerExistsTheDumpSaysSoAndCreatesNone) {
+    const auto state = Dump();
+    EXPECT_EQ(state["gameState"], "None");
+    EXPECT_EQ(state["language"], "Japanese") << "the device's language while there is no player";
+    EXPECT_FALSE(state.contains("player"));
+    EXPECT_EQ(state["prefs"], nlohmann::json::object());
+    EXPECT_TRUE(engine::FindObjectsOfType<GameController>().empty());
+    EXPECT_TRUE(engine::FindObjectsOfType<PlayerController>().empty());
+}
+
+TEST_F(GameScriptingTest, GameStateAndWaitForStateFollowTheStateMachine) {
+    const auto* state = conditions.Find("state");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->check("Gameplay"), "");
+    EXPECT_EQ(state->check("gameplay").rfind("unknown state \"gameplay\" (None, Init, LoginAccount", 0), 0u);
+    EXPECT_TRUE(state->holds("None"));
+    EXPECT_EQ(state->describe(), "the state is None");
+
+    GameController* controller = GameController::Instance();
+    ASSERT_NE(controller, nullptr);
+    controller->gameState = GameState::LoginAccount;
+    EXPECT_TRUE(state->holds("LoginAccount"));
+    EXPECT_FALSE(state->holds("None"));
+    EXPECT_EQ(state->describe(), "the state is LoginAccount");
+    EXPECT_EQ(Dump()["gameState"], "LoginAccount");
+}
+
+TEST_F(GameScriptingTest, PrefsShowTheStoredPreferencesThatAreSet) {
+    engine::Prefs::SetInt("AgreeTermOfUse", 1);
+    engine::Prefs::SetString("LoginMethod", "Google");
+    engine::Prefs::SetInt("SE", 0);
+    EXPECT_EQ(Dump()["prefs"], (nlohmann::json{{"AgreeTermOfUse", 1}, {"LoginMethod", "Google"}, {"SE", 0}}));
+}
+
+TEST_F(GameScriptingTest, ThePlayerSectionHoldsTheRecordsAsTheClientHasThem) {
+    auto* player = engine::GameObject::Create("player")->AddComponent<PlayerController>();
+    player->PlayerData->amber = 12;
+    player->PlayerData->langguage = SystemLanguage::ChineseTraditional;
+    player->GameUser->userid = "u-1";
+    for (int i = 0; i < 2; ++i) {
+        auto tile = std::make_shared<TileData>();
+        tile->id = "tile-" + std::to_string(i);
+        tile->tileid = 100 + i;
+        tile->coorx = i;
+        tile->isgeneratingfood = i == 1;
+        tile->waitfoodtime = 30.5f;
+        player->PlayerMapData->TileDatas.push_back(tile);
+    }
+    auto animal = std::make_shared<AnimalData>();
+    animal->id = "animal-1";
+    animal->dnahead = 1;
+    (*animal->DNAs)[AnimalSlotType::Head] = 42; // the map is what the client uses
+    player->PlayerAnimalDatas.push_back(animal);
+    player->TrashData = {{3, 2}, {1, 0}};
+    player->MailData.push_back({.id = 77, .subjecttid = 5, .isreward = true});
+    player->DNARankData.push_back({9, RewardState::Available});
+
+    const auto state = Dump();
+    EXPECT_EQ(state["language"], "ChineseTraditional") << "the texts follow the player record";
+    const auto& p = state["player"];
+    EXPECT_EQ(p["user"]["userid"], "u-1");
+    EXPECT_EQ(p["record"]["amber"], 12);
+    EXPECT_EQ(p["map"]["size"], (nlohmann::json{{"x", 20}, {"y", 20}}));
+    ASSERT_EQ(p["map"]["tiles"].size(), 2u);
+    EXPECT_EQ(p["map"]["tiles"][1]["id"], "tile-1");
+    EXPECT_EQ(p["map"]["tiles"][1]["isgeneratingfood"], true);
+    EXPECT_EQ(p["egg"], nullptr);
+    ASSERT_EQ(p["animals"].size(), 1u);
+    EXPECT_EQ(p["animals"][0]["dnahead"], 42) << "written by the record's own writer, from its DNA map";
+    EXPECT_EQ(p["trash"],
+              (nlohmann::json{{{"trashid", 1}, {"clickcount", 0}}, {{"trashid", 3}, {"clickcount", 2}}}));
+    EXPECT_EQ(p["mail"][0]["id"], 77);
+    EXPECT_EQ(p["mail"][0]["isreward"], true);
+    EXPECT_EQ(p["rewards"]["rank"], (nlohmann::json{{{"rewardid", 9}, {"rewardstate", 1}}}));
+    EXPECT_EQ(p["rewards"]["unlock"], nlohmann::json::array());
+
+    // The tiles read back with the record's own reader are the client's tiles.
+    TileData back;
+    const std::string tileText = p["map"]["tiles"][1].dump();
+    ASSERT_TRUE(json::ReadInto(back, tileText));
+    EXPECT_EQ(back.id, "tile-1");
+    EXPECT_EQ(back.tileid, 101);
+    EXPECT_FLOAT_EQ(back.waitfoodtime, 30.5f);
+
+    player->PlayerEggData =
+        std::make_shared<EggData>(EggData{.id = "egg", .eggid = 3, .waittime = 60, .starttime = 1700000000});
+    EXPECT_EQ(Dump()["player"]["egg"],
+              (nlohmann::json{{"id", "egg"}, {"eggid", 3}, {"waittime", 60.0}, {"starttime", 1700000000}}));
+}
+
+} // namespace

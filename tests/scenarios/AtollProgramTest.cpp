@@ -1,0 +1,180 @@
+// The game program with --script and --dump-state, run as a player's shell
+// would run it: headless, with a fixed frame time, in a folder of its own.
+
+#include "engine/json/Fields.hpp"
+#include "engine/json/JsonReader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The parts of the dump these tests read, through the project's own reader.
+struct DumpRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    ATOLL_JSON_FIELDS(DumpRect, x, y, width, height)
+};
+struct DumpLabel {
+    std::string text;
+    std::string name;
+    DumpRect rect;
+    ATOLL_JSON_FIELDS(DumpLabel, text, name, rect)
+};
+struct DumpButton {
+    std::string text;
+    std::string name;
+    DumpRect rect;
+    bool interactable = false;
+    ATOLL_JSON_FIELDS(DumpButton, text, name, rect, interactable)
+};
+struct Dump {
+    std::uint64_t frame = 0;
+    double gameTime = -1;
+    std::string gameState;
+    std::string language;
+    std::string scene;
+    std::vector<DumpLabel> labels;
+    std::vector<DumpButton> buttons;
+    ATOLL_JSON_FIELDS(Dump, frame, gameTime, gameState, language, scene, labels, buttons)
+};
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AtollProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("atoll_program_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    void WriteScript(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+
+    /// Runs the game in `dir` with `arguments`; the exit status, with its
+    /// standard error in `err`.
+    int Run(const std::string& arguments) {
+        const std::string command =
+            "cd '" + dir.string() +
+            "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" ATOLL_PROGRAM
+            "' --headless --fast --dt 0.02 --data-dir data " +
+            arguments + " > out.txt 2> err.txt";
+        const int status = std::system(command.c_str());
+        err = ReadText(dir / "err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    Dump ReadDump(const fs::path& file) {
+        Dump dump;
+        const std::string text = ReadText(file);
+        EXPECT_TRUE(atl::json::ReadInto(dump, text)) << file << " is no JSON object: " << text;
+        return dump;
+    }
+
+    fs::path dir;
+    std::string err;
+};
+
+TEST_F(AtollProgram, ABadScriptStopsTheGameBeforeItsFirstFrame) {
+    struct Case {
+        const char* name;
+        const char* text; // null: the file does not exist
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown command", "wait 1\nfly 3 4\n", "s.script:2: unknown command \"fly\""},
+        {"missing argument", "# comment\n\ntap 640\n", "s.script:3: tap: missing Y (tap X Y)"},
+        {"unreadable number", "wait one\n", "s.script:1: wait: \"one\" is not a number (SECONDS)"},
+        {"missing file", nullptr, "s.script:0: cannot read the script: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "s.script");
+        fs::remove(dir / "end.json");
+        if (c.text) WriteScript("s.script", c.text);
+        EXPECT_EQ(Run("--script s.script --dump-state end.json"), 2) << c.name;
+        EXPECT_EQ(err, std::string(c.message) + "\n") << c.name;
+        // No frame ran: the loading scene never started the state machine,
+        // and the program did not get as far as writing its dump.
+        EXPECT_EQ(err.find("SetGameState"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "end.json")) << c.name;
+    }
+}
+
+TEST_F(AtollProgram, AWaitForThatTimesOutExitsWithStatus3AndAFailureDump) {
+    WriteScript("late.script",
+                "# the game cannot reach play without a sign-in\nwait-for state Gameplay timeout 2\nquit\n");
+    EXPECT_EQ(Run("--script late.script --dump-state end.json"), 3);
+    EXPECT_NE(
+        err.find("late.script:2: wait-for state Gameplay timed out after 2 s of game time (the state is "
+                 "LoginAccount)"),
+        std::string::npos)
+        << err;
+    EXPECT_NE(err.find("late.script.failed.json"), std::string::npos) << err;
+    ASSERT_TRUE(fs::exists(dir / "late.script.failed.json"));
+    const Dump failed = ReadDump(dir / "late.script.failed.json");
+    EXPECT_EQ(failed.gameState, "LoginAccount");
+    EXPECT_EQ(failed.frame, 101u) << "from the end of frame 1, 2 s of 0.02 s frames";
+    EXPECT_EQ(ReadDump(dir / "end.json").frame, 102u) << "--dump-state is still written, after the last frame";
+}
+
+TEST_F(AtollProgram, TheScriptsQuitLetsTheScreenshotAtQuitBeTaken) {
+    WriteScript("quit.script", "wait 0.1\nquit\n");
+    EXPECT_EQ(Run("--script quit.script --screenshot last.png"), 0) << err;
+    EXPECT_EQ(ReadText(dir / "last.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(AtollProgram, TheDumpOfALongHeadlessRunReadsBack) {
+    EXPECT_EQ(Run("--frames 300 --dump-state end.json"), 0) << err;
+    const Dump dump = ReadDump(dir / "end.json");
+    EXPECT_EQ(dump.frame, 300u);
+    EXPECT_NEAR(dump.gameTime, 6.0, 1e-4);
+    EXPECT_EQ(dump.gameState, "LoginAccount");
+    EXPECT_EQ(dump.language, "English");
+    EXPECT_EQ(dump.scene, "Scenes/LoadingScene");
+    ASSERT_FALSE(dump.labels.empty());
+    EXPECT_EQ(dump.labels.front().text, "atoll");
+    // The buttons come in drawing order: the sign-in button under the terms'.
+    ASSERT_EQ(dump.buttons.size(), 2u);
+    EXPECT_EQ(dump.buttons[0].name, "GoogleSignInButton");
+    EXPECT_EQ(dump.buttons[0].text, "Sign in with Google");
+    EXPECT_TRUE(dump.buttons[0].interactable);
+    EXPECT_EQ(dump.buttons[1].text, "Confirm / 確認");
+    EXPECT_GT(dump.buttons[1].rect.width, 0);
+}
+
+TEST_F(AtollProgram, ScreenshotsAndDumpsMidScriptAndTheGameRunsOnAfterTheEnd) {
+    WriteScript("shots.script",
+                "wait-for text \"Sign in with Google\"\nscreenshot shot.png\ndump mid.json\n");
+    EXPECT_EQ(Run("--script shots.script --frames 120 --dump-state end.json"), 0) << err;
+    const std::string png = ReadText(dir / "shot.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(16, 8), std::string("\x00\x00\x05\x00\x00\x00\x02\xd0", 8)) << "1280 × 720";
+    const Dump mid = ReadDump(dir / "mid.json");
+    EXPECT_EQ(mid.gameState, "LoginAccount");
+    EXPECT_LT(mid.frame, 120u);
+    EXPECT_EQ(ReadDump(dir / "end.json").frame, 120u) << "the end of the script does not end the game";
+    EXPECT_NE(err.find("script: shots.script:2: screenshot shot.png"), std::string::npos) << err;
+    EXPECT_NE(err.find("end of the script; the game keeps running"), std::string::npos) << err;
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+# Runs one scenario: the script, copied into its own work folder (so its
+# outputs and a failure dump stay in the build tree), played headless by the
+# real game, then its end-of-run dump checked against the expected values.
+#   -DATOLL=... -DCHECK=... -DSCRIPT=<name>.script -DEXPECT=<name>.expect.json -DWORK=<folder>
+# A sibling <name>.args holds more arguments for the game, if the scenario
+# needs them (--developer, --sign-in anonymous, ...).
+set(extra)
+string(REGEX REPLACE "\\.script$" ".args" args_file "${SCRIPT}")
+if(EXISTS "${args_file}")
+  file(READ "${args_file}" args_text)
+  string(STRIP "${args_text}" args_text)
+  separate_arguments(extra UNIX_COMMAND "${args_text}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+get_filename_component(name "${SCRIPT}" NAME)
+file(COPY "${SCRIPT}" DESTINATION "${WORK}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy
+          "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${name}"
+          --dump-state "${WORK}/dump.json" ${extra}
+  WORKING_DIRECTORY "${WORK}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "atoll exited with ${rc}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND "${CHECK}" "${WORK}/dump.json" "${EXPECT}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE checked)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the dump does not hold what ${EXPECT} expects:\n${checked}\n(the game's log)\n${err}")
+endif()
+message(STATUS "${out}")
