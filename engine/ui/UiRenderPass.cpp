@@ -34,8 +34,8 @@ struct VisitState {
     bool blocksRaycasts = true;
 };
 
-void Visit(GameObject& object, const RectTransform::Placement& placement, float canvasScale, VisitState state,
-           std::vector<UiLayoutEntry>& out, std::vector<UiLayoutGroup>& groups) {
+void Visit(GameObject& object, const Component* ownRect, const RectTransform::Placement& placement, float canvasScale,
+           VisitState state, std::vector<UiLayoutEntry>& out, std::vector<UiLayoutGroup>& groups) {
     if (!object.activeInHierarchy()) return;
     const Rect drawn = placement.Drawn();
     const Rect screen{drawn.x * canvasScale, drawn.y * canvasScale, drawn.width * canvasScale,
@@ -46,6 +46,7 @@ void Visit(GameObject& object, const RectTransform::Placement& placement, float 
     const std::size_t first = out.size();
     for (const auto& c : object.components()) {
         Component* comp = c.get();
+        if (comp == ownRect) continue;  // the most common component, known already
         if (auto* g = dynamic_cast<Graphic*>(comp)) {
             if (g->enabled() && g->IsAlive()) out.push_back({g, screen, canvasScale * placement.scale.y, {}, -1, true, true});
         } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
@@ -70,7 +71,7 @@ void Visit(GameObject& object, const RectTransform::Placement& placement, float 
     for (std::size_t i = 0; i < t.childCount(); ++i) {
         GameObject& child = t.GetChild(i).gameObject();
         const auto* rt = child.GetComponent<RectTransform>();
-        Visit(child, rt ? rt->PlaceIn(placement) : placement, canvasScale, state, out, groups);
+        Visit(child, rt, rt ? rt->PlaceIn(placement) : placement, canvasScale, state, out, groups);
     }
 }
 
@@ -92,7 +93,7 @@ void Build(Engine& engine, std::vector<UiLayoutEntry>& out, std::vector<UiLayout
         RectTransform::Placement root;
         const Vec2 size = c->size();
         root.local = {0, 0, size.x, size.y};
-        Visit(c->gameObject(), root, c->scaleFactor(), {}, out, groups);
+        Visit(c->gameObject(), c->gameObject().GetComponent<RectTransform>(), root, c->scaleFactor(), {}, out, groups);
     }
 }
 
