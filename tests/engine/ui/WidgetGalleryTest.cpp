@@ -20,9 +20,11 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/LayoutElement.hpp"
+#include "engine/ui/LayoutRebuilder.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Scrollbar.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -169,6 +171,18 @@ Gallery Build() {
         Label(&buy->transform(), "Buy", 24, TextAnchor::MiddleCenter, kWhite, FontKind::Button)
             ->SetFontStyle(FontStyle::Bold);
     }
+    // Its scroll bar, just right of it.
+    auto* lane = GameObject::Create("scrollbar", &panel->transform());
+    Place(lane, {456, 128}, {16, 372});
+    Sliced(lane, "ScrollBar", {0, 8, 0, 8});
+    auto* knob = GameObject::Create("handle", &lane->transform());
+    auto* knobRect = knob->AddComponent<RectTransform>();
+    knobRect->SetSizeDelta({0, 0});
+    Sliced(knob, "ScrollHandle", {0, 8, 0, 8})->SetRaycastTarget(false);
+    auto* scrollbar = lane->AddComponent<Scrollbar>();
+    scrollbar->SetHandleRect(knobRect);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*g.listContent);
+    scroll->SetVerticalScrollbar(scrollbar);
     // Scrolled part-way, as if the player had dragged it.
     g.listContent->SetAnchoredPosition({0, 130});
 
@@ -199,9 +213,9 @@ Gallery Build() {
     g.switchTrack = Place(track, {480, 370}, {96, 48});
     auto* trackImage = track->AddComponent<Image>(Ui("ToggleTrack"));
     trackImage->SetColor(kGreen);
-    auto* knob = GameObject::Create("knob", &track->transform());
-    Place(knob, {48, 0}, {48, 48});
-    knob->AddComponent<Image>(Ui("ToggleKnob"))->SetRaycastTarget(false);
+    auto* switchKnob = GameObject::Create("knob", &track->transform());
+    Place(switchKnob, {48, 0}, {48, 48});
+    switchKnob->AddComponent<Image>(Ui("ToggleKnob"))->SetRaycastTarget(false);
     track->AddComponent<Toggle>()->SetIsOnWithoutNotify(true);
     auto* box = GameObject::Create("check", side);
     Place(box, {600, 370}, {48, 48});
