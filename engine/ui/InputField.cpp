@@ -631,11 +631,40 @@ void InputField::RefreshShownText(Renderer& renderer, float scale) {
     } else {
         // Keep the caret in view, show as much as fits after the start, and
         // fill the room at the end when the text ends there.
+        // Widths grow with the span, so each bound is found by halving (a
+        // pasted page of text must not cost a measure per character each).
+        const float room = g.rect.width;
         start = std::min(start, caret);
-        while (start < caret && width(start, caret) > g.rect.width) ++start;
-        end = caret;
-        while (end < n && width(start, end + 1) <= g.rect.width) ++end;
-        while (start > 0 && end == n && width(start - 1, end) <= g.rect.width) --start;
+        if (width(start, caret) > room) {
+            int lo = start + 1;  // first start that fits
+            int hi = caret;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (width(mid, caret) <= room) hi = mid;
+                else lo = mid + 1;
+            }
+            start = lo;
+        }
+        {
+            int lo = caret;  // last end that fits
+            int hi = n;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (width(start, mid) <= room) lo = mid;
+                else hi = mid - 1;
+            }
+            end = lo;
+        }
+        if (end == n && start > 0) {
+            int lo = 0;  // first start that still fits with the end
+            int hi = start;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (width(mid, end) <= room) hi = mid;
+                else lo = mid + 1;
+            }
+            start = lo;
+        }
     }
     shownStart_ = static_cast<std::size_t>(start);
     const std::size_t a = OffsetOf(display, start);

@@ -284,3 +284,23 @@ TEST_F(InputFieldTest, TheLabelShowsTheTextThePlaceholderOnlyWhenEmptyAndALongLi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InputFieldTest, APastedPageOfTextStaysInOneLineAndShowsItsEnd) {
+    // Ten thousand characters with line breaks: one line, the caret at its end.
+    std::string page;
+    for (int i = 0; i < 1000; ++i) page += "abcdefghi\n";
+    ASSERT_TRUE(Platform::CopyToClipboard(page));
+    Focus();
+    field_->Paste();
+    EXPECT_EQ(field_->text().size(), 1000u * 10 - 1);
+    EXPECT_EQ(field_->text().find('\n'), std::string::npos);
+    engine_.Step(0.016f);
+    EXPECT_EQ(text_->text(), "bcdefghi abcdefghi abcdefghi");  // the last 28: as many as fit
+    field_->HandleKey(Key::Home, false, false);
+    engine_.Step(0.016f);
+    EXPECT_EQ(text_->text(), "abcdefghi abcdefghi abcdefgh");
+}
+
+} // namespace
