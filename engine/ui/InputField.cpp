@@ -20,7 +20,9 @@ namespace atl::engine {
 
 namespace {
 
-Ref<InputField> g_focused;
+// The field with the keyboard; cleared by the field itself when it lets go
+// or is freed, so it never outlives the field (engines come and go in tests).
+InputField* g_focused = nullptr;
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -186,9 +188,10 @@ float LeftOf(const TextGeometry& g, float lineWidth) {
 
 // ---- settings ----------------------------------------------------------
 
-InputField* InputField::focused() {
-    InputField* f = g_focused.Get();
-    return f && f->focused_ ? f : nullptr;
+InputField* InputField::focused() { return g_focused && g_focused->focused_ ? g_focused : nullptr; }
+
+InputField::~InputField() {
+    if (g_focused == this) g_focused = nullptr;
 }
 
 InputField::LineType InputField::lineType() const {
@@ -489,7 +492,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
-    if (g_focused.Get() == this) g_focused = nullptr;
+    if (g_focused == this) g_focused = nullptr;
     anchor_ = caret_;
     onEndEdit_.Invoke(text_);
 }
@@ -596,11 +599,17 @@ void InputField::Update() {
     }
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    // Hidden or torn down with its screen: the keyboard is let go without
+    // calling back into a screen that may be half destroyed; the text stays.
+    focused_ = false;
+    anchor_ = caret_;
+    if (g_focused == this) g_focused = nullptr;
+}
 
 void InputField::OnDestroy() {
     focused_ = false;
-    if (g_focused.Get() == this) g_focused = nullptr;
+    if (g_focused == this) g_focused = nullptr;
 }
 
 // ---- drawing -----------------------------------------------------------------
