@@ -227,6 +227,15 @@ TEST_F(InputFieldTest, AClickFocusesAtThePointerReturnEndsAndAClickElsewhereEnds
     EXPECT_EQ(ends_.size(), 3u);
     InputState::Current().Reset();
 
+    // Hidden while focused (its pop-up closed), it lets go without calling back.
+    Tap({110, 595});
+    ASSERT_TRUE(field_->isFocused());
+    field_->gameObject().SetActive(false);
+    EXPECT_FALSE(field_->isFocused());
+    EXPECT_EQ(InputField::focused(), nullptr);
+    EXPECT_EQ(ends_.size(), 3u);
+    field_->gameObject().SetActive(true);
+
     // A field that is not interactable does not take the keyboard.
     field_->SetInteractable(false);
     Tap({110, 595});
