@@ -68,7 +68,7 @@ void GridLayoutGroup::ApplyLayout() {
         }
         const Vec2 offset{origin.x + static_cast<float>(column) * (cellSize_.x + spacing_.x),
                           origin.y + static_cast<float>(row) * (cellSize_.y + spacing_.y)};
-        PlaceChild(*children[static_cast<std::size_t>(i)], offset, cellSize_);
+        PlaceChild(*children[static_cast<std::size_t>(i)].rect, offset, cellSize_);
     }
 }
 

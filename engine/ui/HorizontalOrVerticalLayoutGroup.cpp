@@ -21,7 +21,7 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::Sizes(int axis) const {
     LayoutSizes total{padding, padding, 0};
     const bool along = axis == axis_;
     for (std::size_t i = 0; i < children.size(); ++i) {
-        LayoutSizes c = ChildLayoutSizes(*children[i], axis, control_[axis]);
+        LayoutSizes c = ChildLayoutSizes(children[i], axis, control_[axis]);
         if (expand_[axis]) c.flexible = std::max(c.flexible, 1.0f);
         if (along) {
             const float gap = i > 0 ? spacing_ : 0;
@@ -53,7 +53,7 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
     std::vector<LayoutSizes> sizes(children.size());
     LayoutSizes total;
     for (std::size_t i = 0; i < children.size(); ++i) {
-        sizes[i] = ChildLayoutSizes(*children[i], along, control_[along]);
+        sizes[i] = ChildLayoutSizes(children[i], along, control_[along]);
         if (expand_[along]) sizes[i].flexible = std::max(sizes[i].flexible, 1.0f);
         total.min += sizes[i].min;
         total.preferred += sizes[i].preferred;
@@ -76,8 +76,11 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
     float pos = start[along] + std::max(0.0f, room[along] - used) * AlignmentFraction(childAlignment(), along);
 
     for (std::size_t i = 0; i < children.size(); ++i) {
-        RectTransform& child = *children[i];
-        const Vec2 current = child.rect().size();
+        const Child& entry = children[i];
+        RectTransform& child = *entry.rect;
+        // The child's own size only matters on an axis the group leaves alone.
+        Vec2 current{};
+        if (!control_[0] || !control_[1]) current = child.rect().size();
         const float currentSize[2] = {current.x, current.y};
 
         float sizeAlong = control_[along] ? slot[i] : currentSize[along];
@@ -86,7 +89,7 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
 
         float sizeAcross = currentSize[across];
         if (control_[across]) {
-            LayoutSizes c = ChildLayoutSizes(child, across, true);
+            LayoutSizes c = ChildLayoutSizes(entry, across, true);
             if (expand_[across]) c.flexible = std::max(c.flexible, 1.0f);
             const float most = c.flexible > 0 ? room[across] : c.preferred;
             sizeAcross = std::max(c.min, std::min(room[across], most));

@@ -20,7 +20,9 @@ namespace atl::engine {
 
 namespace {
 
-Ref<InputField> g_focused;
+// The field with the keyboard; cleared by the field itself when it lets go
+// or is freed, so it never outlives the field (engines come and go in tests).
+InputField* g_focused = nullptr;
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -186,9 +188,10 @@ float LeftOf(const TextGeometry& g, float lineWidth) {
 
 // ---- settings ----------------------------------------------------------
 
-InputField* InputField::focused() {
-    InputField* f = g_focused.Get();
-    return f && f->focused_ ? f : nullptr;
+InputField* InputField::focused() { return g_focused && g_focused->focused_ ? g_focused : nullptr; }
+
+InputField::~InputField() {
+    if (g_focused == this) g_focused = nullptr;
 }
 
 InputField::LineType InputField::lineType() const {
@@ -489,7 +492,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
-    if (g_focused.Get() == this) g_focused = nullptr;
+    if (g_focused == this) g_focused = nullptr;
     anchor_ = caret_;
     onEndEdit_.Invoke(text_);
 }
@@ -596,11 +599,17 @@ void InputField::Update() {
     }
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    // Hidden or torn down with its screen: the keyboard is let go without
+    // calling back into a screen that may be half destroyed; the text stays.
+    focused_ = false;
+    anchor_ = caret_;
+    if (g_focused == this) g_focused = nullptr;
+}
 
 void InputField::OnDestroy() {
     focused_ = false;
-    if (g_focused.Get() == this) g_focused = nullptr;
+    if (g_focused == this) g_focused = nullptr;
 }
 
 // ---- drawing -----------------------------------------------------------------
@@ -631,11 +640,40 @@ void InputField::RefreshShownText(Renderer& renderer, float scale) {
     } else {
         // Keep the caret in view, show as much as fits after the start, and
         // fill the room at the end when the text ends there.
+        // Widths grow with the span, so each bound is found by halving (a
+        // pasted page of text must not cost a measure per character each).
+        const float room = g.rect.width;
         start = std::min(start, caret);
-        while (start < caret && width(start, caret) > g.rect.width) ++start;
-        end = caret;
-        while (end < n && width(start, end + 1) <= g.rect.width) ++end;
-        while (start > 0 && end == n && width(start - 1, end) <= g.rect.width) --start;
+        if (width(start, caret) > room) {
+            int lo = start + 1;  // first start that fits
+            int hi = caret;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (width(mid, caret) <= room) hi = mid;
+                else lo = mid + 1;
+            }
+            start = lo;
+        }
+        {
+            int lo = caret;  // last end that fits
+            int hi = n;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (width(start, mid) <= room) lo = mid;
+                else hi = mid - 1;
+            }
+            end = lo;
+        }
+        if (end == n && start > 0) {
+            int lo = 0;  // first start that still fits with the end
+            int hi = start;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (width(mid, end) <= room) hi = mid;
+                else lo = mid + 1;
+            }
+            start = lo;
+        }
     }
     shownStart_ = static_cast<std::size_t>(start);
     const std::size_t a = OffsetOf(display, start);

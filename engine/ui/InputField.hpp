@@ -58,6 +58,11 @@ public:
     };
     enum class LineType { SingleLine, MultiLineNewline };
 
+    InputField() = default;
+    ~InputField() override;
+    InputField(const InputField&) = delete;
+    InputField& operator=(const InputField&) = delete;
+
     [[nodiscard]] const std::string& text() const { return text_; }
     /// Replaces the text (kept to the content type and limit) and reports it.
     void SetText(std::string_view text);
@@ -90,7 +95,8 @@ public:
 
     /// Whenever the text changes (typing, pasting, deleting, SetText).
     [[nodiscard]] ValueSignal<std::string>& onValueChanged() { return onValueChanged_; }
-    /// When an edit ends (Return, Escape, a press elsewhere, Deactivate).
+    /// When an edit ends (Return, Escape, a press elsewhere, Deactivate);
+    /// not when the field is disabled or destroyed while focused.
     [[nodiscard]] ValueSignal<std::string>& onEndEdit() { return onEndEdit_; }
 
     [[nodiscard]] bool isFocused() const { return focused_; }

@@ -47,8 +47,16 @@ public:
     /// Sets the children's anchors, positions and (where it controls them) sizes.
     virtual void ApplyLayout() = 0;
 
-    /// The children it places, in sibling order.
-    [[nodiscard]] std::vector<RectTransform*> LayoutChildren() const;
+    /// A child it places, with what it says about its size.
+    struct Child {
+        RectTransform* rect = nullptr;
+        const class LayoutElement* element = nullptr;
+        const LayoutGroup* group = nullptr;
+        const class Text* text = nullptr;
+    };
+    /// The children it places, in sibling order (each object's components
+    /// looked at once).
+    [[nodiscard]] std::vector<Child> LayoutChildren() const;
 
 protected:
     template <class T>
@@ -72,8 +80,12 @@ private:
 };
 
 /// What a child asks of a group on `axis`: its `LayoutElement`'s values where
-/// set, else a nested group's needs, else nothing. When `controlSize` is off
+/// set, else a nested group's needs, else its label's text (one line as wide
+/// as the text, as tall as the text wrapped at the label's width; with best
+/// fit, at its largest size), else nothing. When `controlSize` is off
 /// the child's current size is both its minimum and preferred size.
 [[nodiscard]] LayoutSizes ChildLayoutSizes(const RectTransform& child, int axis, bool controlSize);
+/// The same for a child already looked at.
+[[nodiscard]] LayoutSizes ChildLayoutSizes(const LayoutGroup::Child& child, int axis, bool controlSize);
 
 } // namespace atl::engine

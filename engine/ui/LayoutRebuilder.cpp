@@ -33,23 +33,21 @@ void Run(std::vector<ContentSizeFitter*> fitters, std::vector<LayoutGroup*> grou
     for (auto& [depth, c] : g) c->ApplyLayout();
 }
 
-void Collect(GameObject& object, std::vector<ContentSizeFitter*>& fitters, std::vector<LayoutGroup*>& groups) {
-    if (!object.activeSelf()) return;
-    for (const auto& c : object.components()) {
-        if (!c->enabled()) continue;
-        if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get())) fitters.push_back(f);
-        else if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) groups.push_back(g);
-    }
-    Transform& t = object.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) Collect(t.GetChild(i).gameObject(), fitters, groups);
-}
-
 } // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
-    std::vector<ContentSizeFitter*> fitters;
-    std::vector<LayoutGroup*> groups;
-    Collect(root.gameObject(), fitters, groups);
+    // From the registry of components, kept to those at or below the root.
+    auto below = [&root](const Component* c) {
+        for (const Transform* t = &c->transform(); t; t = t->parent()) {
+            if (t == &root.transform()) return true;
+        }
+        return false;
+    };
+    Engine& engine = Engine::Current();
+    auto fitters = engine.FindObjectsOfType<ContentSizeFitter>();
+    auto groups = engine.FindObjectsOfType<LayoutGroup>();
+    std::erase_if(fitters, [&](const ContentSizeFitter* c) { return !below(c); });
+    std::erase_if(groups, [&](const LayoutGroup* c) { return !below(c); });
     Run(std::move(fitters), std::move(groups));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/LayoutRebuilder.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Scrollbar.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,47 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 }
 
 } // namespace
+
+Scrollbar* ScrollRect::verticalScrollbar() const { return vBar_.Get(); }
+Scrollbar* ScrollRect::horizontalScrollbar() const { return hBar_.Get(); }
+
+void ScrollRect::SetVerticalScrollbar(Scrollbar* bar) {
+    vBar_ = bar;
+    if (bar) {
+        Ref<ScrollRect> self = this;
+        bar->onValueChanged().AddListener([self](const float& v) {
+            if (ScrollRect* s = self.Get()) s->SetVerticalNormalizedPosition(v);
+        });
+    }
+    UpdateScrollbars();
+}
+
+void ScrollRect::SetHorizontalScrollbar(Scrollbar* bar) {
+    hBar_ = bar;
+    if (bar) {
+        Ref<ScrollRect> self = this;
+        bar->onValueChanged().AddListener([self](const float& v) {
+            if (ScrollRect* s = self.Get()) s->SetHorizontalNormalizedPosition(v);
+        });
+    }
+    UpdateScrollbars();
+}
+
+void ScrollRect::UpdateScrollbars() {
+    Bounds b;
+    if ((!vBar_ && !hBar_) || !GetBounds(b)) return;
+    if (Scrollbar* v = vBar_.Get()) {
+        // Past an end the bar shrinks, as the content shows less of itself.
+        const float over = std::abs(Offset(b, {}).y);
+        v->SetSize(b.content.height > 0 ? (b.view.height - over) / b.content.height : 1);
+        v->SetValueWithoutNotify(verticalNormalizedPosition());
+    }
+    if (Scrollbar* h = hBar_.Get()) {
+        const float over = std::abs(Offset(b, {}).x);
+        h->SetSize(b.content.width > 0 ? (b.view.width - over) / b.content.width : 1);
+        h->SetValueWithoutNotify(horizontalNormalizedPosition());
+    }
+}
 
 RectTransform* ScrollRect::viewport() const {
     if (RectTransform* v = viewport_.Get()) return v;
@@ -105,6 +147,7 @@ void ScrollRect::SetContentPosition(Vec2 position) {
     if (!vertical) position.y = c->anchoredPosition().y;
     if (position == c->anchoredPosition()) return;
     c->SetAnchoredPosition(position);
+    UpdateScrollbars();
     onValueChanged_.Invoke();
 }
 
@@ -210,6 +253,8 @@ void ScrollRect::LateUpdate() {
         velocity_ = velocity_ + (now - velocity_) * k;
     }
     previousPosition_ = c->anchoredPosition();
+    // The content's size may have changed (entries added): keep the bars true.
+    UpdateScrollbars();
 }
 
 float ScrollRect::verticalNormalizedPosition() const {

@@ -10,6 +10,7 @@
 namespace atl::engine {
 
 class RectTransform;
+class Scrollbar;
 
 /// A list (or map) larger than its window: `content` moves inside
 /// `viewport` (give the viewport a `RectMask` so what is outside is neither
@@ -60,6 +61,13 @@ public:
     [[nodiscard]] float horizontalNormalizedPosition() const;
     void SetHorizontalNormalizedPosition(float v);
 
+    /// Scroll bars kept in step with the content (their size is the share
+    /// in view, their value the position); dragging them scrolls. Null: none.
+    [[nodiscard]] Scrollbar* verticalScrollbar() const;
+    void SetVerticalScrollbar(Scrollbar* bar);
+    [[nodiscard]] Scrollbar* horizontalScrollbar() const;
+    void SetHorizontalScrollbar(Scrollbar* bar);
+
     /// Whenever the content moved.
     [[nodiscard]] Signal& onValueChanged() { return onValueChanged_; }
 
@@ -94,6 +102,9 @@ private:
 
     Ref<RectTransform> content_;
     Ref<RectTransform> viewport_;
+    Ref<Scrollbar> vBar_;
+    Ref<Scrollbar> hBar_;
+    void UpdateScrollbars();
     Signal onValueChanged_;
     Vec2 velocity_{};
     bool dragging_ = false;

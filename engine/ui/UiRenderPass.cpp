@@ -34,36 +34,44 @@ struct VisitState {
     bool blocksRaycasts = true;
 };
 
-void Visit(GameObject& object, const RectTransform::Placement& placement, float canvasScale, VisitState state,
-           std::vector<UiLayoutEntry>& out, std::vector<UiLayoutGroup>& groups) {
+void Visit(GameObject& object, const Component* ownRect, const RectTransform::Placement& placement, float canvasScale,
+           VisitState state, std::vector<UiLayoutEntry>& out, std::vector<UiLayoutGroup>& groups) {
     if (!object.activeInHierarchy()) return;
     const Rect drawn = placement.Drawn();
     const Rect screen{drawn.x * canvasScale, drawn.y * canvasScale, drawn.width * canvasScale,
                       drawn.height * canvasScale};
+    // One look at each component: masks and groups first (they apply to the
+    // object's own graphics), then the graphics in component order.
     bool visible = true;
-    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
-        state.clip = state.clip ? Intersect(*state.clip, screen) : screen;
-        if (auto* m = dynamic_cast<Mask*>(mask)) visible = m->showMaskGraphic();
-    }
+    const std::size_t first = out.size();
     for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
-        if (!g || !g->enabled() || !g->IsAlive()) continue;
-        if (g->ignoreParentGroups()) state.blocksRaycasts = true;
-        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts();
-        groups.push_back({g, g->ignoreParentGroups() ? -1 : state.group});
-        state.group = static_cast<int>(groups.size()) - 1;
-    }
-    for (const auto& c : object.components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->IsAlive()) {
-            out.push_back({g, screen, canvasScale * placement.scale.y, state.clip, state.group, state.blocksRaycasts,
-                           visible});
+        Component* comp = c.get();
+        if (comp == ownRect) continue;  // the most common component, known already
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (g->enabled() && g->IsAlive()) out.push_back({g, screen, canvasScale * placement.scale.y, {}, -1, true, true});
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+            if (!group->enabled() || !group->IsAlive()) continue;
+            if (group->ignoreParentGroups()) state.blocksRaycasts = true;
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
+            groups.push_back({group, group->ignoreParentGroups() ? -1 : state.group});
+            state.group = static_cast<int>(groups.size()) - 1;
+        } else if (auto* mask = dynamic_cast<RectMask*>(comp)) {
+            if (!mask->enabled() || !mask->IsAlive()) continue;
+            state.clip = state.clip ? Intersect(*state.clip, screen) : screen;
+            if (auto* m = dynamic_cast<Mask*>(mask)) visible = visible && m->showMaskGraphic();
         }
+    }
+    for (std::size_t i = first; i < out.size(); ++i) {
+        out[i].clip = state.clip;
+        out[i].group = state.group;
+        out[i].blocksRaycasts = state.blocksRaycasts;
+        out[i].visible = visible;
     }
     Transform& t = object.transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) {
         GameObject& child = t.GetChild(i).gameObject();
         const auto* rt = child.GetComponent<RectTransform>();
-        Visit(child, rt ? rt->PlaceIn(placement) : placement, canvasScale, state, out, groups);
+        Visit(child, rt, rt ? rt->PlaceIn(placement) : placement, canvasScale, state, out, groups);
     }
 }
 
@@ -85,7 +93,7 @@ void Build(Engine& engine, std::vector<UiLayoutEntry>& out, std::vector<UiLayout
         RectTransform::Placement root;
         const Vec2 size = c->size();
         root.local = {0, 0, size.x, size.y};
-        Visit(c->gameObject(), root, c->scaleFactor(), {}, out, groups);
+        Visit(c->gameObject(), c->gameObject().GetComponent<RectTransform>(), root, c->scaleFactor(), {}, out, groups);
     }
 }
 

@@ -227,6 +227,15 @@ TEST_F(InputFieldTest, AClickFocusesAtThePointerReturnEndsAndAClickElsewhereEnds
     EXPECT_EQ(ends_.size(), 3u);
     InputState::Current().Reset();
 
+    // Hidden while focused (its pop-up closed), it lets go without calling back.
+    Tap({110, 595});
+    ASSERT_TRUE(field_->isFocused());
+    field_->gameObject().SetActive(false);
+    EXPECT_FALSE(field_->isFocused());
+    EXPECT_EQ(InputField::focused(), nullptr);
+    EXPECT_EQ(ends_.size(), 3u);
+    field_->gameObject().SetActive(true);
+
     // A field that is not interactable does not take the keyboard.
     field_->SetInteractable(false);
     Tap({110, 595});
@@ -281,6 +290,26 @@ TEST_F(InputFieldTest, TheLabelShowsTheTextThePlaceholderOnlyWhenEmptyAndALongLi
     EXPECT_TRUE(selection);
     field_->SetText("");
     EXPECT_TRUE(placeholder_->enabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputFieldTest, APastedPageOfTextStaysInOneLineAndShowsItsEnd) {
+    // Ten thousand characters with line breaks: one line, the caret at its end.
+    std::string page;
+    for (int i = 0; i < 1000; ++i) page += "abcdefghi\n";
+    ASSERT_TRUE(Platform::CopyToClipboard(page));
+    Focus();
+    field_->Paste();
+    EXPECT_EQ(field_->text().size(), 1000u * 10 - 1);
+    EXPECT_EQ(field_->text().find('\n'), std::string::npos);
+    engine_.Step(0.016f);
+    EXPECT_EQ(text_->text(), "bcdefghi abcdefghi abcdefghi");  // the last 28: as many as fit
+    field_->HandleKey(Key::Home, false, false);
+    engine_.Step(0.016f);
+    EXPECT_EQ(text_->text(), "abcdefghi abcdefghi abcdefgh");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/HorizontalLayoutGroup.hpp"
 #include "engine/ui/LayoutElement.hpp"
 #include "engine/ui/LayoutRebuilder.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/VerticalLayoutGroup.hpp"
 
 #include <functional>
@@ -235,6 +236,46 @@ TEST_F(LayoutGroupTest, NestedGroupsAskTheirInnerGroupsForTheirSize) {
     EXPECT_FLOAT_EQ(r.height, 64 + 10 + 64);
     EXPECT_FLOAT_EQ(Placed(column, 1).y, 74);
     EXPECT_FLOAT_EQ(Placed(column, 0).width, 2 * 64 + 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutGroupTest, ALabelIsAsLargeAsItsText) {
+    // The null renderer's metrics: size 20 is 10 per Latin letter, 24 per line.
+    GameObject* pill = Box("pill", nullptr, {0, 0}, {10, 10});
+    auto* row = pill->AddComponent<HorizontalLayoutGroup>();
+    row->SetPadding({12, 12, 4, 4});
+    row->SetChildForceExpandWidth(false);
+    row->SetChildForceExpandHeight(false);
+    auto* fit = pill->AddComponent<ContentSizeFitter>();
+    fit->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    fit->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    auto* label = GameObject::Create("count", &pill->transform());
+    label->AddComponent<RectTransform>();
+    auto* text = label->AddComponent<Text>("1,250");
+    text->SetFontSize(20);
+    engine_.Step(0.016f);
+    Rect r = pill->GetComponent<RectTransform>()->rect();
+    EXPECT_FLOAT_EQ(r.width, 12 + 50 + 12);
+    EXPECT_FLOAT_EQ(r.height, 4 + 24 + 4);
+    // The counter grows with its number.
+    text->SetText("1,250,000");
+    engine_.Step(0.016f);
+    r = pill->GetComponent<RectTransform>()->rect();
+    EXPECT_FLOAT_EQ(r.width, 12 + 90 + 12);
+
+    // A wrapped label in a fixed-width column is as tall as its lines.
+    GameObject* column = Box("column", nullptr, {300, 0}, {100, 10});
+    auto* v = column->AddComponent<VerticalLayoutGroup>();
+    v->SetChildForceExpandHeight(false);
+    column->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    auto* body = GameObject::Create("body", &column->transform());
+    body->AddComponent<RectTransform>();
+    body->AddComponent<Text>("aaaaaa bbbbbb cccccc")->SetFontSize(20);  // 60 each: one word a line at 100
+    engine_.Step(0.016f);
+    EXPECT_FLOAT_EQ(column->GetComponent<RectTransform>()->rect().height, 3 * 24);
 }
 
 } // namespace

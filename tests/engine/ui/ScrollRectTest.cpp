@@ -5,6 +5,7 @@
 #include "engine/ui/LayoutElement.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/ScrollRect.hpp"
+#include "engine/ui/Scrollbar.hpp"
 #include "engine/ui/VerticalLayoutGroup.hpp"
 
 #include <cmath>
@@ -161,6 +162,39 @@ TEST_F(ScrollRectTest, DraggingAnEntryScrollsAndDoesNotPressIt) {
     events_->ProcessPointer(0, {153, 603}, PointerPhase::Moved);
     events_->ProcessPointer(0, {153, 603}, PointerPhase::Ended);
     EXPECT_EQ(clicked_.size(), 1u);
+}
+
+TEST_F(ScrollRectTest, AScrollBarShowsTheShareInViewAndScrollsWhenDragged) {
+    // A 20 × 400 bar right of the list: screen x 310…330, y 320…720.
+    GameObject* track = Box("bar", nullptr, {310, 0}, {20, 400});
+    track->AddComponent<Image>();
+    auto* handle = GameObject::Create("handle", &track->transform());
+    auto* handleRect = handle->AddComponent<RectTransform>();
+    handleRect->SetSizeDelta({0, 0});
+    handle->AddComponent<Image>()->SetRaycastTarget(false);
+    auto* bar = track->AddComponent<Scrollbar>();
+    bar->SetHandleRect(handleRect);
+    scroll_->SetVerticalScrollbar(bar);
+    EXPECT_FLOAT_EQ(bar->size(), 0.4f);  // 400 of 1000 in view
+    EXPECT_FLOAT_EQ(bar->value(), 1);    // at the top
+    EXPECT_FLOAT_EQ(handleRect->canvasRect().yMax(), 720);
+    EXPECT_FLOAT_EQ(handleRect->canvasRect().height, 160);
+
+    for (int i = 0; i < 20; ++i) events_->ProcessScroll({150, 500}, -1);
+    EXPECT_FLOAT_EQ(bar->value(), 0);
+    EXPECT_FLOAT_EQ(handleRect->canvasRect().y, 320);
+
+    // Dragging the handle up by half of the free track (240) shows the middle.
+    events_->ProcessPointer(0, {320, 400}, PointerPhase::Began);
+    events_->ProcessPointer(0, {320, 460}, PointerPhase::Moved);
+    events_->ProcessPointer(0, {320, 520}, PointerPhase::Moved);
+    events_->ProcessPointer(0, {320, 520}, PointerPhase::Ended);
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-4f);
+    EXPECT_NEAR(Scrolled(), 300, 0.01f);
+    // A press on the track above the handle goes a page up.
+    Tap({320, 710});
+    EXPECT_NEAR(Scrolled(), 0, 0.01f);
+    EXPECT_NEAR(bar->value(), 1, 1e-4f);
 }
 
 } // namespace
