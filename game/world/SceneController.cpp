@@ -70,6 +70,8 @@ void SceneController::ClearRegistries() {
     TrashProgressViewDic.clear();
     Egg = nullptr;
     RobotInstance = nullptr;
+    // The animals come back with the next animal pass (after the first 3 seconds).
+    ForceAnimalSync = true;
 }
 
 void SceneController::MapInit() {
