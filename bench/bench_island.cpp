@@ -17,6 +17,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SdlRenderer.hpp"
+#include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/MapBuilder.hpp"
@@ -53,6 +54,7 @@ struct Island {
             auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720});
             render = &engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
         }
+        game::RTDBConnection::ResetStatus();
         game::PlayerController::ResetStatus();
         game::TableController::ResetStatus();
         game::SceneController::ResetStatus();
