@@ -5,6 +5,7 @@
 #include "WorldFixture.hpp"
 
 #include "engine/anim/SkeletonAnimation.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/TrashObject.hpp"
 #include "game/world/WorldTap.hpp"
@@ -191,6 +192,40 @@ TEST_F(IslandServerTest, TheRobotWalksToTheReadyBubbleAndCollectsIt) {
     const auto robot = scene->RobotInstance->transform().position();
     const auto at = tile->transform().position();
     EXPECT_LT((engine::Vec2{robot.x - at.x, robot.y - at.y}).Length(), 0.3f);
+}
+
+TEST_F(IslandServerTest, ABoughtEggRestsOnTheNestAndHatchesIntoAnAnimalBesideIt) {
+    SignIn();
+    BuildIsland();
+    Play(3.5f);
+    const auto animalsBefore = scene->Animals.size();
+    const auto* kind = tables->EggTable.TryGet(1001);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_TRUE(player->BuyEgg(*kind));
+    Serve();
+    Play(0.1f);
+    auto* egg = scene->Egg.Get();
+    ASSERT_NE(egg, nullptr);
+    EXPECT_EQ(egg->name(), "Egg1001");
+    const auto nest = TileBuilder::GetTilePosition(game::GlobalDefine::DefaultTileCoordinate);
+    EXPECT_EQ(egg->transform().position(), nest);
+    EXPECT_TRUE(Told("se Jump"));
+    EXPECT_FALSE(scene->EggIndicator->activeSelf());
+    clock->Advance(std::chrono::hours(2));
+    Play(0.1f);
+    ASSERT_TRUE(scene->EggIndicator->activeSelf()) << "a complete egg shows its bubble";
+    scene->EggIndicator->transform().GetChild(0).gameObject().GetComponent<game::WorldTap>()->Invoke();
+    ASSERT_EQ(CallsTo("checkEggFromServer").size(), 1u);
+    Serve();
+    EXPECT_EQ(player->PlayerEggData, nullptr);
+    ASSERT_EQ(scene->Animals.size(), animalsBefore + 1) << "the hatched animal is there at once";
+    auto* born = scene->Animals.back().object.Get();
+    const auto p = born->transform().position();
+    EXPECT_LT((engine::Vec2{p.x - nest.x, p.y - nest.y - 0.5f}).Length(), 2.0f) << "next to the nest";
+    EXPECT_TRUE(Told("se Born"));
+    Play(2.1f);
+    EXPECT_FALSE(static_cast<bool>(engine::Ref<engine::GameObject>(egg))) << "the egg is gone 2 seconds later";
+    EXPECT_EQ(scene->Egg.Get(), nullptr);
 }
 
 } // namespace
