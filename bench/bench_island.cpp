@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/physics/PhysicsSystem2D.hpp"
@@ -156,7 +157,7 @@ BENCHMARK(BM_IslandFirstDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime(
 /// the frame that rebuilds the mesh (and replans the agents it touched) and
 /// the next one. "worst_ms" is the slowest of them.
 void BM_IslandTileMoveFrames(benchmark::State& state) {
-    Island island(true);
+    Island island(state.range(0) != 0);
     auto* builder = island.scene->MainMapBuilder.Get();
     auto* tile = builder->GetTileBuilder({7, 7});
     double worst = 0;
@@ -175,7 +176,9 @@ void BM_IslandTileMoveFrames(benchmark::State& state) {
     }
     state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_IslandTileMoveFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 1: drawn (the kept background layer is drawn anew, as a static
+// tile moved); 0: the logic alone (the mesh rebuild and the replanning).
+BENCHMARK(BM_IslandTileMoveFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int Screenshot(const char* file, bool close, float ortho) {
     Island island(true, close ? 4.0f : ortho);
@@ -194,6 +197,9 @@ int Screenshot(const char* file, bool close, float ortho) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::SetSink([](engine::LogLevel level, std::string_view line) {
+        if (level != engine::LogLevel::Debug) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
     const char* shot = nullptr;
     bool close = false;
     float ortho = 8.6f;
