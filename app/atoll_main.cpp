@@ -27,6 +27,7 @@
 #include "game/tables/GlobalDefine.hpp"
 #include "game/ui/ScreenConnections.hpp"
 #include "game/ui/UIPurchasePopup.hpp"
+#include "game/world/WorldSetup.hpp"
 #include "engine/platform/Platform.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
@@ -235,6 +236,9 @@ int main(int argc, char** argv) {
     atl::game::LoadingSceneHandler::SetDeveloperSignIn(settings.developer);
     atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
+    // The island first: the flow registers an empty main scene only when none is there.
+    atl::game::RegisterWorld(engine);
+    atl::game::ConnectWorld();
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
     if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
