@@ -1,0 +1,79 @@
+#include "app/ScreenWorldLinks.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "game/ui/LevelUpConnections.hpp"
+#include "game/ui/ScreenTargets.hpp"
+#include "game/ui/UIController.hpp"
+#include "game/ui/UIMapInfo.hpp"
+#include "game/world/AnimalObject.hpp"
+#include "game/world/MapBuilder.hpp"
+#include "game/world/SceneController.hpp"
+#include "game/world/TileBuilder.hpp"
+#include "game/world/WorldConnections.hpp"
+
+namespace atl::app {
+namespace {
+
+using namespace atl::game;
+
+/// An island animal as the map info panel follows it.
+class AnimalTarget final : public MapAnimalTarget {
+public:
+    [[nodiscard]] engine::Vec3 TargetPosition() const override { return transform().position(); }
+    [[nodiscard]] std::shared_ptr<AnimalData> TargetAnimalData() const override {
+        const auto* animal = gameObject().GetComponent<AnimalObject>();
+        return animal ? animal->CacheAnimalData : nullptr;
+    }
+};
+
+UIMapInfo* MapInfo() {
+    UIController* manager = UIController::Find();
+    return manager ? manager->GetController<UIMapInfo>(UITAG::UIMapInfo) : nullptr;
+}
+
+SceneController* Scene() { return SceneController::IsQuitting() ? nullptr : SceneController::Instance(); }
+
+} // namespace
+
+void ConnectScreensToWorld() {
+    auto& world = WorldConnections::Current();
+    world.ShowEggShop = [] {
+        if (UIController* manager = UIController::Find())
+            if (UIControllerBasic* shop = manager->GetController(UITAG::UIEggShop)) shop->Show();
+    };
+    world.MapInfoIsShow = [] {
+        const UIController* manager = UIController::Find();
+        return manager && manager->FindOpen(UITAG::UIMapInfo) != nullptr;
+    };
+    world.MapInfoClose = [] {
+        if (UIMapInfo* panel = MapInfo()) panel->Close();
+    };
+    world.MapInfoShow = [](AnimalObject& animal) {
+        UIMapInfo* panel = MapInfo();
+        if (!panel) return;
+        auto* target = animal.gameObject().GetComponent<AnimalTarget>();
+        if (!target) target = animal.gameObject().AddComponent<AnimalTarget>();
+        panel->Show(*target);
+    };
+
+    auto& panels = LevelUpConnections::Current();
+    panels.PlayFeedEffect = [](const std::shared_ptr<AnimalData>& animal) {
+        if (SceneController* scene = Scene(); scene && animal) scene->PlayFeedEffect(*animal);
+    };
+    panels.RemoveAnimal = [](const std::shared_ptr<AnimalData>& animal) {
+        if (SceneController* scene = Scene(); scene && animal) scene->RemoveAnimal(*animal);
+    };
+    panels.DestropyTile = [](const std::shared_ptr<TileData>& tile) {
+        SceneController* scene = Scene();
+        MapBuilder* map = scene ? scene->MainMapBuilder.Get() : nullptr;
+        if (!map || !tile) return;
+        for (const auto& ref : map->GetTileBuilders()) {
+            if (TileBuilder* builder = ref.Get(); builder && builder->SelfTileData == tile) {
+                map->DestropyTile(builder);
+                return;
+            }
+        }
+    };
+}
+
+} // namespace atl::app

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace atl::app {
+
+/// Joins the screens and the island, which know nothing of each other: the
+/// nest opens the egg shop, a tapped animal opens the map info panel (and
+/// from it the animal's level-up panel), and the level-up panels' feeding
+/// effect and removals reach the scene controller and the map builder.
+/// Call once at start-up, after the screens and the world are connected.
+void ConnectScreensToWorld();
+
+} // namespace atl::app
