@@ -1,0 +1,76 @@
+// What joins the screens and the island: the nest's egg shop, a tapped
+// animal's map info panel, and the level-up panels' calls into the world
+// while it is not there.
+
+#include "tests/game/ui/ScreensFixture.hpp"
+
+#include "app/ScreenWorldLinks.hpp"
+#include "game/ui/LevelUpConnections.hpp"
+#include "game/ui/UIMapInfo.hpp"
+#include "game/world/AnimalObject.hpp"
+#include "game/world/WorldConnections.hpp"
+
+namespace atl::test {
+namespace {
+
+using game::UITAG;
+
+class ScreenWorldLinksTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        game::WorldConnections::Reset();
+        game::LevelUpConnections::Reset();
+        app::ConnectScreensToWorld();
+    }
+    void TearDown() override {
+        game::WorldConnections::Reset();
+        game::LevelUpConnections::Reset();
+        ScreensTest::TearDown();
+    }
+};
+
+TEST_F(ScreenWorldLinksTest, TheNestOpensTheEggShop) {
+    const auto& world = game::WorldConnections::Current();
+    ASSERT_TRUE(world.ShowEggShop);
+    world.ShowEggShop();
+    EXPECT_NE(manager->FindOpen(UITAG::UIEggShop), nullptr);
+}
+
+TEST_F(ScreenWorldLinksTest, ATappedAnimalOpensTheMapInfoPanelOverIt) {
+    const auto& world = game::WorldConnections::Current();
+    EXPECT_FALSE(world.MapInfoIsShow());
+    auto* object = engine::GameObject::Create("Animal");
+    object->transform().SetPosition({4, 5, 5});
+    auto* animal = object->AddComponent<game::AnimalObject>();
+    animal->CacheAnimalData = std::make_shared<game::AnimalData>();
+    animal->CacheAnimalData->id = "a7";
+    world.MapInfoShow(*animal);
+    EXPECT_TRUE(world.MapInfoIsShow());
+    auto* panel = manager->GetController<game::UIMapInfo>(UITAG::UIMapInfo);
+    ASSERT_NE(panel->TargetAnimal(), nullptr);
+    EXPECT_EQ(panel->TargetAnimal()->TargetAnimalData(), animal->CacheAnimalData);
+    EXPECT_EQ(panel->TargetAnimal()->TargetPosition().x, 4);
+    world.MapInfoClose();
+    EXPECT_FALSE(world.MapInfoIsShow());
+    // The same animal again reuses its target.
+    world.MapInfoShow(*animal);
+    std::vector<game::MapAnimalTarget*> targets;
+    object->GetComponentsInChildren(targets);
+    EXPECT_EQ(targets.size(), 1u);
+}
+
+TEST_F(ScreenWorldLinksTest, WithoutAnIslandThePanelsCallsChangeNothing) {
+    const auto& panels = game::LevelUpConnections::Current();
+    ASSERT_TRUE(panels.PlayFeedEffect && panels.RemoveAnimal && panels.DestropyTile);
+    auto animal = std::make_shared<game::AnimalData>();
+    auto tile = std::make_shared<game::TileData>();
+    Player().PlayerMapData->TileDatas = {tile};
+    panels.PlayFeedEffect(animal);
+    panels.RemoveAnimal(animal);
+    panels.DestropyTile(tile);
+    EXPECT_EQ(Player().PlayerMapData->TileDatas.size(), 1u);
+}
+
+} // namespace
+} // namespace atl::test
