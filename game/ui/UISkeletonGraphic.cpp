@@ -9,6 +9,8 @@
 #include "game/tables/TableController.hpp"
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <numbers>
 
 namespace atl::game {
@@ -65,9 +67,24 @@ std::shared_ptr<engine::Skin> UISkeletonGraphic::BuildCustomSkin(const engine::S
     return skin;
 }
 
+namespace {
+
+/// A species' skeleton, read once: the strip shows many animals of few
+/// species, and every opening of the panel shows them again. A path with no
+/// file is remembered too (as null).
+std::shared_ptr<const engine::SkeletonData> SpeciesSkeleton(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<const engine::SkeletonData>, std::less<>> cache;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto data = engine::SkeletonJson::Load(path);
+    cache.emplace(path, data);
+    return data;
+}
+
+} // namespace
+
 void UISkeletonGraphic::ShowAnimal(const AnimalData& animal) {
-    auto data = engine::SkeletonJson::Load("AnimalPrefab/Animal" + std::to_string(animal.animalid));
-    if (!data) data = engine::SkeletonJson::Load("AnimalPrefab/Default");
+    auto data = SpeciesSkeleton("AnimalPrefab/Animal" + std::to_string(animal.animalid));
+    if (!data) data = SpeciesSkeleton("AnimalPrefab/Default");
     SetSkeletonData(data);
     if (!data) return;
     const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
