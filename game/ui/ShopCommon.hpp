@@ -1,9 +1,5 @@
 #pragma once
 
-namespace atl::engine {
-struct Texture;
-}
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -11,12 +7,13 @@ struct Texture;
 #include <string>
 #include <string_view>
 
+namespace atl::engine {
+struct Texture;
+}
+
 namespace atl::game {
 
 class PlayerController;
-class TableController;
-class UIController;
-class UITextPopUp;
 
 /// What the shops and the level-up panels share: the managers they reach,
 /// the message pop-up, the price of a slot and the countdown of a
