@@ -1,7 +1,8 @@
 // Laying out a long Thai paragraph (every Thai text of the game's table, one
 // after the other) wrapped at 400 px in the game's Thai font: with the word
 // dictionary and the font already loaded in the thread, and the first layout
-// of a thread, which loads both. Run with
+// of a thread, which loads both; then the breaking alone, with a cheap width.
+// Run with
 //   atoll_bench_text --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // and read the medians.
 
@@ -93,6 +94,16 @@ void BM_ThaiParagraphBreaksOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BreakLines(text, kWidth, measure));
 }
 BENCHMARK(BM_ThaiParagraphBreaksOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ThaiParagraphBreaksOnlyFirst(benchmark::State& state) {
+    const std::string text = ThaiParagraph();
+    const LineMeasure measure = [](std::string_view l) { return static_cast<float>(l.size()) * 3.f; };
+    for (auto _ : state) {
+        // The dictionary load alone: a fresh thread, no font.
+        std::thread([&] { benchmark::DoNotOptimize(BreakLines(text, kWidth, measure)); }).join();
+    }
+}
+BENCHMARK(BM_ThaiParagraphBreaksOnlyFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
