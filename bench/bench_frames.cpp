@@ -6,6 +6,7 @@
 //   atoll_bench_frames --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // and read the medians.
 
+#include "app/demo/EngineDemo.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/core/Screen.hpp"
@@ -162,6 +163,35 @@ BENCHMARK(BM_IslandFrame)
     ->ArgName("camera")  // 0 still, 1 panning, 2 zooming
     ->Arg(0)->Arg(1)->Arg(2)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The engine demo (`atoll --demo engine`): 20 tiles and the sea in the kept
+/// layer, nine skeletons posed and drawn, five agents walking, eight
+/// colliders following them, two labels. `first`: its first frame in a fresh
+/// renderer (the scene built, the navigation mesh made, the pictures
+/// rasterised); otherwise the frames after, with the agents on their way.
+void BM_EngineDemoFrame(benchmark::State& state) {
+    const bool first = state.range(0) != 0;
+    if (first) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto frames = std::make_unique<Frames>();
+            app::RegisterEngineDemo(frames->engine);
+            state.ResumeTiming();
+            frames->engine.LoadScene(app::kEngineDemoScenePath);
+            frames->engine.Step(1.0f / 60);
+            state.PauseTiming();
+            frames.reset();
+            state.ResumeTiming();
+        }
+        return;
+    }
+    Frames frames;
+    app::RegisterEngineDemo(frames.engine);
+    frames.engine.LoadScene(app::kEngineDemoScenePath);
+    for (int i = 0; i < 120; ++i) frames.engine.Step(1.0f / 60);  // two seconds in: walking
+    for (auto _ : state) frames.engine.Step(1.0f / 60);
+}
+BENCHMARK(BM_EngineDemoFrame)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -34,6 +34,14 @@ enum class Key {
     Home,
     End,
     Space,
+    /// Either shift key (held: caret moves extend the selection).
+    Shift,
+    /// Either control key (with A, C, V, X: select all, copy, paste, cut).
+    Control,
+    A,
+    C,
+    V,
+    X,
     Count
 };
 

@@ -158,6 +158,17 @@ void PointerRouter::ProcessPointer(int pointerId, Vec2 p, PointerPhase phase) {
             const Vec2 d = p - pointer.pressPosition;
             if (std::sqrt(d.x * d.x + d.y * d.y) >= dragThreshold_) {
                 pointer.dragging = true;
+                // A drag taken by something else (a scroll list around a
+                // button) is not a press of the button any more: it is let go
+                // now and will not click.
+                if (pointer.drag && pointer.drag.Get() != pointer.press.Get() &&
+                    pointer.drag.Get() != pointer.click.Get()) {
+                    const Ref<GameObject> press = pointer.press;
+                    pointer.press = nullptr;
+                    pointer.click = nullptr;
+                    const PointerEventData up = EventData(pointer, id, {});
+                    Execute<IPointerUpHandler>(press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+                }
                 const PointerEventData data = EventData(pointer, id, delta);
                 Execute<IBeginDragHandler>(pointer.drag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
             }

@@ -25,7 +25,9 @@ enum class PointerPhase { Began, Moved, Ended, Canceled };
 ///   move     enter/exit follow the object under the pointer; once the pointer
 ///            is `dragThreshold` pixels from where it went down it drags:
 ///            OnBeginDrag, then OnDrag on every move, to the captured object
-///            wherever the pointer is
+///            wherever the pointer is. When the drag handler is not the
+///            object that took the press, the press is let go (OnPointerUp)
+///            and will not click: dragging a list does not tap its entry
 ///   release  OnPointerUp to the captured object, OnPointerClick when the
 ///            nearest click handler under the pointer is the one under the
 ///            press, then OnEndDrag when it dragged. A cancel sends no click.

@@ -35,6 +35,11 @@ struct SpriteDraw {
     /// own pixels with the origin at its top-left corner as the file stores
     /// it; unset: the whole picture.
     std::optional<Rect> source{};
+    /// With `source`: raster pixels per picture pixel to cut the region
+    /// from (0: the drawn size over the source size). The pieces of one
+    /// picture drawn at different stretches (a nine-slice panel) share one
+    /// raster this way instead of each asking for a raster of its own.
+    float sourceScale = 0;
 };
 
 /// One corner of a textured triangle. `position` in screen pixels (origin

@@ -359,8 +359,8 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
         // scale the region is drawn at, and the region read from it.
         const PictureFile& file = File(*s.texture);
         if (file.natural.width <= 0 || file.natural.height <= 0) return;
-        const float kx = s.size.x / s.source->width;
-        const float ky = s.size.y / s.source->height;
+        const float kx = s.sourceScale > 0 ? s.sourceScale : s.size.x / s.source->width;
+        const float ky = s.sourceScale > 0 ? s.sourceScale : s.size.y / s.source->height;
         t = PictureFor(*s.texture, static_cast<int>(std::lround(kx * static_cast<float>(file.natural.width))),
                        static_cast<int>(std::lround(ky * static_cast<float>(file.natural.height))));
         int tw = 0;

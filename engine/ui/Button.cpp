@@ -1,9 +1,14 @@
 #include "engine/ui/Button.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace atl::engine {
+
+bool Button::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+
 
 Graphic* Button::targetGraphic() const {
     if (Graphic* g = targetGraphic_.Get()) return g;
@@ -17,12 +22,12 @@ void Button::SetInteractable(bool on) {
 }
 
 void Button::Press() {
-    if (!interactable_ || !isActiveAndEnabled()) return;
+    if (!IsInteractable() || !isActiveAndEnabled()) return;
     onClick_.Invoke();
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
-    down_ = interactable_;
+    down_ = IsInteractable();
     ApplyTint();
 }
 
@@ -49,13 +54,32 @@ void Button::OnDisable() {
     ApplyTint();
 }
 
+void Button::SetTransition(Transition t) {
+    if (Graphic* g = targetGraphic(); g && transition_ == Transition::ColorTint) g->SetStateTint({1, 1, 1, 1});
+    transition_ = t;
+    ApplyTint();
+}
+
 void Button::ApplyTint() {
     Graphic* g = targetGraphic();
     if (!g) return;
-    if (!interactable_) g->SetStateTint(disabledColor);
-    else if (pressed()) g->SetStateTint(pressedColor);
-    else if (inside_) g->SetStateTint(highlightedColor);
-    else g->SetStateTint(normalColor);
+    const bool usable = IsInteractable();
+    if (transition_ == Transition::ColorTint) {
+        if (!usable) g->SetStateTint(disabledColor);
+        else if (pressed()) g->SetStateTint(pressedColor);
+        else if (inside_) g->SetStateTint(highlightedColor);
+        else g->SetStateTint(normalColor);
+        return;
+    }
+    if (transition_ != Transition::SpriteSwap) return;
+    auto* image = dynamic_cast<Image*>(g);
+    if (!image) return;
+    if (!normalSprite) normalSprite = image->sprite();
+    const std::shared_ptr<const Texture>* wanted = &normalSprite;
+    if (!usable) wanted = &disabledSprite;
+    else if (down_ && inside_) wanted = &pressedSprite;
+    else if (inside_) wanted = &highlightedSprite;
+    image->SetSprite(*wanted ? *wanted : normalSprite);
 }
 
 } // namespace atl::engine

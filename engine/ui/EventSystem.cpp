@@ -10,7 +10,7 @@ GameObject* GraphicRaycaster::Raycast(Vec2 p, Vec2* /*worldPosition*/) {
     // Front to back over the kept layout: the last drawn is on top.
     const auto& entries = UiLayout(engine_);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (!it->screenRect.Contains(p) || (it->clip && !it->clip->Contains(p))) continue;
+        if (!it->blocksRaycasts || !it->screenRect.Contains(p) || (it->clip && !it->clip->Contains(p))) continue;
         Graphic* g = it->graphic.Get();
         if (g && g->raycastTarget()) return &g->gameObject();
     }

@@ -29,20 +29,27 @@ public:
 
     [[nodiscard]] RectTransform* rectTransform() const;
 
+    /// The alpha of the canvas groups above it, set by the interface pass
+    /// before each draw (1 outside any group).
+    [[nodiscard]] float inheritedAlpha() const { return inheritedAlpha_; }
+    void SetInheritedAlpha(float a) { inheritedAlpha_ = a; }
+
     /// Draws itself in `screenRect` (pixels); `scale` is screen pixels per
     /// canvas unit.
     virtual void Draw(Renderer& renderer, const Rect& screenRect, float scale) = 0;
 
 protected:
-    /// color × stateTint.
+    /// color × stateTint, its alpha × the canvas groups' alpha.
     [[nodiscard]] Color DrawColor() const {
-        return {color_.r * stateTint_.r, color_.g * stateTint_.g, color_.b * stateTint_.b, color_.a * stateTint_.a};
+        return {color_.r * stateTint_.r, color_.g * stateTint_.g, color_.b * stateTint_.b,
+                color_.a * stateTint_.a * inheritedAlpha_};
     }
 
 private:
     Color color_{};
     Color stateTint_{};
     bool raycastTarget_ = true;
+    float inheritedAlpha_ = 1;
 };
 
 } // namespace atl::engine

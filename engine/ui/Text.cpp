@@ -1,12 +1,27 @@
 #include "engine/ui/Text.hpp"
 
+#include "engine/core/GameObject.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/ui/ContentSizeFitter.hpp"
+#include "engine/ui/LayoutGroup.hpp"
 
 #include <cmath>
 
 namespace atl::engine {
 
 Text::Text() { SetColor({0.196f, 0.196f, 0.196f, 1}); }
+
+void Text::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    // Only labels a layout sizes: a countdown elsewhere costs no layout.
+    if (!IsAlive()) return;
+    const Transform* parent = transform().parent();
+    if (gameObject().GetComponent<ContentSizeFitter>() ||
+        (parent && parent->gameObject().GetComponent<LayoutGroup>())) {
+        Transform::TouchStructure();
+    }
+}
 
 namespace {
 int PixelSize(int size, float scale) {

@@ -20,7 +20,9 @@ public:
     explicit Text(std::string text) : Text() { text_ = std::move(text); }
 
     [[nodiscard]] const std::string& text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    /// A label that a layout sizes (under a layout group, or with a size
+    /// fitter) asks for a new layout when its text changes.
+    void SetText(std::string text);
     [[nodiscard]] Font font() const { return font_; }
     void SetFont(Font font) { font_ = font; }
     [[nodiscard]] FontStyle fontStyle() const { return fontStyle_; }

@@ -3,6 +3,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Rect.hpp"
 #include "engine/render/RenderPass.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 namespace atl::engine {
 
 class Engine;
+class CanvasGroup;
 class Graphic;
 
 /// Draws every active canvas of the loaded scenes over the world: canvases by
@@ -24,6 +26,7 @@ public:
 
 private:
     Engine& engine_;
+    std::vector<float> alphas_;
 };
 
 /// One graphic placed on the screen by the layout phase.
@@ -34,6 +37,19 @@ struct UiLayoutEntry {
     float scale = 1;
     /// The overlap of the masks above it (screen pixels); unset: none.
     std::optional<Rect> clip;
+    /// Index in `UiLayoutGroups` of the nearest canvas group at or above it; −1: none.
+    int group = -1;
+    /// False when a canvas group above it lets pointers through.
+    bool blocksRaycasts = true;
+    /// False for the graphic of a mask that hides its own graphic.
+    bool visible = true;
+};
+
+/// A canvas group of the layout and the group its chain continues to.
+struct UiLayoutGroup {
+    Ref<CanvasGroup> group;
+    /// Index of the next group up the chain; −1: none.
+    int parent = -1;
 };
 
 /// The layout phase: every enabled graphic on an active object of every
@@ -42,6 +58,8 @@ struct UiLayoutEntry {
 /// and kept until then, so drawing and every hit test of a frame read the
 /// same placement without working it out again.
 [[nodiscard]] const std::vector<UiLayoutEntry>& UiLayout(Engine& engine);
+/// The canvas groups of the current layout (valid until it is worked out again).
+[[nodiscard]] const std::vector<UiLayoutGroup>& UiLayoutGroups(Engine& engine);
 /// Times the layout was worked out so far (all engines).
 [[nodiscard]] std::uint64_t UiLayoutBuilds();
 

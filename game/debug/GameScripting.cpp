@@ -7,6 +7,7 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
+#include "game/audio/AudioController.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/player/PlayerController.hpp"
@@ -146,6 +147,7 @@ void WritePlayerSection(json::JsonBuilder& out, const PlayerController& player) 
 }
 
 void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& conditions) {
+    dump.Register("audio", engine::DumpRank::Audio, WriteAudioSection);
     dump.Register("gameState", engine::DumpRank::GameState,
                   [](json::JsonBuilder& out) { out.String(CurrentStateName()); });
     dump.Register("language", engine::DumpRank::Language, [](json::JsonBuilder& out) {

@@ -1,6 +1,7 @@
 #include "game/flow/FlowConnections.hpp"
 
 #include "engine/core/Log.hpp"
+#include "game/audio/AudioController.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 
 namespace atl::game {
@@ -28,7 +29,7 @@ FlowConnections FlowConnections::Defaults() {
     c.UIInit = LoggingAction("UIInit");
     c.GeneralErrorHandle = [](const std::string&) {};
     c.ShowScreen = [](std::string_view screen) { NotConnected("ShowScreen(" + std::string(screen) + ")"); };
-    c.ResetAudioController = LoggingAction("ResetAudioController");
+    c.ResetAudioController = [] { AudioController::ResetStatus(); };
     c.ResetCameraControl = LoggingAction("ResetCameraControl");
     c.ResetFontController = LoggingAction("ResetFontController");
     c.ResetSceneController = LoggingAction("ResetSceneController");

@@ -40,6 +40,7 @@ struct FlowConnections {
     std::function<void(std::string_view screen)> ShowScreen;
 
     // ---- quit guards of the managers of later work (their ResetStatus) ----
+    /// Default: AudioController::ResetStatus().
     std::function<void()> ResetAudioController;
     std::function<void()> ResetCameraControl;
     std::function<void()> ResetFontController;

@@ -1,13 +1,17 @@
 // The game's dump sections and its wait-for kind, over the real managers.
 
 #include "game/debug/GameScripting.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
+#include "game/audio/AudioController.hpp"
 #include "game/flow/GameController.hpp"
+#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -145,3 +149,39 @@ TEST_F(GameScriptingTest, ThePlayerSectionHoldsTheRecordsAsTheClientHasThem) {
 }
 
 } // namespace
+
+// The audio section through the game's registration: absent until the main
+// scene brings the controller, then the music, its fade and the effects
+// asked for, muted or not, as a headless run (no sound device) plays them.
+TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
+    engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
+    AudioController::ResetStatus();
+    ConnectAudio(*engine_);
+    engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
+    engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
+    ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
+    EXPECT_FALSE(Dump().contains("audio"));
+
+    ASSERT_TRUE(engine_->LoadScene("Scenes/MainScene"));
+    for (int i = 0; i < 21; ++i) engine_->Step(0.05f);
+    auto audio = Dump()["audio"];
+    EXPECT_EQ(audio["music"]["clip"], "Audio/MainScene");
+    EXPECT_EQ(audio["music"]["state"], "Playing");
+    EXPECT_EQ(audio["fade"], "in");
+    EXPECT_NEAR(audio["music"]["volume"].get<double>(), 0.5, 0.03);
+
+    PlayerConnections::Current().PlaySE("Jump");
+    AudioController::Get().SwitchSE();
+    PlayerConnections::Current().PlaySE("Born");
+    audio = Dump()["audio"];
+    EXPECT_EQ(audio["seOn"], false);
+    EXPECT_EQ(audio["effects"], (nlohmann::json::array({
+                                    {{"name", "Jump"}, {"started", true}, {"time", audio["effects"][0]["time"]}},
+                                    {{"name", "Born"}, {"started", false}, {"time", audio["effects"][1]["time"]}},
+                                })));
+    EXPECT_EQ(audio["effectChannel"]["clip"], "Audio/Born");
+    EXPECT_EQ(audio["effectChannel"]["state"], "Stopped");
+    EXPECT_EQ(Dump()["prefs"]["SE"], 0);
+    EXPECT_TRUE(Dump()["audio"]["effects"].empty());
+    PlayerConnections::Reset();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Paths.hpp"
+#include "engine/core/Prefs.hpp"
+#include "game/audio/AudioController.hpp"
+#include "game/player/PlayerConnections.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace atl::game::testing {
+
+/// An engine with no sound device (as `--headless` runs), a fresh data
+/// folder for the preferences and the shipped clips under assets/.
+class AudioFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("atoll-game-audio-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        engine::Paths::SetDataDirOverride(dataDir_);
+        engine::Prefs::Reload();
+        engine_.emplace();
+        engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
+        AudioController::ResetStatus();
+        PlayerConnections::Reset();
+    }
+    void TearDown() override {
+        engine_.reset();
+        AudioController::ResetStatus();
+        PlayerConnections::Reset();
+        engine::Paths::SetDataDirOverride({});
+        engine::Prefs::Reload();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    /// Frames of `dt` seconds (a manual clock).
+    void Run(int frames, float dt = 0.05f) {
+        for (int i = 0; i < frames; ++i)
+            engine_->Step(dt);
+    }
+    /// The controller, created and through its first frame.
+    AudioController& Controller() {
+        AudioController& audio = AudioController::Get();
+        engine_->Step(0.0f);
+        return audio;
+    }
+    /// Forgets the in-memory preferences, as a restart does.
+    static void Restart() { engine::Prefs::Reload(); }
+
+    std::filesystem::path dataDir_;
+    std::optional<engine::Engine> engine_;
+};
+
+} // namespace atl::game::testing
