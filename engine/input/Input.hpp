@@ -34,6 +34,13 @@ enum class Key {
     Home,
     End,
     Space,
+    // Camera keys on desktops: WASD pans like the arrows, +/- zoom.
+    W,
+    A,
+    S,
+    D,
+    Plus,
+    Minus,
     Count
 };
 

@@ -31,6 +31,17 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
     case SDLK_HOME: return Key::Home;
     case SDLK_END: return Key::End;
     case SDLK_SPACE: return Key::Space;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_PLUS:
+    case SDLK_EQUALS: // + shares its key with = on most layouts
+    case SDLK_KP_PLUS:
+        return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return Key::Minus;
     default: return std::nullopt;
     }
 }
