@@ -55,6 +55,7 @@ Vec3 CameraControl::basePosition() const {
 
 void CameraControl::CameraFocus(engine::GameObject& target, float cameraSize, float duration) {
     focusTarget = &target;
+    focusOnPoint_ = false;
     foucsTimer = duration;
     isFoucsTime = true;
     if (cameraSize > 0) {
@@ -69,6 +70,7 @@ void CameraControl::CameraFocus(Vec2 pos, float cameraSize, float duration) {
     foucsTimer = duration;
     isFoucsTime = true;
     focusTarget = nullptr;
+    focusOnPoint_ = true;
     targetPosition = {pos.x, pos.y, transform().position().z};
     if (cameraSize > 0) {
         foucsSize = cameraSize;
@@ -80,6 +82,7 @@ void CameraControl::CameraFocus(Vec2 pos, float cameraSize, float duration) {
 
 void CameraControl::CameraFocus(engine::GameObject& target, bool offsetAvailable) {
     focusTarget = &target;
+    focusOnPoint_ = false;
     isFoucsTime = false;
     isFoucsSize = false;
     isOffsetAvailable = offsetAvailable;
@@ -88,12 +91,14 @@ void CameraControl::CameraFocus(engine::GameObject& target, bool offsetAvailable
 
 void CameraControl::CancelFocus() {
     focusTarget = nullptr;
+    focusOnPoint_ = false;
     foucsTimer = 0;
     isFoucsTime = false;
     isFoucsSize = false;
 }
 
 void CameraControl::EndFollow() {
+    focusOnPoint_ = false;
     foucsTimer = 0;
     focusTarget = nullptr;
     isFoucsTime = false;
@@ -352,6 +357,11 @@ void CameraControl::Step() {
             if (foucsTimer <= 0) EndFollow();
         }
         if (focusOffset.Length() > 2.5f * camera->orthographicSize() / 3.4f) EndFollow();
+    } else if (focusOnPoint_ && isFoucsTime) {
+        // A look at a point has no object to follow, yet its time runs out
+        // too: otherwise its forced zoom would hold until someone cancels.
+        foucsTimer -= engine::Time::deltaTime();
+        if (foucsTimer <= 0) EndFollow();
     }
 
     // The glide is per frame: with 0.78 the camera covers 22 % of the

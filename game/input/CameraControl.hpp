@@ -146,6 +146,7 @@ private:
     void EndFollow();
     engine::Coroutine Shake();
 
+    bool focusOnPoint_ = false;     // a timed look at a point, with no object to follow
     engine::Vec2 shakeRotation_;
     engine::Vec2 appliedShake_;     // offset now added to the camera's position
     engine::Vec2 lastMouse_;
