@@ -5,6 +5,7 @@
 #include "engine/core/Screen.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/ScriptedPointerEvent.hpp"
+#include "engine/physics/PhysicsSystem2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/NullRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -40,6 +41,7 @@ public:
         cameraObject->transform().SetPosition({0, 0, -10});
         camera = cameraObject->AddComponent<engine::Camera>();
         camera->SetOrthographicSize(5);
+        (void)engine::PhysicsSystem2D::For(engine); // world colliders take pointers
     }
 
     /// The frame that the next `Frame()` runs.
