@@ -1,4 +1,5 @@
 #include "app/ScriptedPlay.hpp"
+#include "game/world/WorldSetup.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -31,6 +32,7 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
 
 int ScriptedPlay::Prepare() {
     RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
+    RegisterWorldDump(engine::StateDump::Global());
     if (scriptFile_.empty()) return 0;
     auto prepared = std::make_unique<Prepared>();
     engine::ScriptError error;

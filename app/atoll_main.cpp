@@ -22,6 +22,7 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
+#include "game/world/WorldSetup.hpp"
 #include "engine/platform/Platform.hpp"
 
 #include <CLI/CLI.hpp>
@@ -167,6 +168,9 @@ int main(int argc, char** argv) {
     atl::game::LoadingSceneHandler::SetDeveloperSignIn(settings.developer);
     atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
+    // The island first: the flow registers an empty main scene only when none is there.
+    atl::game::RegisterWorld(engine);
+    atl::game::ConnectWorld();
     atl::game::RegisterFlowScenes(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
 

@@ -1,5 +1,6 @@
 // Whole frames as the player gets them, on the software renderer at
-// 1280×720: the loading scene as the game builds it, and an island (a few
+// 1280×720: the loading scene as the game builds it (its first frame in a
+// fresh renderer, and the frames after), and an island (a few
 // hundred static ground pictures in the kept layer, animals moving over it,
 // a few labels) under a still, a panning and a zooming camera. Run with
 //   atoll_bench_frames --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -50,6 +51,23 @@ void BM_LoadingSceneFrame(benchmark::State& state) {
     for (auto _ : state) frames.engine.Step(1.0f / 60);
 }
 BENCHMARK(BM_LoadingSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The first frame of the loading scene in a fresh renderer: the scene built,
+/// its texts rendered and its pictures made, then drawn.
+void BM_LoadingSceneFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frames = std::make_unique<Frames>();
+        game::RegisterFlowScenes(frames->engine);
+        state.ResumeTiming();
+        frames->engine.LoadScene(game::kLoadingScenePath);
+        frames->engine.Step(1.0f / 60);
+        state.PauseTiming();
+        frames.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadingSceneFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 enum class CameraMove { Still, Pan, Zoom };
 

@@ -36,6 +36,16 @@ public:
         ++backgroundDraws_;
         return true;
     }
+    bool ScrollBackground(int dx, int dy, Color) override {
+        scrolls_.push_back({static_cast<float>(dx), static_cast<float>(dy)});
+        return true;
+    }
+    bool BeginBackgroundStrip(const Rect& strip, Color) override {
+        strips_.push_back(strip);
+        stripStarts_.push_back(sprites_.size());
+        return true;
+    }
+    void EndBackgroundStrip() override {}
     [[nodiscard]] Vec2 TextureSize(const Texture& texture) override;
     [[nodiscard]] TextMetrics MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -55,6 +65,12 @@ public:
     /// Times the background layer was drawn anew / shown.
     [[nodiscard]] int backgroundBuilds() const { return backgroundBuilds_; }
     [[nodiscard]] int backgroundDraws() const { return backgroundDraws_; }
+    /// Every shift of the kept layer so far, in pixels.
+    [[nodiscard]] const std::vector<Vec2>& scrolls() const { return scrolls_; }
+    /// The strips of the kept layer redrawn so far, and for each the index in
+    /// sprites() of its first draw (in the frame it was drawn).
+    [[nodiscard]] const std::vector<Rect>& strips() const { return strips_; }
+    [[nodiscard]] const std::vector<std::size_t>& stripStarts() const { return stripStarts_; }
 
     /// Width of one line in the fixed metrics.
     [[nodiscard]] static float LineWidth(std::string_view line, int size);
@@ -71,6 +87,9 @@ private:
     int frames_ = 0;
     int backgroundBuilds_ = 0;
     int backgroundDraws_ = 0;
+    std::vector<Vec2> scrolls_;
+    std::vector<Rect> strips_;
+    std::vector<std::size_t> stripStarts_;
 };
 
 } // namespace atl::engine

@@ -63,11 +63,9 @@ struct Hasher {
 } // namespace
 
 std::uint64_t RenderSystem::StaticSignature(const Camera& camera) const {
-    // Everything that shows in the background layer; any change redraws it.
+    // Everything that shows in the background layer but the camera's place
+    // (a pan shifts the layer); any change redraws it.
     Hasher hash;
-    const Vec3 c = camera.transform().position();
-    hash.Add(c.x);
-    hash.Add(c.y);
     hash.Add(camera.transform().rotationZ());
     hash.Add(camera.orthographicSize());
     hash.Add(camera.backgroundColor());
@@ -116,8 +114,10 @@ void RenderSystem::DrawWorld(const Camera& camera, Color clear) {
         backgroundKept_ = false;
     } else {
         const std::uint64_t signature = StaticSignature(camera);
-        bool shown = backgroundKept_ && signature == backgroundSignature_ && renderer_->DrawBackground();
+        bool shown = backgroundKept_ && signature == backgroundSignature_ && ScrollLayer(camera, clear);
         if (!shown) {
+            const Vec3 c = camera.transform().position();
+            layerCamera_ = {c.x, c.y};
             if (renderer_->BeginBackground(clear)) {
                 DrawItems(camera, statics_);
                 renderer_->EndBackground();
@@ -133,7 +133,41 @@ void RenderSystem::DrawWorld(const Camera& camera, Color clear) {
     DrawItems(camera, dynamics_);
 }
 
-void RenderSystem::DrawItems(const Camera& camera, const std::vector<Item>& items) {
+bool RenderSystem::ScrollLayer(const Camera& camera, Color clear) {
+    const Vec3 c = camera.transform().position();
+    const float ppu = camera.pixelsPerUnit();
+    // The layer moves by whole pixels: it stays drawn for a camera place a
+    // whole number of pixels from the first one, within half a pixel of the
+    // camera.
+    const int dx = static_cast<int>(std::lround((c.x - layerCamera_.x) * ppu));
+    const int dy = static_cast<int>(std::lround((c.y - layerCamera_.y) * ppu));
+    if (dx == 0 && dy == 0) return renderer_->DrawBackground();
+    const int w = Screen::width();
+    const int h = Screen::height();
+    // Turned views, and jumps that show mostly new ground, are drawn anew.
+    if (camera.transform().rotationZ() != 0 || std::abs(dx) * 2 >= w || std::abs(dy) * 2 >= h) return false;
+    if (!renderer_->ScrollBackground(-dx, -dy, clear)) return false;
+    layerCamera_.x += static_cast<float>(dx) / ppu;
+    layerCamera_.y += static_cast<float>(dy) / ppu;
+    const Vec2 offset{(c.x - layerCamera_.x) * ppu, (c.y - layerCamera_.y) * ppu};
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    Rect strips[2];
+    int count = 0;
+    if (dx > 0) strips[count++] = {fw - static_cast<float>(dx), 0, static_cast<float>(dx), fh};
+    if (dx < 0) strips[count++] = {0, 0, static_cast<float>(-dx), fh};
+    if (dy > 0) strips[count++] = {0, fh - static_cast<float>(dy), fw, static_cast<float>(dy)};
+    if (dy < 0) strips[count++] = {0, 0, fw, static_cast<float>(-dy)};
+    for (int i = 0; i < count; ++i) {
+        if (!renderer_->BeginBackgroundStrip(strips[i], clear)) return false;
+        DrawItems(camera, statics_, offset, &strips[i]);
+        renderer_->EndBackgroundStrip();
+    }
+    ++backgroundScrolls_;
+    return renderer_->DrawBackground();
+}
+
+void RenderSystem::DrawItems(const Camera& camera, const std::vector<Item>& items, Vec2 offset, const Rect* area) {
     const float ppu = camera.pixelsPerUnit();
     const float cameraRotation = camera.transform().rotationZ();
     const float screenW = static_cast<float>(Screen::width());
@@ -157,10 +191,16 @@ void RenderSystem::DrawItems(const Camera& camera, const std::vector<Item>& item
         draw.texture = sr.sprite().get();
         draw.size = {worldSize.x * std::abs(scale.x) * ppu, worldSize.y * std::abs(scale.y) * ppu};
         if (draw.size.x <= 0 || draw.size.y <= 0) continue;
-        const Vec3 p = camera.WorldToScreenPoint(t.position());
+        Vec3 p = camera.WorldToScreenPoint(t.position());
+        p.x += offset.x;
+        p.y += offset.y;
         // Cull with the circle around the picture, whatever its rotation.
         const float reach = std::hypot(draw.size.x, draw.size.y);
         if (p.x + reach < 0 || p.x - reach > screenW || p.y + reach < 0 || p.y - reach > screenH) continue;
+        if (area && (p.x + reach < area->x || p.x - reach > area->xMax() || p.y + reach < area->y ||
+                     p.y - reach > area->yMax())) {
+            continue;
+        }
         draw.position = p.xy();
         draw.pivot = sr.pivot();
         draw.rotation = t.rotationZ() - cameraRotation;

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] std::size_t spritesDrawn() const { return spritesDrawn_; }
     /// Times the background layer of static sprites was drawn anew.
     [[nodiscard]] std::uint64_t backgroundBuilds() const { return backgroundBuilds_; }
+    /// Times the kept layer followed a panning camera by shifting.
+    [[nodiscard]] std::uint64_t backgroundScrolls() const { return backgroundScrolls_; }
 
     void Render() override;
 
@@ -53,7 +55,13 @@ private:
         WorldGraphic* graphic = nullptr;
     };
     void DrawWorld(const class Camera& camera, Color clear);
-    void DrawItems(const class Camera& camera, const std::vector<Item>& items);
+    /// Draws `items` as `camera` sees them, moved by `offset` pixels; only
+    /// those reaching into `area` (screen pixels) when it is given.
+    void DrawItems(const class Camera& camera, const std::vector<Item>& items, Vec2 offset = {},
+                   const Rect* area = nullptr);
+    /// Brings the kept layer to the camera by shifting it and drawing the
+    /// strips that came into view; false when it has to be drawn anew.
+    bool ScrollLayer(const class Camera& camera, Color clear);
     [[nodiscard]] std::uint64_t StaticSignature(const class Camera& camera) const;
 
     Engine& engine_;
@@ -66,6 +74,9 @@ private:
     std::uint64_t backgroundBuilds_ = 0;
     std::uint64_t backgroundSignature_ = 0;
     bool backgroundKept_ = false;
+    /// Where the camera stood (world units) for the pixels of the kept layer.
+    Vec2 layerCamera_{};
+    std::uint64_t backgroundScrolls_ = 0;
 
     // Kept to reuse their storage.
     std::vector<Item> statics_;

@@ -34,7 +34,7 @@ struct SpriteDraw {
     /// The part of the picture to draw (an atlas region), in the picture's
     /// own pixels with the origin at its top-left corner as the file stores
     /// it; unset: the whole picture.
-    std::optional<Rect> source;
+    std::optional<Rect> source{};
 };
 
 /// One corner of a textured triangle. `position` in screen pixels (origin
@@ -109,6 +109,16 @@ public:
     /// Copies the kept layer over the whole frame (opaque); false when no
     /// layer is kept any more (the frame size changed): draw it anew.
     virtual bool DrawBackground() = 0;
+    /// Moves the kept layer's pixels by whole pixels (`dx` right, `dy` up)
+    /// and fills what comes into view with `clear`: a panning camera then
+    /// only draws the newly exposed strips. False when no layer is kept.
+    virtual bool ScrollBackground(int dx, int dy, Color clear) = 0;
+    /// Redraws one strip of the kept layer (screen pixels): the draws until
+    /// EndBackgroundStrip land on `clear` and only the strip's pixels are
+    /// kept, exactly as a whole redraw would have made them there. False
+    /// when no layer is kept.
+    virtual bool BeginBackgroundStrip(const Rect& strip, Color clear) = 0;
+    virtual void EndBackgroundStrip() = 0;
 
     /// Natural size of a picture in pixels; {0, 0} when it cannot be read.
     [[nodiscard]] virtual Vec2 TextureSize(const Texture& texture) = 0;

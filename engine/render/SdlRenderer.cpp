@@ -68,6 +68,16 @@ SDL_Texture* MakePicture(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 bool IsOpaque(SDL_Texture* t) { return SDL_GetTextureUserData(t) == &g_opaqueTag; }
 
+/// The whole pixels a picture or fill covers: the corner rounded down, so a
+/// picture moved by whole pixels covers exactly the moved pixels also where
+/// it reaches past the frame's left or top edge (SDL would cut toward zero).
+SDL_Rect WholePixels(const SDL_FRect& r) {
+    // The size rounds as the raster of an SVG is made, so such a picture is
+    // copied pixel for pixel instead of scaled by one pixel.
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            std::max(static_cast<int>(std::lround(r.w)), 1), std::max(static_cast<int>(std::lround(r.h)), 1)};
+}
+
 /// Blends a solid colour over pixels [x0, x1) × [y0, y1) of an ARGB8888
 /// surface with the software renderer's own arithmetic (colour and alpha
 /// alike: out = c·a/255 + d·(255 − a)/255), so the pixels are the same as
@@ -196,6 +206,8 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::DropTextures() {
     if (background_) SDL_DestroyTexture(background_);
     background_ = nullptr;
+    if (scrolled_) SDL_DestroyTexture(scrolled_);
+    scrolled_ = nullptr;
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
     for (auto& [path, file] : pictures_) {
@@ -330,7 +342,8 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
             const bool opaque = Channel(s.tint.a) == 255;
             if (!opaque && surface_ && !drawingBackground_ && BlendFillOnSurface(dst, s.tint)) return;
             if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRectF(renderer_, &dst);
+            const SDL_Rect whole = WholePixels(dst);
+            SDL_RenderFillRect(renderer_, &whole);
             if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             return;
         }
@@ -370,7 +383,8 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
         // A picture without transparent pixels, drawn in full alpha, is copied as it is.
         const bool copy = Channel(s.tint.a) == 255 && IsOpaque(t);
         if (copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(renderer_, t, from, &dst);
+        const SDL_Rect whole = WholePixels(dst);
+        SDL_RenderCopy(renderer_, t, from, &whole);
         if (copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -385,10 +399,11 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
 bool SdlRenderer::BlendFillOnSurface(const SDL_FRect& dst, Color tint) {
     if (surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     // The pixels SDL's software fill covers: corner and size each cut to whole pixels.
-    int x0 = static_cast<int>(dst.x);
-    int y0 = static_cast<int>(dst.y);
-    int x1 = x0 + std::max(static_cast<int>(dst.w), 1);
-    int y1 = y0 + std::max(static_cast<int>(dst.h), 1);
+    const SDL_Rect whole = WholePixels(dst);
+    int x0 = whole.x;
+    int y0 = whole.y;
+    int x1 = x0 + whole.w;
+    int y1 = y0 + whole.h;
     SDL_Rect clip{0, 0, surface_->w, surface_->h};
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect c{};
@@ -560,6 +575,8 @@ bool SdlRenderer::BeginBackground(Color clear) {
     if (!renderer_) return false;
     if (!background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) {
         if (background_) SDL_DestroyTexture(background_);
+        if (scrolled_) SDL_DestroyTexture(scrolled_);
+        scrolled_ = nullptr;
         background_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, frameWidth_, frameHeight_);
         backgroundWidth_ = frameWidth_;
         backgroundHeight_ = frameHeight_;
@@ -585,6 +602,67 @@ void SdlRenderer::EndBackground() {
 bool SdlRenderer::DrawBackground() {
     if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
     return SDL_RenderCopy(renderer_, background_, nullptr, nullptr) == 0;
+}
+
+bool SdlRenderer::ScrollBackground(int dx, int dy, Color clear) {
+    if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
+    if (!scrolled_) {
+        scrolled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, backgroundWidth_,
+                                      backgroundHeight_);
+        if (!scrolled_) return false;
+        SDL_SetTextureBlendMode(scrolled_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, scrolled_) != 0) return false;
+    // y up on our side, down on SDL's.
+    const SDL_Rect to{dx, -dy, backgroundWidth_, backgroundHeight_};
+    const bool copied = SDL_RenderCopy(renderer_, background_, nullptr, &to) == 0;
+    // What came into view: the columns and rows the copy left.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    const int w = backgroundWidth_;
+    const int h = backgroundHeight_;
+    SDL_Rect open[2];
+    int count = 0;
+    if (dx < 0) open[count++] = {w + dx, 0, -dx, h};
+    if (dx > 0) open[count++] = {0, 0, dx, h};
+    if (dy > 0) open[count++] = {0, h - dy, w, dy};
+    if (dy < 0) open[count++] = {0, 0, w, -dy};
+    if (count > 0) SDL_RenderFillRects(renderer_, open, count);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!copied) return false;
+    std::swap(background_, scrolled_);
+    return true;
+}
+
+bool SdlRenderer::BeginBackgroundStrip(const Rect& strip, Color clear) {
+    if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
+    const int x0 = static_cast<int>(std::floor(strip.x));
+    const int x1 = static_cast<int>(std::ceil(strip.xMax()));
+    const int top = static_cast<int>(std::floor(static_cast<float>(frameHeight_) - strip.yMax()));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(frameHeight_) - strip.y));
+    if (x1 <= x0 || bottom <= top) return false;
+    if (SDL_SetRenderTarget(renderer_, background_) != 0) return false;
+    // Pictures are copied pixel for pixel (an SVG is rasterised at its drawn
+    // size), so cutting them at the strip's border changes none of its
+    // pixels; one scaled from a raster of another size may differ by a shade
+    // along that border.
+    const SDL_Rect r{x0, top, x1 - x0, bottom - top};
+    SDL_RenderSetClipRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawingBackground_ = true;
+    return true;
+}
+
+void SdlRenderer::EndBackgroundStrip() {
+    if (!renderer_ || !drawingBackground_) return;
+    drawingBackground_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ApplyClip(clipRect());
 }
 
 void SdlRenderer::SweepTexts() {

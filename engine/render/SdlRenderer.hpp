@@ -55,6 +55,9 @@ public:
     bool BeginBackground(Color clear) override;
     void EndBackground() override;
     bool DrawBackground() override;
+    bool ScrollBackground(int dx, int dy, Color clear) override;
+    bool BeginBackgroundStrip(const Rect& strip, Color clear) override;
+    void EndBackgroundStrip() override;
     [[nodiscard]] Vec2 TextureSize(const Texture& texture) override;
     [[nodiscard]] TextMetrics MeasureText(std::string_view text, const TextFormat& format, float wrapWidth) override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -119,6 +122,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* background_ = nullptr;
+    SDL_Texture* scrolled_ = nullptr;  // the layer's next place while it is moved
     SDL_Texture* white_ = nullptr;  // 1×1, for turned rectangles
     int backgroundWidth_ = 0;
     int backgroundHeight_ = 0;

@@ -5,17 +5,24 @@
 #include "game/common/TypeName.hpp"
 
 #include <atomic>
+#include <cassert>
+#include <cstdlib>
 #include <mutex>
 
 namespace atl::game {
 
-/// One instance per manager type T, reached with `T::Instance()`. The instance
+/// One instance per manager type T. The instance
 /// is the single active T in the loaded scenes, or one created on first access
 /// (on its own object that survives scene loads). Once T's object is destroyed,
 /// for whatever reason, the quit guard makes `Instance()` return null until
 /// `ResetStatus()`.
 ///
 ///   class GameController : public Singleton<GameController> { ... };
+///
+/// Reaching it, one idiom: `T::Get()` where the manager must be there (a
+/// reference; a missing one is a fault, reported and stopped on at once),
+/// `T::TryGet()` (the same as `Instance()`) where it may be gone, for example
+/// during the quit, and the caller copes with null.
 template <class T>
 class Singleton : public engine::Component {
 public:
@@ -47,6 +54,23 @@ public:
         }
         return instance_.Get();
     }
+
+    /// The instance, found or created, where it must exist. Its absence (the
+    /// quit guard is set) is a fault in the caller: logged, then the program
+    /// stops rather than run on through a null manager.
+    [[nodiscard]] static T& Get() {
+        T* instance = Instance();
+        if (!instance) {
+            engine::Log::Error("[Singleton] " + TypeName<T>() + " is needed but its instance is gone (Get); use TryGet "
+                               "where it may be missing.");
+            assert(instance && "Singleton::Get with no instance");
+            std::abort();
+        }
+        return *instance;
+    }
+
+    /// The instance, found or created, or null while the quit guard is set.
+    [[nodiscard]] static T* TryGet() { return Instance(); }
 
     /// Clears T's quit guard so that T can be found or created again.
     static void ResetStatus() { applicationIsQuitting_.store(false); }

@@ -144,12 +144,13 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
 }
 
 void RTDBConnection::DispatchFinished() {
-    if (!isInit) return;
     std::vector<Tables::Entry> snapshot;
     {
         std::lock_guard lock(tables_->mutex);
-        // A call finishing after this snapshot posts the next drain.
+        // A call finishing after this point posts the next drain (also when
+        // this one hands nothing over).
         tables_->drainPosted = false;
+        if (!isInit) return;
         snapshot = tables_->CompletedCallback;
     }
     if (snapshot.empty()) return;

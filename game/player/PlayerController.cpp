@@ -63,7 +63,7 @@ void PlayerController::SetGameUserData(std::shared_ptr<game::GameUserData> user)
 bool PlayerController::CheckTutorial() {
     if (PlayerData->istutorialdisplayed) return false;
     PlayerData->istutorialdisplayed = true;
-    RTDBConnection::Instance()->CloseTutorial([](RTDBConnection*, const GeneralEventArgs& result) {
+    RTDBConnection::Get().CloseTutorial([](RTDBConnection*, const GeneralEventArgs& result) {
         // The answer only confirms the flag that is already set here.
         (void)json::Read<PlayerDataServerRespond>(result.Result);
     });

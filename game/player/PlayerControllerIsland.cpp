@@ -23,13 +23,13 @@ bool ProductionOver(float waitSeconds, std::int64_t startSeconds, std::chrono::s
 }
 
 const TileTableData* TileKind(std::int32_t tileid) {
-    const TileTableData* kind = TableController::Instance()->TileTable.TryGet(tileid);
+    const TileTableData* kind = TableController::Get().TileTable.TryGet(tileid);
     if (!kind) engine::Log::Warning("Tile kind not in the tile table: " + std::to_string(tileid));
     return kind;
 }
 
 const AnimalTableData* AnimalKind(std::int32_t animalid) {
-    const AnimalTableData* kind = TableController::Instance()->AnimalTable.TryGet(animalid);
+    const AnimalTableData* kind = TableController::Get().AnimalTable.TryGet(animalid);
     if (!kind) engine::Log::Warning("Animal species not in the animal table: " + std::to_string(animalid));
     return kind;
 }
@@ -47,7 +47,7 @@ bool PlayerController::IsAmberReady(const AnimalData& animal, TimePoint now) {
 void PlayerController::BuyTile(const TileTableData& tileTableData) {
     if (PlayerData->amber < tileTableData.amberprice) return;
     const Vec2Int at = PlayerMapData->GetEmptyCoordinate();
-    RTDBConnection::Instance()->BuyTile(std::to_string(tileTableData.id), at.x, at.y,
+    RTDBConnection::Get().BuyTile(std::to_string(tileTableData.id), at.x, at.y,
                                         Callback(&PlayerController::OnBuyTileRespond));
 }
 
@@ -72,7 +72,7 @@ bool PlayerController::TileLevelUp(const TileData& tileData) {
     if (tileData.level >= GlobalDefine::max_level) return false;
     const TileTableData* kind = TileKind(tileData.tileid);
     if (!kind || PlayerData->amber < GlobalDefine::CalculateAmberPrice(kind->amberprice, tileData.level)) return false;
-    RTDBConnection::Instance()->TileLevelUp(tileData.id, Callback(&PlayerController::TileLevelUpResponed));
+    RTDBConnection::Get().TileLevelUp(tileData.id, Callback(&PlayerController::TileLevelUpResponed));
     return true;
 }
 
@@ -86,7 +86,7 @@ void PlayerController::TileLevelUpResponed(RTDBConnection*, const GeneralEventAr
 
 void PlayerController::MoveTile(TileData& tileData, Vec2Int coordinate) {
     if (coordinate == tileData.Coordinate()) return;
-    RTDBConnection::Instance()->MoveTile(tileData.id, coordinate.x, coordinate.y,
+    RTDBConnection::Get().MoveTile(tileData.id, coordinate.x, coordinate.y,
                                          Callback(&PlayerController::MoveTileResponed));
     tileData.SetCoordinate(coordinate);
 }
@@ -98,7 +98,7 @@ void PlayerController::MoveTileResponed(RTDBConnection*, const GeneralEventArgs&
 }
 
 void PlayerController::RemoveTile(const std::string& id) {
-    RTDBConnection::Instance()->RemoveTile(id, Callback(&PlayerController::RemoveTileRespond));
+    RTDBConnection::Get().RemoveTile(id, Callback(&PlayerController::RemoveTileRespond));
 }
 
 void PlayerController::RemoveTileRespond(RTDBConnection*, const GeneralEventArgs& result) {
@@ -109,7 +109,7 @@ void PlayerController::RemoveTileRespond(RTDBConnection*, const GeneralEventArgs
 bool PlayerController::BuyEgg(const EggTableData& eggTableData) {
     if (PlayerEggData && PlayerEggData->eggid > 0) return false;
     if (PlayerData->amber < eggTableData.amberprice) return false;
-    RTDBConnection::Instance()->BuyEgg(std::to_string(eggTableData.id), Callback(&PlayerController::BuyEggResponed));
+    RTDBConnection::Get().BuyEgg(std::to_string(eggTableData.id), Callback(&PlayerController::BuyEggResponed));
     return true;
 }
 
@@ -123,7 +123,7 @@ void PlayerController::BuyEggResponed(RTDBConnection*, const GeneralEventArgs& r
 
 bool PlayerController::CheckEgg() {
     if (!PlayerEggData || !PlayerEggData->IsComplete(GameTime())) return false;
-    RTDBConnection::Instance()->CheckEgg(PlayerEggData->id, Callback(&PlayerController::CheckEggResponed));
+    RTDBConnection::Get().CheckEgg(PlayerEggData->id, Callback(&PlayerController::CheckEggResponed));
     return true;
 }
 
@@ -147,7 +147,7 @@ AnimalData* PlayerController::AnimalLevelUp(AnimalData& animalData) {
     if (!kind || PlayerData->amber < GlobalDefine::CalculateAmberPrice(kind->amberprice, animalData.level)) {
         return nullptr;
     }
-    RTDBConnection::Instance()->AnimalLevelUp(animalData.id, Callback(&PlayerController::AnimalLevelUpResponed));
+    RTDBConnection::Get().AnimalLevelUp(animalData.id, Callback(&PlayerController::AnimalLevelUpResponed));
     return &animalData;
 }
 
@@ -166,7 +166,7 @@ void PlayerController::RemoveAnimal(const AnimalData& animalData) {
 }
 
 bool PlayerController::RemoveAnimal(const std::string& id) {
-    RTDBConnection::Instance()->RemoveAnimal(id, Callback(&PlayerController::RemoveAnimalRespond));
+    RTDBConnection::Get().RemoveAnimal(id, Callback(&PlayerController::RemoveAnimalRespond));
     return true;
 }
 
@@ -177,7 +177,7 @@ void PlayerController::RemoveAnimalRespond(RTDBConnection*, const GeneralEventAr
 
 void PlayerController::SetTileProduce(const TileData& tileData) {
     if (tileData.isgeneratingfood || PlayerData->seed <= 0) return;
-    RTDBConnection::Instance()->SetTileProduce(tileData.id, Callback(&PlayerController::SetTileProduceResponed));
+    RTDBConnection::Get().SetTileProduce(tileData.id, Callback(&PlayerController::SetTileProduceResponed));
 }
 
 void PlayerController::SetTileProduceResponed(RTDBConnection*, const GeneralEventArgs& result) {
@@ -186,7 +186,7 @@ void PlayerController::SetTileProduceResponed(RTDBConnection*, const GeneralEven
 
 void PlayerController::CollectFood(const TileData& tileData) {
     if (!IsFoodReady(tileData, GameTime())) return;
-    RTDBConnection::Instance()->CollectFood(tileData.id, Callback(&PlayerController::CollectFoodResponed));
+    RTDBConnection::Get().CollectFood(tileData.id, Callback(&PlayerController::CollectFoodResponed));
 }
 
 void PlayerController::CollectFoodResponed(RTDBConnection*, const GeneralEventArgs& result) {
@@ -204,7 +204,7 @@ bool PlayerController::SetAnimalProduce(const AnimalData& animalData) {
     if (animalData.isgeneratingamber || PlayerData->food <= 0) return false;
     const AnimalTableData* kind = AnimalKind(animalData.animalid);
     if (!kind || PlayerData->food < GlobalDefine::CalculateFoodPrice(kind->foodprice, animalData.level)) return false;
-    RTDBConnection::Instance()->SetAnimalProduce(animalData.id,
+    RTDBConnection::Get().SetAnimalProduce(animalData.id,
                                                  Callback(&PlayerController::SetAnimalProduceResponed));
     return true;
 }
@@ -215,7 +215,7 @@ void PlayerController::SetAnimalProduceResponed(RTDBConnection*, const GeneralEv
 
 void PlayerController::CollectAmber(const AnimalData& animalData) {
     if (!IsAmberReady(animalData, GameTime())) return;
-    RTDBConnection::Instance()->CollectAmber(animalData.id, Callback(&PlayerController::CollectAmberResponed));
+    RTDBConnection::Get().CollectAmber(animalData.id, Callback(&PlayerController::CollectAmberResponed));
 }
 
 void PlayerController::CollectAmberResponed(RTDBConnection*, const GeneralEventArgs& result) {

@@ -16,7 +16,7 @@
 namespace atl::game {
 
 void PlayerController::GetMailData() {
-    RTDBConnection::Instance()->GetMessages(Callback(&PlayerController::OnFinishGetMessages));
+    RTDBConnection::Get().GetMessages(Callback(&PlayerController::OnFinishGetMessages));
 }
 
 void PlayerController::OnFinishGetMessages(RTDBConnection*, const GeneralEventArgs& result) {
@@ -26,7 +26,7 @@ void PlayerController::OnFinishGetMessages(RTDBConnection*, const GeneralEventAr
 }
 
 void PlayerController::ReadTextMessage(std::int64_t messageID) {
-    RTDBConnection::Instance()->ReadTextMessage(std::to_string(messageID),
+    RTDBConnection::Get().ReadTextMessage(std::to_string(messageID),
                                                 Callback(&PlayerController::OnFinishReadTextMessage));
 }
 
@@ -35,7 +35,7 @@ void PlayerController::OnFinishReadTextMessage(RTDBConnection*, const GeneralEve
 }
 
 void PlayerController::ClaimMessageReward(std::int64_t messaageID) {
-    RTDBConnection::Instance()->ClaimMessageReward(std::to_string(messaageID),
+    RTDBConnection::Get().ClaimMessageReward(std::to_string(messaageID),
                                                    Callback(&PlayerController::OnFinishClaimMessage));
 }
 
@@ -44,7 +44,7 @@ void PlayerController::OnFinishClaimMessage(RTDBConnection*, const GeneralEventA
 }
 
 void PlayerController::GetTrashData() {
-    RTDBConnection::Instance()->RefreshTrash(Callback(&PlayerController::OnFinishRefreshTrash));
+    RTDBConnection::Get().RefreshTrash(Callback(&PlayerController::OnFinishRefreshTrash));
 }
 
 void PlayerController::OnFinishRefreshTrash(RTDBConnection*, const GeneralEventArgs& result) {
@@ -74,7 +74,7 @@ std::int32_t PlayerController::CollectTrash(std::int32_t trashID) {
     auto known = TrashData.find(trashID);
     if (known == TrashData.end()) return 0;
     const std::int32_t taps = ++known->second;
-    const TrashTableData* kind = TableController::Instance()->TrashTable.TryGet(trashID);
+    const TrashTableData* kind = TableController::Get().TrashTable.TryGet(trashID);
     if (!kind) {
         // Without its record we cannot know when it is clean; the tap is kept.
         engine::Log::Warning("Trash kind not in the trash table: " + std::to_string(trashID));
@@ -93,7 +93,7 @@ std::int32_t PlayerController::CollectTrash(std::int32_t trashID) {
 }
 
 void PlayerController::ClaimTrash(std::int32_t trashId) {
-    RTDBConnection::Instance()->ClaimTrash(std::to_string(trashId), Callback(&PlayerController::OnFinishClaimTrash));
+    RTDBConnection::Get().ClaimTrash(std::to_string(trashId), Callback(&PlayerController::OnFinishClaimTrash));
 }
 
 void PlayerController::OnFinishClaimTrash(RTDBConnection*, const GeneralEventArgs& result) {

@@ -67,7 +67,7 @@ bool PlayerController::GetMissionRewardRedDotState() const {
 
 bool PlayerController::ClaimMissionReward(std::int32_t id) {
     if (GetMissionRewardState(id) != RewardState::Available) return false;
-    RTDBConnection::Instance()->GetDailyMissionReward(id, Callback(&PlayerController::ClaimMissionRewardRespond));
+    RTDBConnection::Get().GetDailyMissionReward(id, Callback(&PlayerController::ClaimMissionRewardRespond));
     return true;
 }
 
@@ -81,7 +81,7 @@ bool PlayerController::GetDailyBonusClaimState() const {
 
 bool PlayerController::ClaimDailyBonus() {
     if (PlayerData->dailybonuscheckerstate != RewardState::Available) return false;
-    RTDBConnection::Instance()->GetDailyBonusReward(Callback(&PlayerController::ClaimDailyBonusRespond));
+    RTDBConnection::Get().GetDailyBonusReward(Callback(&PlayerController::ClaimDailyBonusRespond));
     return true;
 }
 
@@ -111,7 +111,7 @@ void PlayerController::SetRankRewardState(std::int32_t rewardid, RewardState rew
 
 std::int32_t PlayerController::GetNextRankReward() const {
     std::int32_t last = 0;
-    for (const auto& [id, record] : TableController::Instance()->DNACountRewardTable) {
+    for (const auto& [id, record] : TableController::Get().DNACountRewardTable) {
         if (GetRankRewardState(id) != RewardState::Checked) return id;
         last = id;
     }
@@ -122,19 +122,19 @@ bool PlayerController::GetIndexReddotState() const {
     const bool available = std::any_of(DNAUnlockData.begin(), DNAUnlockData.end(),
                                        [](const auto& e) { return e.rewardstate == RewardState::Available; });
     const std::int32_t next = GetNextRankReward();
-    const DNACountRewardTableData* rank = TableController::Instance()->DNACountRewardTable.TryGet(next);
+    const DNACountRewardTableData* rank = TableController::Get().DNACountRewardTable.TryGet(next);
     if (!rank || GetUnlockCount() < rank->conditionrank) return available;
     return available || GetRankRewardState(next) != RewardState::Checked;
 }
 
 bool PlayerController::StartPlayGameboy() {
     if (PlayerData->battery <= 0) return false;
-    RTDBConnection::Instance()->StartPlayGameboy(Callback(&PlayerController::StartPlayGameboyRespond));
+    RTDBConnection::Get().StartPlayGameboy(Callback(&PlayerController::StartPlayGameboyRespond));
     return true;
 }
 
 void PlayerController::GetGameboyReward(std::int32_t seed) {
-    RTDBConnection::Instance()->GetGameboyReward(std::min(seed, GlobalDefine::max_gameboy_reward),
+    RTDBConnection::Get().GetGameboyReward(std::min(seed, GlobalDefine::max_gameboy_reward),
                                                  Callback(&PlayerController::GetGameboyRewardRespond));
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace atl::engine {
+class Clock;
+}
 
 namespace atl::server {
 
@@ -21,6 +27,25 @@ struct GameServiceSettings {
     double estimatedGasPrice = 0.0005;
     /// Maintenance at start; the operator's flag kept in the store wins once set.
     bool maintenance = false;
+    /// Amber a player may withdraw per UTC day, week and month.
+    std::int32_t withdrawDaily = 1000;
+    std::int32_t withdrawWeekly = 5000;
+    std::int32_t withdrawMonthly = 15000;
+    /// Feature thresholds of getShowWalletVersionFromServer: a feature is
+    /// offered to app versions (major × 10000 + minor × 100 + patch) below it.
+    /// There is no payment system, so buying amber is hidden by default.
+    std::int32_t showWalletVersion = 999999;
+    std::int32_t showBuyAmberVersion = 0;
+    std::int32_t showExchangeKrvVersion = 999999;
+    /// The wall clock of the rules (UTC days, production times); null: the
+    /// system clock. Tests move a manual clock.
+    std::shared_ptr<const engine::Clock> clock;
+    /// How long a reading of the operator's maintenance flag is trusted
+    /// before the store is asked again.
+    std::chrono::milliseconds maintenanceRecheck{1000};
+    /// Seed of the random draws (hatching, tile looks, transaction ids); 0:
+    /// seeded from the operating system.
+    std::uint64_t randomSeed = 0;
 };
 
 /// How one call ended, before any transport wraps it.
@@ -66,7 +91,10 @@ public:
     /// Runs the server function `function` for user `uid`. `data` is the JSON
     /// text of the request's "data" member ("null" when the call had none).
     /// The data's "authaccount" must equal `uid` (PermissionDenied otherwise);
-    /// "helloauthget" takes no data.
+    /// "helloauthget" takes no data. Data that is not an object of text values
+    /// (or null) is an InvalidArgument; a malformed number, a missing key or a
+    /// value over 256 bytes is a game refusal (Ok, resultcode 0). The store has
+    /// committed an Ok answer's changes before Call returns.
     [[nodiscard]] virtual CallOutcome Call(std::string_view function, std::string_view data,
                                            std::string_view uid) = 0;
     /// True when the store answers.
@@ -74,7 +102,10 @@ public:
     /// Operator command: every function answers {"resultcode":999} while on.
     /// Kept in the store, so it reaches a server already running on it.
     virtual bool SetMaintenance(bool on, std::string* error) = 0;
-    /// Operator command: puts a message in the mailbox of `mail.to`.
+    /// Operator command: puts a message in the mailbox of `mail.to`. Its title
+    /// and body become texts of their own (new content ids, every language
+    /// the same) that the text table answers carry. False with `error` set
+    /// for an unknown player, an empty or over-long text or a bad reward.
     virtual bool SendMail(const OperatorMail& mail, std::string* error) = 0;
     /// The names of the functions served, in catalogue order.
     [[nodiscard]] virtual std::vector<std::string> Functions() const = 0;

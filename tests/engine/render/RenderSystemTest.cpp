@@ -128,7 +128,7 @@ TEST_F(RenderSystemTest, StaticSpritesAreKeptInABackgroundLayerBeneathTheRest) {
     const std::vector<std::function<void()>> changes = {
         [&] { ground->transform().SetPosition({0.5f, -3, -3}); },
         [&] { ground->SetColor({0.1f, 0.5f, 0, 1}); },
-        [&] { camera_->transform().SetPosition({0, 0.25f, 0}); },
+        [&] { camera_->transform().SetPosition({0, 30, 0}); },  // a jump, not a pan: mostly new ground
         [&] { camera_->SetOrthographicSize(4); },
         [&] { Block("new tile", {2, -3, -3}, {0.4f, 0, 0, 1})->SetStatic(true); },
         [&] { ground->gameObject().SetActive(false); },
@@ -143,6 +143,54 @@ TEST_F(RenderSystemTest, StaticSpritesAreKeptInABackgroundLayerBeneathTheRest) {
         EXPECT_EQ(render_->backgroundBuilds(), builds);
     }
     Screen::SetSize(1280, 720);
+}
+
+TEST_F(RenderSystemTest, APanShiftsTheKeptLayerAndDrawsOnlyTheStripThatCameIntoView) {
+    // A row of static blocks 1 unit apart across the view (100 px per unit).
+    for (int i = -7; i <= 7; ++i) Block("tile", {static_cast<float>(i), 0, 0}, {0.1f, 0, 0, 1})->SetStatic(true);
+    Block("shore", {0, -3.6f, 0}, {0.2f, 0, 0, 1})->SetStatic(true);  // on the lower edge of the view
+    Block("animal", {0, 1, 1}, {0.3f, 0, 0, 1});
+    engine_.Step(0.016f);
+    ASSERT_EQ(render_->backgroundBuilds(), 1u);
+
+    // 0.3 units to the right: the layer moves 30 px left and the right strip is drawn.
+    camera_->transform().SetPosition({0.3f, 0, 0});
+    engine_.Step(0.016f);
+    EXPECT_EQ(render_->backgroundBuilds(), 1u);
+    EXPECT_EQ(render_->backgroundScrolls(), 1u);
+    ASSERT_EQ(null_->scrolls().size(), 1u);
+    EXPECT_EQ(null_->scrolls()[0], (Vec2{-30, 0}));
+    // Into the strip x 1250…1280: only the blocks whose reach (the circle
+    // around them, 141 px) gets there, at 1110, 1210 and 1310 px; then the
+    // animal, over the layer.
+    ASSERT_EQ(null_->strips(), (std::vector<Rect>{{1250, 0, 30, 720}}));
+    EXPECT_EQ(null_->stripStarts()[0], 0u);
+    ASSERT_EQ(null_->sprites().size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(null_->sprites()[static_cast<std::size_t>(i)].position.x, 1110 + 100 * i, 0.01f);
+    EXPECT_NEAR(null_->sprites()[3].position.x, 610, 0.01f);
+
+    // Half a pixel's worth twice: the layer waits, then moves by one pixel
+    // and stays drawn for a place a whole number of pixels away.
+    camera_->transform().SetPosition({0.304f, 0, 0});
+    engine_.Step(0.016f);
+    EXPECT_EQ(null_->scrolls().size(), 1u);
+    camera_->transform().SetPosition({0.309f, -0.02f, 0});
+    engine_.Step(0.016f);
+    ASSERT_EQ(null_->scrolls().size(), 2u);
+    EXPECT_EQ(null_->scrolls()[1], (Vec2{-1, 2}));
+    // The right edge, and (moving down) the bottom, where the shore is drawn.
+    ASSERT_EQ(null_->strips().size(), 3u);
+    EXPECT_EQ(null_->strips()[1], (Rect{1279, 0, 1, 720}));
+    EXPECT_EQ(null_->strips()[2], (Rect{0, 0, 1280, 2}));
+    bool shore = false;
+    for (std::size_t i = null_->stripStarts()[2]; i < null_->sprites().size(); ++i) shore |= null_->sprites()[i].tint.r == 0.2f;
+    EXPECT_TRUE(shore);
+    EXPECT_EQ(render_->backgroundBuilds(), 1u);
+
+    // A zoom cannot be shifted: drawn anew.
+    camera_->SetOrthographicSize(4);
+    engine_.Step(0.016f);
+    EXPECT_EQ(render_->backgroundBuilds(), 2u);
 }
 
 TEST_F(RenderSystemTest, NoCameraDrawsNoWorld) {

@@ -3,7 +3,10 @@
 #include "engine/core/Resources.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/render/FontLibrary.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/render/SdlRenderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -372,8 +375,9 @@ TEST_F(SdlRendererTest, ClipsNestAsTheirOverlapAndANewFrameStartsUnclipped) {
     EXPECT_FALSE(renderer_->clipRect());
     renderer_->DrawSprite(everything);
     renderer_->EndFrame();
-    Take(shot);
-    EXPECT_EQ(shot.At(150, 80), (std::array<int, 3>{255, 255, 255}));
+    Shot next;
+    Take(next);
+    EXPECT_EQ(next.At(150, 80), (std::array<int, 3>{255, 255, 255}));
 }
 
 } // namespace
@@ -414,6 +418,75 @@ TEST_F(SdlRendererTest, SeeThroughFillsOnTheSurfaceGiveTheSamePixelsAsSdlsBlendi
     }
     EXPECT_EQ(different, 0);
     EXPECT_NE(own.At(50, 40), own.At(50, 90));  // the shade did darken something
+}
+
+} // namespace
+
+namespace {
+
+/// The frame of a ground of static pictures, the camera brought to x = 0.49,
+/// y = −0.21 either in one go or by panning there a few pixels a frame.
+std::vector<std::uint32_t> GroundFrame(bool panned) {
+    Engine engine;
+    Screen::SetSize(320, 200);
+    auto sdl = SdlRenderer::Create({.target = SdlTarget::Surface, .width = 320, .height = 200});
+    SdlRenderer* raw = sdl.get();
+    auto& render = engine.AddSystem(std::make_unique<RenderSystem>(engine, std::move(sdl)));
+    auto* cam = GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetOrthographicSize(1.0f);  // 100 px per unit
+    const auto grass = Resources::Load<Texture>("Image/Tile/Grass");
+    for (int row = -3; row <= 3; ++row) {
+        for (int col = -4; col <= 4; ++col) {
+            auto* tile = GameObject::Create("tile");
+            // A third of a pixel off the grid: float rounding never decides which pixel an edge is in.
+            tile->transform().SetPosition({static_cast<float>(col) * 0.8f + (row % 2) * 0.4f + 0.0033f,
+                                           static_cast<float>(row) * 0.5f + 0.0033f, 0});
+            tile->transform().SetLocalScale({0.25f, 0.25f, 1});
+            tile->AddComponent<SpriteRenderer>(grass)->SetStatic(true);
+            auto* pebble = GameObject::Create("pebble");
+            pebble->transform().SetPosition({static_cast<float>(col) * 0.8f + 0.1333f, static_cast<float>(row) * 0.5f - 0.0667f, 0});
+            auto* sr = pebble->AddComponent<SpriteRenderer>();
+            sr->SetSize(Vec2{0.05f, 0.03f});
+            sr->SetColor({0.3f, 0.3f, 0.35f, 1});
+            sr->SetStatic(true);
+            sr->SetSortingOrder(1);
+        }
+    }
+    engine.Step(0.016f);
+    if (panned) {
+        for (int i = 1; i <= 7; ++i) {
+            camera->transform().SetPosition({0.07f * static_cast<float>(i), -0.03f * static_cast<float>(i), 0});
+            engine.Step(0.016f);
+        }
+        EXPECT_EQ(render.backgroundScrolls(), 7u);
+        EXPECT_EQ(render.backgroundBuilds(), 1u);
+    } else {
+        camera->transform().SetPosition({0.49f, -0.21f, 0});
+        engine.Step(0.016f);
+    }
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / (panned ? "sdl_pan_a.png" : "sdl_pan_b.png");
+    EXPECT_TRUE(raw->SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    SDL_FreeSurface(argb);
+    Screen::SetSize(1280, 720);
+    return pixels;
+}
+
+TEST(SdlRendererPan, AGroundPannedIntoPlaceLooksAsIfDrawnThereAtOnce) {
+    const auto panned = GroundFrame(true);
+    const auto direct = GroundFrame(false);
+    ASSERT_EQ(panned.size(), direct.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < panned.size(); ++i) different += panned[i] != direct[i];
+    EXPECT_EQ(different, 0u);
 }
 
 } // namespace

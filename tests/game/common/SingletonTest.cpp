@@ -84,3 +84,24 @@ TEST(Singleton, FoundInSceneIsUsedAndTwoAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+struct Reached : Singleton<Reached> {};
+
+TEST(Singleton, GetGivesTheInstanceTryGetMayGiveNullAndGetStopsOnAMissingOne) {
+    Engine engine;
+    Reached::ResetStatus();
+    Reached& reached = Reached::Get();  // made on first access, like Instance
+    EXPECT_EQ(&reached, Reached::Instance());
+    EXPECT_EQ(Reached::TryGet(), &reached);
+    Destroy(&reached.gameObject());
+    engine.Step(0.1f);
+    EXPECT_EQ(Reached::TryGet(), nullptr);
+    // The log line says which manager was missing before the program stops.
+    EXPECT_DEATH((void)Reached::Get(), "Reached is needed but its instance is gone");
+    Reached::ResetStatus();
+    EXPECT_NE(Reached::TryGet(), nullptr);
+}
+
+} // namespace

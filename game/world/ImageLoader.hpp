@@ -1,0 +1,49 @@
+#pragma once
+
+#include "game/tables/RewardType.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace atl::engine {
+struct Template;
+struct Texture;
+} // namespace atl::engine
+
+namespace atl::game {
+
+/// Turns ids into resource paths of icons, pictures and templates. A path
+/// whose resource does not exist falls back to the folder's "Default".
+class ImageLoader {
+public:
+    static inline std::string TileIconPath = "TileIcon/";
+    static inline std::string EggIconPath = "EggIcon/";
+    static inline std::string EggPrefabPath = "EggPrefab/";
+    static inline std::string AnimalPrefabPath = "AnimalPrefab/";
+    static inline std::string DailyPrefabPath = "DailyBonusPicture/";
+    static inline std::string PurchaseIconPath = "PurchaseIcon/";
+    static inline std::string MerchandiseIconPath = "MerchandiseIcon/";
+    static inline std::string TrashPrefabPath = "TrashPrefab/";
+
+    using Picture = std::shared_ptr<const engine::Texture>;
+    using Prefab = std::shared_ptr<const engine::Template>;
+
+    [[nodiscard]] static Picture GetTileIconByID(std::int32_t TileID);
+    [[nodiscard]] static Picture GetPurchaseIconByID(std::int32_t purchaseid);
+    [[nodiscard]] static Picture GetMerchandiseIconByID(std::int32_t Merchandiseid);
+    /// The id is an egg id.
+    [[nodiscard]] static Picture GetEggIconByID(std::int32_t TileID);
+    [[nodiscard]] static Prefab GetEggPrefabByID(std::int32_t EggID);
+    [[nodiscard]] static Prefab GetAnimalPrefabByID(std::int32_t AnimalID);
+    /// No fallback.
+    [[nodiscard]] static Prefab GetAnimalTombstone();
+    [[nodiscard]] static Picture LoadDailyReward(RewardType type);
+    [[nodiscard]] static Prefab GetTrashPrefabByID(std::int32_t trashID);
+
+    /// `prefix` + `name` + the id written with at least `digits` digits.
+    [[nodiscard]] static std::string IdPath(const std::string& prefix, const char* name, std::int32_t id,
+                                            int digits);
+};
+
+} // namespace atl::game

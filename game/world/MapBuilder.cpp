@@ -1,0 +1,202 @@
+#include "game/world/MapBuilder.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Resources.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "game/world/TileBuilder.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+namespace atl::game {
+
+using engine::GameObject;
+using engine::Ref;
+
+void MapBuilder::Prune() {
+    std::erase_if(tileBuilders_, [](const Ref<TileBuilder>& r) { return r.Get() == nullptr; });
+}
+
+TileBuilder* MapBuilder::CreateTile(const std::shared_ptr<TileData>& record) {
+    GameObject* root = MapRoot.Get() ? MapRoot.Get() : &gameObject();
+    GameObject* object = GameObject::Create("Tile", &root->transform());
+    auto* tile = object->AddComponent<TileBuilder>();
+    tile->SelfTileData = record;
+    tileBuilders_.emplace_back(tile);
+    return tile;
+}
+
+void MapBuilder::SyncTile() {
+    // Every world object (animals, egg, robot, trash, bars) is a child of this
+    // object, so a rebuild clears them with the tiles.
+    auto& children = transform();
+    for (std::size_t i = 0; i < children.childCount(); ++i) engine::Destroy(&children.GetChild(i).gameObject());
+    // Tiles under a MapRoot outside this object would otherwise stay beside
+    // the new ones.
+    for (auto& ref : tileBuilders_) {
+        if (TileBuilder* tile = ref.Get()) engine::Destroy(&tile->gameObject());
+    }
+    tileBuilders_.clear();
+    if (CurrentMapData) {
+        const auto& records = CurrentMapData->TileDatas;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            CreateTile(records[i])->BuildTileView(true, 0.1f * static_cast<float>(i));
+        }
+    }
+    NavMeshDirty = true;
+    shoreDirty_ = true;
+}
+
+void MapBuilder::SetMapData(std::shared_ptr<MapData> data) {
+    CurrentMapData = std::move(data);
+    SyncTile();
+}
+
+void MapBuilder::SyncTile(const std::shared_ptr<TileData>& tileData) {
+    if (!tileData) return;
+    Prune();
+    bool found = false;
+    for (auto& ref : tileBuilders_) {
+        TileBuilder* tile = ref.Get();
+        if (tile->SelfTileData.get() != tileData.get()) continue;
+        tile->UpdateBuildGroundView(true, 0);
+        found = true;
+    }
+    if (!found) CreateTile(tileData)->UpdateBuildGroundView(true, 0);
+    NavMeshDirty = true;
+    shoreDirty_ = true;
+}
+
+bool MapBuilder::IsTileExist() const {
+    return std::any_of(tileBuilders_.begin(), tileBuilders_.end(), [](const Ref<TileBuilder>& r) {
+        const TileBuilder* t = r.Get();
+        return t && !t->gameObject().destroyRequested();
+    });
+}
+
+std::vector<TileBuilder*> MapBuilder::GetTileBuilders(Vec2Int coordinate) const {
+    std::vector<TileBuilder*> found;
+    for (const auto& ref : tileBuilders_) {
+        TileBuilder* tile = ref.Get();
+        if (tile && tile->SelfTileData && tile->SelfTileData->Coordinate() == coordinate) found.push_back(tile);
+    }
+    return found;
+}
+
+TileBuilder* MapBuilder::GetTileBuilder(Vec2Int coordinate) const {
+    for (const auto& ref : tileBuilders_) {
+        TileBuilder* tile = ref.Get();
+        if (tile && tile->SelfTileData && tile->SelfTileData->Coordinate() == coordinate) return tile;
+    }
+    return nullptr;
+}
+
+const std::vector<Ref<TileBuilder>>& MapBuilder::GetTileBuilders() {
+    Prune();
+    return tileBuilders_;
+}
+
+void MapBuilder::DestropyTile(TileBuilder* tileBuilder) {
+    if (!tileBuilder) return;
+    std::erase_if(tileBuilders_, [tileBuilder](const Ref<TileBuilder>& r) { return r.Get() == tileBuilder; });
+    if (CurrentMapData && tileBuilder->SelfTileData) {
+        auto& records = CurrentMapData->TileDatas;
+        std::erase(records, tileBuilder->SelfTileData);
+    }
+    engine::Destroy(&tileBuilder->gameObject());
+    // The mesh follows at the next periodic rebuild; the surf at once.
+    shoreDirty_ = true;
+}
+
+void MapBuilder::NormalizeAll() {
+    GameObject* root = MapRoot.Get();
+    if (!root) return;
+    std::vector<TileBuilder*> tiles;
+    root->GetComponentsInChildren(tiles, true);
+    for (TileBuilder* tile : tiles) tile->BuildTileView(false, 0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Map_%03d", CurrentMapData ? CurrentMapData->MapID : 0);
+    gameObject().SetName(buf);
+}
+
+void MapBuilder::DestroyMap() {
+    GameObject* root = MapRoot.Get();
+    if (!root) {
+        engine::Log::Error("MapRoot is not assigned");
+        return;
+    }
+    while (root->transform().childCount() > 0) {
+        engine::DestroyImmediate(&root->transform().GetChild(root->transform().childCount() - 1).gameObject());
+    }
+    CurrentMapData = nullptr;
+    tileBuilders_.clear();
+    shoreDirty_ = true;
+}
+
+TileBuilder* MapBuilder::GetEnterTile() {
+    engine::Log::Error("Map :" + std::to_string(CurrentMapData ? CurrentMapData->MapID : 0) + "Enter tile missing!!");
+    return nullptr;
+}
+
+void MapBuilder::Update() {
+    if (NavMeshDirty || NavMeshUpdateTimer > 2.0f) {
+        if (auto* surface = SelfNavMesh.Get()) {
+            surface->BuildNavMesh();
+            ++navMeshBuilds_;
+        }
+        NavMeshDirty = false;
+        NavMeshUpdateTimer = 0;
+    } else {
+        NavMeshUpdateTimer += engine::Time::deltaTime();
+    }
+    if (shoreDirty_) {
+        RebuildShore();
+        shoreDirty_ = false;
+    }
+}
+
+void MapBuilder::RebuildShore() {
+    GameObject* shore = ShoreRoot.Get();
+    if (!shore) return;
+    while (shore->transform().childCount() > 0) {
+        engine::DestroyImmediate(&shore->transform().GetChild(shore->transform().childCount() - 1).gameObject());
+    }
+    Prune();
+    std::set<std::pair<int, int>> cells;
+    for (auto& ref : tileBuilders_) {
+        if (auto* t = ref.Get(); t && t->SelfTileData && !t->gameObject().destroyRequested())
+            cells.emplace(t->SelfTileData->coorx, t->SelfTileData->coory);
+    }
+    auto piece = [&](const char* picture, engine::Vec3 at, engine::Vec2 pivot) {
+        auto texture = engine::Resources::Load<engine::Texture>(picture);
+        if (!texture) return;
+        GameObject* object = GameObject::Create(picture, &shore->transform());
+        object->transform().SetPosition(at);
+        auto* sprite = object->AddComponent<engine::SpriteRenderer>(texture);
+        sprite->SetPivot(pivot);
+        sprite->SetSortingOrder(-6);
+        sprite->SetStatic(true);
+    };
+    const float half = TileBuilder::Tile_x / 2;
+    for (const auto& [x, y] : cells) {
+        const engine::Vec3 p = TileBuilder::GetTilePosition(x, y);
+        // The cell below in the same column.
+        if (!cells.contains({x, y - 1})) piece("Island/ShoreBottom", {p.x, p.y - TileBuilder::Tile_y, p.z + 0.01f}, {0.5f, 1});
+        // A side touches two cells of the neighbouring column; surf shows
+        // where neither is there.
+        const int upper = (x % 2 != 0) ? y + 1 : y;
+        const int lower = upper - 1;
+        if (!cells.contains({x - 1, upper}) && !cells.contains({x - 1, lower}))
+            piece("Island/ShoreLeft", {p.x - half, p.y, p.z}, {1, 0.5f});
+        if (!cells.contains({x + 1, upper}) && !cells.contains({x + 1, lower}))
+            piece("Island/ShoreRight", {p.x + half, p.y, p.z}, {0, 0.5f});
+    }
+}
+
+} // namespace atl::game

@@ -1,0 +1,605 @@
+#include "server/store/SqliteStore.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/json/JsonReader.hpp"
+#include "engine/json/JsonWriter.hpp"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+namespace atl::server {
+
+namespace {
+
+/// A failed SQLite call inside a transaction. Thrown only inside this file's
+/// operations and caught by SqliteStore::Run, which rolls back.
+struct SqliteFailure {
+    int code = SQLITE_ERROR;
+    std::string message;
+};
+
+// Each migration runs in its own transaction and moves the schema to the
+// version of its index + 1. Never edit a released step: add a new one.
+constexpr const char* kMigrations[] = {
+    // 1: accounts and what they own. Records are kept as the JSON the
+    // answers carry, keyed by the columns the rules look up by.
+    R"sql(
+CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE players(playerid INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL UNIQUE,
+                     info TEXT NOT NULL, user TEXT NOT NULL, state TEXT NOT NULL);
+CREATE TABLE tiles(uid TEXT NOT NULL, id TEXT NOT NULL, record TEXT NOT NULL, PRIMARY KEY(uid, id)) WITHOUT ROWID;
+CREATE TABLE animals(uid TEXT NOT NULL, id TEXT NOT NULL, record TEXT NOT NULL, PRIMARY KEY(uid, id)) WITHOUT ROWID;
+CREATE TABLE eggs(uid TEXT PRIMARY KEY, record TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE mails(id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, record TEXT NOT NULL);
+CREATE TABLE rewards(uid TEXT NOT NULL, list INTEGER NOT NULL, rewardid INTEGER NOT NULL, state INTEGER NOT NULL,
+                     PRIMARY KEY(uid, list, rewardid)) WITHOUT ROWID;
+CREATE TABLE trash(uid TEXT NOT NULL, trashid INTEGER NOT NULL, record TEXT NOT NULL,
+                   PRIMARY KEY(uid, trashid)) WITHOUT ROWID;
+CREATE TABLE texts(id INTEGER PRIMARY KEY, record TEXT NOT NULL);
+)sql",
+    // 2: the withdrawal ledger, and the mailbox looked up by account.
+    R"sql(
+CREATE INDEX mails_by_uid ON mails(uid, id);
+CREATE TABLE withdrawals(txid TEXT PRIMARY KEY, uid TEXT NOT NULL, createtime INTEGER NOT NULL,
+                         record TEXT NOT NULL);
+CREATE INDEX withdrawals_by_uid ON withdrawals(uid, createtime);
+)sql",
+};
+
+void DisableMemoryStatistics() {
+    // The statistics sit behind one global mutex that every allocation takes;
+    // must happen before the library initialises.
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
+
+/// One open database handle and its prepared statements, used by one call at a time.
+struct SqliteConnection {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    ~SqliteConnection() {
+        for (auto& [sql, stmt] : statements)
+            sqlite3_finalize(stmt);
+        if (db) sqlite3_close_v2(db);
+    }
+
+    [[noreturn]] void Fail(int code) const { throw SqliteFailure{code, sqlite3_errmsg(db)}; }
+
+    /// The cached statement of `sql`, a string literal (keyed by its address).
+    sqlite3_stmt* Prepare(const char* sql) {
+        auto it = statements.find(sql);
+        if (it != statements.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) Fail(rc);
+        statements.emplace(sql, stmt);
+        return stmt;
+    }
+};
+
+namespace {
+
+/// A cached statement for one use: bound, stepped, reset when it goes.
+class Statement {
+public:
+    Statement(SqliteConnection& connection, const char* sql)
+        : connection_(connection), stmt_(connection.Prepare(sql)) {}
+    ~Statement() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::string_view text) {
+        Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t value) {
+        Check(sqlite3_bind_int64(stmt_, index, value));
+        return *this;
+    }
+    /// True while a row is there; false once done.
+    bool Step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        connection_.Fail(rc);
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    [[nodiscard]] std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
+    }
+    [[nodiscard]] std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+private:
+    void Check(int rc) const {
+        if (rc != SQLITE_OK) connection_.Fail(rc);
+    }
+    SqliteConnection& connection_;
+    sqlite3_stmt* stmt_;
+};
+
+template <class T> T ReadRecord(const std::string& text) {
+    std::optional<T> record = json::Read<T>(text);
+    if (!record) throw SqliteFailure{SQLITE_CORRUPT, "a stored record is not readable"};
+    return std::move(*record);
+}
+
+class SqliteTransaction final : public StoreTransaction {
+public:
+    explicit SqliteTransaction(SqliteConnection& connection) : c_(connection) {}
+
+    std::optional<PlayerRow> LoadPlayer(std::string_view uid) override {
+        Statement s(c_, "SELECT playerid, info, user, state FROM players WHERE uid = ?1");
+        s.Bind(1, uid);
+        if (!s.Step()) return std::nullopt;
+        PlayerRow row;
+        row.uid = std::string(uid);
+        row.playerid = s.Int(0);
+        row.info = ReadRecord<game::PlayerData>(s.Text(1));
+        row.user = ReadRecord<game::GameUserData>(s.Text(2));
+        row.state = ReadRecord<PlayerState>(s.Text(3));
+        return row;
+    }
+
+    void SavePlayer(PlayerRow& row) override {
+        const std::string info = json::Write(row.info);
+        const std::string user = json::Write(row.user);
+        const std::string state = json::Write(row.state);
+        if (row.playerid == 0) {
+            Statement s(c_, "INSERT INTO players(uid, info, user, state) VALUES(?1, ?2, ?3, ?4)");
+            s.Bind(1, row.uid).Bind(2, info).Bind(3, user).Bind(4, state).Run();
+            row.playerid = sqlite3_last_insert_rowid(c_.db);
+        } else {
+            Statement s(c_, "UPDATE players SET info = ?2, user = ?3, state = ?4 WHERE uid = ?1");
+            s.Bind(1, row.uid).Bind(2, info).Bind(3, user).Bind(4, state).Run();
+        }
+    }
+
+    std::vector<std::string> AllPlayers() override {
+        Statement s(c_, "SELECT uid FROM players ORDER BY playerid");
+        std::vector<std::string> uids;
+        while (s.Step())
+            uids.push_back(s.Text(0));
+        return uids;
+    }
+
+    void DeleteAccount(std::string_view uid) override {
+        static constexpr const char* kDeletes[] = {
+            "DELETE FROM tiles WHERE uid = ?1",       "DELETE FROM animals WHERE uid = ?1",
+            "DELETE FROM eggs WHERE uid = ?1",        "DELETE FROM mails WHERE uid = ?1",
+            "DELETE FROM rewards WHERE uid = ?1",     "DELETE FROM trash WHERE uid = ?1",
+            "DELETE FROM withdrawals WHERE uid = ?1", "DELETE FROM players WHERE uid = ?1",
+        };
+        for (const char* sql : kDeletes) {
+            Statement s(c_, sql);
+            s.Bind(1, uid).Run();
+        }
+    }
+
+    std::vector<game::TileData> Tiles(std::string_view uid) override {
+        Statement s(c_, "SELECT record FROM tiles WHERE uid = ?1 ORDER BY id");
+        s.Bind(1, uid);
+        std::vector<game::TileData> tiles;
+        while (s.Step())
+            tiles.push_back(ReadRecord<game::TileData>(s.Text(0)));
+        return tiles;
+    }
+    std::optional<game::TileData> Tile(std::string_view uid, std::string_view id) override {
+        Statement s(c_, "SELECT record FROM tiles WHERE uid = ?1 AND id = ?2");
+        s.Bind(1, uid).Bind(2, id);
+        if (!s.Step()) return std::nullopt;
+        return ReadRecord<game::TileData>(s.Text(0));
+    }
+    void PutTile(std::string_view uid, const game::TileData& tile) override {
+        Statement s(c_, "INSERT OR REPLACE INTO tiles(uid, id, record) VALUES(?1, ?2, ?3)");
+        s.Bind(1, uid).Bind(2, tile.id).Bind(3, json::Write(tile)).Run();
+    }
+    void DeleteTile(std::string_view uid, std::string_view id) override {
+        Statement s(c_, "DELETE FROM tiles WHERE uid = ?1 AND id = ?2");
+        s.Bind(1, uid).Bind(2, id).Run();
+    }
+
+    std::vector<game::AnimalData> Animals(std::string_view uid) override {
+        Statement s(c_, "SELECT record FROM animals WHERE uid = ?1 ORDER BY id");
+        s.Bind(1, uid);
+        std::vector<game::AnimalData> animals;
+        while (s.Step())
+            animals.push_back(ReadRecord<game::AnimalData>(s.Text(0)));
+        return animals;
+    }
+    std::optional<game::AnimalData> Animal(std::string_view uid, std::string_view id) override {
+        Statement s(c_, "SELECT record FROM animals WHERE uid = ?1 AND id = ?2");
+        s.Bind(1, uid).Bind(2, id);
+        if (!s.Step()) return std::nullopt;
+        return ReadRecord<game::AnimalData>(s.Text(0));
+    }
+    void PutAnimal(std::string_view uid, const game::AnimalData& animal) override {
+        Statement s(c_, "INSERT OR REPLACE INTO animals(uid, id, record) VALUES(?1, ?2, ?3)");
+        s.Bind(1, uid).Bind(2, animal.id).Bind(3, json::Write(animal)).Run();
+    }
+    void DeleteAnimal(std::string_view uid, std::string_view id) override {
+        Statement s(c_, "DELETE FROM animals WHERE uid = ?1 AND id = ?2");
+        s.Bind(1, uid).Bind(2, id).Run();
+    }
+
+    std::optional<game::EggData> Egg(std::string_view uid) override {
+        Statement s(c_, "SELECT record FROM eggs WHERE uid = ?1");
+        s.Bind(1, uid);
+        if (!s.Step()) return std::nullopt;
+        return ReadRecord<game::EggData>(s.Text(0));
+    }
+    void PutEgg(std::string_view uid, const game::EggData& egg) override {
+        Statement s(c_, "INSERT OR REPLACE INTO eggs(uid, record) VALUES(?1, ?2)");
+        s.Bind(1, uid).Bind(2, json::Write(egg)).Run();
+    }
+    void DeleteEgg(std::string_view uid) override {
+        Statement s(c_, "DELETE FROM eggs WHERE uid = ?1");
+        s.Bind(1, uid).Run();
+    }
+
+    std::vector<game::PlayerMailData> Mails(std::string_view uid) override {
+        Statement s(c_, "SELECT id, record FROM mails WHERE uid = ?1 ORDER BY id");
+        s.Bind(1, uid);
+        std::vector<game::PlayerMailData> mails;
+        while (s.Step()) {
+            mails.push_back(ReadRecord<game::PlayerMailData>(s.Text(1)));
+            mails.back().id = s.Int(0);
+        }
+        return mails;
+    }
+    std::optional<game::PlayerMailData> Mail(std::string_view uid, std::int64_t id) override {
+        Statement s(c_, "SELECT record FROM mails WHERE uid = ?1 AND id = ?2");
+        s.Bind(1, uid).Bind(2, id);
+        if (!s.Step()) return std::nullopt;
+        game::PlayerMailData mail = ReadRecord<game::PlayerMailData>(s.Text(0));
+        mail.id = id;
+        return mail;
+    }
+    void PutMail(std::string_view uid, game::PlayerMailData& mail) override {
+        if (mail.id == 0) {
+            Statement s(c_, "INSERT INTO mails(uid, record) VALUES(?1, ?2)");
+            s.Bind(1, uid).Bind(2, json::Write(mail)).Run();
+            mail.id = sqlite3_last_insert_rowid(c_.db);
+        } else {
+            Statement s(c_, "UPDATE mails SET record = ?3 WHERE uid = ?1 AND id = ?2");
+            s.Bind(1, uid).Bind(2, mail.id).Bind(3, json::Write(mail)).Run();
+        }
+    }
+
+    std::vector<game::PlayerRewardData> Rewards(std::string_view uid, RewardList list) override {
+        Statement s(c_, "SELECT rewardid, state FROM rewards WHERE uid = ?1 AND list = ?2 ORDER BY rewardid");
+        s.Bind(1, uid).Bind(2, static_cast<std::int64_t>(list));
+        std::vector<game::PlayerRewardData> rewards;
+        while (s.Step()) {
+            rewards.push_back(
+                {static_cast<std::int32_t>(s.Int(0)), static_cast<game::RewardState>(s.Int(1))});
+        }
+        return rewards;
+    }
+    void PutReward(std::string_view uid, RewardList list, const game::PlayerRewardData& reward) override {
+        Statement s(c_, "INSERT OR REPLACE INTO rewards(uid, list, rewardid, state) VALUES(?1, ?2, ?3, ?4)");
+        s.Bind(1, uid)
+            .Bind(2, static_cast<std::int64_t>(list))
+            .Bind(3, static_cast<std::int64_t>(reward.rewardid))
+            .Bind(4, static_cast<std::int64_t>(reward.rewardstate))
+            .Run();
+    }
+
+    std::vector<game::TrashData> Trash(std::string_view uid) override {
+        Statement s(c_, "SELECT record FROM trash WHERE uid = ?1 ORDER BY trashid");
+        s.Bind(1, uid);
+        std::vector<game::TrashData> trash;
+        while (s.Step())
+            trash.push_back(ReadRecord<game::TrashData>(s.Text(0)));
+        return trash;
+    }
+    void PutTrash(std::string_view uid, const game::TrashData& trash) override {
+        Statement s(c_, "INSERT OR REPLACE INTO trash(uid, trashid, record) VALUES(?1, ?2, ?3)");
+        s.Bind(1, uid).Bind(2, static_cast<std::int64_t>(trash.trashid)).Bind(3, json::Write(trash)).Run();
+    }
+
+    void AddWithdrawal(std::string_view uid, const game::WithdrawData& withdrawal) override {
+        Statement s(c_, "INSERT INTO withdrawals(txid, uid, createtime, record) VALUES(?1, ?2, ?3, ?4)");
+        s.Bind(1, withdrawal.txid)
+            .Bind(2, uid)
+            .Bind(3, withdrawal.createtime)
+            .Bind(4, json::Write(withdrawal))
+            .Run();
+    }
+    std::vector<game::WithdrawData> Withdrawals(std::string_view uid) override {
+        Statement s(c_, "SELECT record FROM withdrawals WHERE uid = ?1 ORDER BY createtime, txid");
+        s.Bind(1, uid);
+        std::vector<game::WithdrawData> list;
+        while (s.Step())
+            list.push_back(ReadRecord<game::WithdrawData>(s.Text(0)));
+        return list;
+    }
+
+    std::int32_t AddText(game::ContentData& text, std::int32_t firstId) override {
+        std::int64_t id = firstId;
+        {
+            Statement s(c_, "SELECT max(id) FROM texts");
+            if (s.Step() && s.Int(0) >= firstId) id = s.Int(0) + 1;
+        }
+        text.id = static_cast<std::int32_t>(id);
+        Statement s(c_, "INSERT INTO texts(id, record) VALUES(?1, ?2)");
+        s.Bind(1, id).Bind(2, json::Write(text)).Run();
+        return text.id;
+    }
+    std::vector<game::ContentData> Texts() override {
+        Statement s(c_, "SELECT record FROM texts ORDER BY id");
+        std::vector<game::ContentData> texts;
+        while (s.Step())
+            texts.push_back(ReadRecord<game::ContentData>(s.Text(0)));
+        return texts;
+    }
+
+    std::string NewObjectId() override {
+        Statement s(c_, "INSERT INTO counters(name, value) VALUES('object', 1) "
+                        "ON CONFLICT(name) DO UPDATE SET value = value + 1 RETURNING value");
+        if (!s.Step()) c_.Fail(SQLITE_ERROR);
+        return std::to_string(s.Int(0));
+    }
+
+    std::optional<bool> Maintenance() override {
+        Statement s(c_, "SELECT value FROM settings WHERE key = 'maintenance'");
+        if (!s.Step()) return std::nullopt;
+        return s.Text(0) == "on";
+    }
+    void SetMaintenance(bool on) override {
+        Statement s(c_, "INSERT OR REPLACE INTO settings(key, value) VALUES('maintenance', ?1)");
+        s.Bind(1, on ? std::string_view("on") : std::string_view("off")).Run();
+    }
+
+private:
+    SqliteConnection& c_;
+};
+
+/// Runs a constant script (schema steps, pragmas); never text from outside.
+void ExecScript(SqliteConnection& c, const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(c.db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw SqliteFailure{rc, text};
+    }
+}
+
+int ReadVersion(SqliteConnection& c) {
+    Statement s(c, "SELECT version FROM schema_version");
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+} // namespace
+
+const int SqliteStore::kSchemaVersion = static_cast<int>(std::size(kMigrations));
+
+SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_one();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!pool_.empty()) {
+            auto connection = std::move(pool_.back());
+            pool_.pop_back();
+            return connection;
+        }
+    }
+    auto connection = std::make_unique<SqliteConnection>();
+    const int rc = sqlite3_open_v2(file_.c_str(), &connection->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = file_.string() + ": " +
+                     (connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(connection->db, 10000);
+    try {
+        const std::string pragmas =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+            "PRAGMA journal_size_limit=" +
+            std::to_string(kLogLimitBytes) + ";";
+        ExecScript(*connection, pragmas.c_str());
+        // Checkpoints run on the store's own thread (below), so a commit never
+        // waits for the copy into the database file and its sync.
+        sqlite3_wal_hook(connection->db, &SqliteStore::OnWalCommit, this);
+    } catch (const SqliteFailure& failure) {
+        if (error) *error = file_.string() + ": " + failure.message;
+        return nullptr;
+    }
+    return connection;
+}
+
+void SqliteStore::Release(std::unique_ptr<SqliteConnection> connection) {
+    std::lock_guard lock(poolMutex_);
+    pool_.push_back(std::move(connection));
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file, std::string* error) {
+    DisableMemoryStatistics();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Created by us first so that it never exists with wider permissions;
+    // SQLite gives its -wal and -shm files the database file's mode.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = file.string() + ": " + std::generic_category().message(errno);
+        return nullptr;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+
+    std::unique_ptr<SqliteStore> store(new SqliteStore(file));
+    auto connection = store->Acquire(error);
+    if (!connection) return nullptr;
+    try {
+        ExecScript(*connection,
+                   "BEGIN IMMEDIATE;"
+                   "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL);"
+                   "INSERT INTO schema_version SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version);"
+                   "COMMIT;");
+        const int found = ReadVersion(*connection);
+        if (found > kSchemaVersion) {
+            if (error) {
+                *error = file.string() + ": schema version " + std::to_string(found) +
+                         " is newer than this server knows (" + std::to_string(kSchemaVersion) +
+                         "); run a newer atoll-server";
+            }
+            return nullptr;
+        }
+        for (int version = 1; version <= kSchemaVersion; ++version) {
+            ExecScript(*connection, "BEGIN IMMEDIATE");
+            try {
+                // Read again inside the transaction: another process may have
+                // migrated meanwhile, and a step must never run twice.
+                if (ReadVersion(*connection) < version) {
+                    ExecScript(*connection, kMigrations[version - 1]);
+                    Statement s(*connection, "UPDATE schema_version SET version = ?1");
+                    s.Bind(1, static_cast<std::int64_t>(version)).Run();
+                }
+                ExecScript(*connection, "COMMIT");
+            } catch (...) {
+                sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+    } catch (const SqliteFailure& failure) {
+        if (error) *error = file.string() + ": " + failure.message;
+        return nullptr;
+    }
+    store->Release(std::move(connection));
+    store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });
+    return store;
+}
+
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<SqliteStore*>(self);
+    if (frames >= kCheckpointFrames) {
+        {
+            std::lock_guard lock(store->checkpointMutex_);
+            store->checkpointDue_ = true;
+        }
+        store->checkpointWake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStore::CheckpointLoop() {
+    std::string error;
+    auto connection = Acquire(&error);
+    if (!connection) {
+        engine::Log::Error("game store checkpoints: " + error);
+        return;
+    }
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || checkpointDue_; });
+        if (stopping_) break;
+        checkpointDue_ = false;
+        lock.unlock();
+        // Passive first: copies the bulk of the log and syncs the database
+        // file while writers go on.
+        int logFrames = 0;
+        int copied = 0;
+        sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        if (logFrames > 0) {
+            // Then the few pages written meanwhile, with this process's
+            // writers held back, so that the next commit starts the log over
+            // (cut back to kLogLimitBytes) instead of letting it grow for as
+            // long as writes keep coming.
+            std::lock_guard writers(writeMutex_);
+            sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        }
+        lock.lock();
+    }
+}
+
+StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) {
+    auto connection = Acquire(error);
+    if (!connection) return StoreStatus::Failed;
+    std::unique_lock writeLock(writeMutex_, std::defer_lock);
+    if (mode == TxMode::Write) writeLock.lock();
+
+    StoreStatus status = StoreStatus::Ok;
+    auto fail = [&](int code, const std::string& message) {
+        sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy
+                                                                                : StoreStatus::Failed;
+        if (error) *error = message;
+    };
+    try {
+        {
+            Statement begin(*connection, mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+            begin.Run();
+        }
+        SqliteTransaction tx(*connection);
+        if (work(tx)) {
+            Statement commit(*connection, "COMMIT");
+            commit.Run();
+        } else {
+            Statement rollback(*connection, "ROLLBACK");
+            rollback.Run();
+            status = StoreStatus::RolledBack;
+        }
+    } catch (const SqliteFailure& failure) {
+        fail(failure.code, failure.message);
+    } catch (const std::exception& e) {
+        fail(SQLITE_ERROR, e.what());
+    }
+    if (writeLock.owns_lock()) writeLock.unlock();
+    Release(std::move(connection));
+    return status;
+}
+
+bool SqliteStore::Healthy() {
+    return Run(TxMode::Read, [](StoreTransaction& tx) {
+               (void)tx.Maintenance();
+               return true;
+           }) == StoreStatus::Ok;
+}
+
+int SqliteStore::SchemaVersion() {
+    std::string error;
+    auto connection = Acquire(&error);
+    if (!connection) return -1;
+    int version = -1;
+    try {
+        version = ReadVersion(*connection);
+    } catch (const SqliteFailure&) {
+    }
+    Release(std::move(connection));
+    return version;
+}
+
+} // namespace atl::server

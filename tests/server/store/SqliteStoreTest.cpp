@@ -1,0 +1,336 @@
+#include "server/store/SqliteStore.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace atl;
+using namespace atl::server;
+
+namespace {
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("atoll-store-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+        file_ = dir_ / "game.sqlite3";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<SqliteStore> Open() {
+        std::string error;
+        auto store = SqliteStore::Open(file_, &error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+
+    /// Runs raw SQL on the file, as another tool would.
+    void Raw(const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(SqliteStoreTest, NewFileIsPrivateAndAtTheNewestSchema) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SchemaVersion(), SqliteStore::kSchemaVersion);
+    EXPECT_TRUE(store->Healthy());
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(SqliteStoreTest, ReopeningKeepsDataAndRunsNoMigrationTwice) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        ASSERT_EQ(store->Run(TxMode::Write,
+                             [](StoreTransaction& tx) {
+                                 PlayerRow row;
+                                 row.uid = "u1";
+                                 row.info.amber = 77;
+                                 tx.SavePlayer(row);
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->SchemaVersion(), SqliteStore::kSchemaVersion);
+        std::optional<PlayerRow> row;
+        ASSERT_EQ(store->Run(TxMode::Read,
+                             [&](StoreTransaction& tx) {
+                                 row = tx.LoadPlayer("u1");
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->info.amber, 77);
+    }
+}
+
+TEST_F(SqliteStoreTest, OlderSchemaIsMigratedForward) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+    }
+    // A file left at version 1: the second step's objects do not exist yet.
+    Raw("DROP TABLE withdrawals; DROP INDEX mails_by_uid; UPDATE schema_version SET version = 1;");
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SchemaVersion(), SqliteStore::kSchemaVersion);
+    game::WithdrawData w;
+    w.txid = "0xabc";
+    w.fromamber = 5;
+    EXPECT_EQ(store->Run(TxMode::Write,
+                         [&](StoreTransaction& tx) {
+                             tx.AddWithdrawal("u", w);
+                             return true;
+                         }),
+              StoreStatus::Ok);
+}
+
+TEST_F(SqliteStoreTest, NewerSchemaIsRefusedWithAClearError) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+    }
+    Raw(("UPDATE schema_version SET version = " + std::to_string(SqliteStore::kSchemaVersion + 1)).c_str());
+    std::string error;
+    auto store = SqliteStore::Open(file_, &error);
+    EXPECT_FALSE(store);
+    EXPECT_NE(error.find("schema version " + std::to_string(SqliteStore::kSchemaVersion + 1)),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
+
+TEST_F(SqliteStoreTest, RefusedOrFailedWorkLeavesNothing) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    auto addTile = [](StoreTransaction& tx) {
+        game::TileData tile;
+        tile.id = tx.NewObjectId();
+        tx.PutTile("u", tile);
+    };
+    EXPECT_EQ(store->Run(TxMode::Write,
+                         [&](StoreTransaction& tx) {
+                             addTile(tx);
+                             return false;
+                         }),
+              StoreStatus::RolledBack);
+    std::string error;
+    EXPECT_EQ(store->Run(
+                  TxMode::Write,
+                  [&](StoreTransaction& tx) -> bool {
+                      addTile(tx);
+                      throw std::runtime_error("disk on fire");
+                  },
+                  &error),
+              StoreStatus::Failed);
+    EXPECT_EQ(error, "disk on fire");
+    std::size_t tiles = 99;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        tiles = tx.Tiles("u").size();
+        return true;
+    });
+    EXPECT_EQ(tiles, 0u);
+}
+
+TEST_F(SqliteStoreTest, TextsFromOutsideAreStoredVerbatim) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const std::string nasty = "x'); DROP TABLE players; --\"\\";
+    ASSERT_EQ(store->Run(TxMode::Write,
+                         [&](StoreTransaction& tx) {
+                             PlayerRow row;
+                             row.uid = nasty;
+                             row.user.ethaddress = nasty;
+                             tx.SavePlayer(row);
+                             game::TileData tile;
+                             tile.id = nasty;
+                             tx.PutTile(nasty, tile);
+                             return true;
+                         }),
+              StoreStatus::Ok);
+    std::optional<PlayerRow> row;
+    std::optional<game::TileData> tile;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        row = tx.LoadPlayer(nasty);
+        tile = tx.Tile(nasty, nasty);
+        return true;
+    });
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->user.ethaddress, nasty);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->id, nasty);
+}
+
+TEST_F(SqliteStoreTest, DeleteAccountRemovesEverythingOfThatAccountOnly) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    auto fill = [](StoreTransaction& tx, const std::string& uid) {
+        PlayerRow row;
+        row.uid = uid;
+        tx.SavePlayer(row);
+        game::TileData tile;
+        tile.id = tx.NewObjectId();
+        tx.PutTile(uid, tile);
+        game::AnimalData animal;
+        animal.id = tx.NewObjectId();
+        tx.PutAnimal(uid, animal);
+        game::EggData egg;
+        egg.id = tx.NewObjectId();
+        tx.PutEgg(uid, egg);
+        game::PlayerMailData mail;
+        tx.PutMail(uid, mail);
+        tx.PutReward(uid, RewardList::Unlock, {3001, game::RewardState::Available});
+        game::TrashData trash;
+        trash.trashid = 1;
+        tx.PutTrash(uid, trash);
+        game::WithdrawData w;
+        w.txid = "tx-" + uid;
+        tx.AddWithdrawal(uid, w);
+    };
+    store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+        fill(tx, "a");
+        fill(tx, "b");
+        tx.DeleteAccount("a");
+        return true;
+    });
+    auto counts = [&](const std::string& uid) {
+        std::vector<std::size_t> n;
+        store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+            n = {tx.LoadPlayer(uid) ? 1u : 0u, tx.Tiles(uid).size(),
+                 tx.Animals(uid).size(),       tx.Egg(uid) ? 1u : 0u,
+                 tx.Mails(uid).size(),         tx.Rewards(uid, RewardList::Unlock).size(),
+                 tx.Trash(uid).size(),         tx.Withdrawals(uid).size()};
+            return true;
+        });
+        return n;
+    };
+    EXPECT_EQ(counts("a"), std::vector<std::size_t>(8, 0));
+    EXPECT_EQ(counts("b"), std::vector<std::size_t>(8, 1));
+}
+
+TEST_F(SqliteStoreTest, ConcurrentWritersNeverLoseAnIncrement) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    store->Run(TxMode::Write, [](StoreTransaction& tx) {
+        PlayerRow row;
+        row.uid = "u";
+        tx.SavePlayer(row);
+        return true;
+    });
+    constexpr int kThreads = 8;
+    constexpr int kEach = 25;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                const auto status = store->Run(TxMode::Write, [](StoreTransaction& tx) {
+                    auto row = tx.LoadPlayer("u");
+                    row->info.amber += 1;
+                    tx.SavePlayer(*row);
+                    return true;
+                });
+                if (status != StoreStatus::Ok) failures++;
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::optional<PlayerRow> row;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        row = tx.LoadPlayer("u");
+        return true;
+    });
+    EXPECT_EQ(row->info.amber, kThreads * kEach);
+}
+
+TEST_F(SqliteStoreTest, TheLogIsCopiedIntoTheDatabaseWhileTheStoreRuns) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const auto before = fs::file_size(file_);
+    // Enough commits to pass the checkpoint threshold several times over.
+    for (int i = 0; i < 3 * SqliteStore::kCheckpointFrames; ++i) {
+        ASSERT_EQ(store->Run(TxMode::Write,
+                             [&](StoreTransaction& tx) {
+                                 game::TileData tile;
+                                 tile.id = "t" + std::to_string(i);
+                                 tx.PutTile("u", tile);
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    }
+    // The checkpoint thread moves the pages into the database file without
+    // anything being closed; the next commit then starts the log over, cut
+    // back to its limit.
+    const auto wal = fs::path(file_.string() + "-wal");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int extra = 0;
+    while ((fs::file_size(file_) <= before ||
+            fs::file_size(wal) > static_cast<std::uintmax_t>(SqliteStore::kLogLimitBytes)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+            game::TileData tile;
+            tile.id = "extra" + std::to_string(extra++);
+            tx.PutTile("u", tile);
+            return true;
+        });
+    }
+    EXPECT_GT(fs::file_size(file_), before);
+    EXPECT_LE(fs::file_size(wal), static_cast<std::uintmax_t>(SqliteStore::kLogLimitBytes));
+    std::size_t tiles = 0;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        tiles = tx.Tiles("u").size();
+        return true;
+    });
+    EXPECT_EQ(tiles, static_cast<std::size_t>(3 * SqliteStore::kCheckpointFrames + extra));
+}
+
+TEST_F(SqliteStoreTest, OperatorTextsTakeFreshIdsFromTheFirstId) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::vector<std::int32_t> ids;
+    store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+        for (int i = 0; i < 3; ++i) {
+            game::ContentData text;
+            text.English = "hello " + std::to_string(i);
+            ids.push_back(tx.AddText(text, 5000));
+        }
+        return true;
+    });
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{5000, 5001, 5002}));
+    std::vector<game::ContentData> texts;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        texts = tx.Texts();
+        return true;
+    });
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2].English, "hello 2");
+    EXPECT_EQ(texts[2].id, 5002);
+}
+
+} // namespace
