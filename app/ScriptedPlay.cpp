@@ -9,6 +9,7 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "game/debug/GameScripting.hpp"
+#include "game/ui/ScreenScripting.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -33,6 +34,7 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
 int ScriptedPlay::Prepare() {
     RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterWorldDump(engine::StateDump::Global());
+    RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     if (scriptFile_.empty()) return 0;
     auto prepared = std::make_unique<Prepared>();
     engine::ScriptError error;

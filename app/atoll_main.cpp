@@ -23,6 +23,8 @@
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/world/WorldSetup.hpp"
+#include "game/ui/ScreenConnections.hpp"
+#include "game/input/InputConnections.hpp"
 #include "engine/platform/Platform.hpp"
 
 #include <CLI/CLI.hpp>
@@ -172,6 +174,8 @@ int main(int argc, char** argv) {
     atl::game::RegisterWorld(engine);
     atl::game::ConnectWorld();
     atl::game::RegisterFlowScenes(engine);
+    atl::game::ConnectScreens(engine);
+    atl::game::ConnectInput(engine);
     engine.LoadScene(atl::game::kLoadingScenePath);
 
     play.Attach(engine);

@@ -99,6 +99,9 @@ constexpr ShownText kShownTexts[] = {
     {10402, 0, "first-play tutorial panel: planting and harvesting"},
     {10403, 0, "first-play tutorial panel: feeding"},
     {10404, 0, "first-play tutorial panel: spending amber"},
+    {10405, 0, "first-play tutorial panel: hatching"},
+    {10406, 0, "first-play tutorial panel: tap to continue"},
+    {10407, 0, "first-play tutorial panel: tap to start playing"},
 };
 
 // Labels the screen puts directly in front of another text ("Music " + "On",

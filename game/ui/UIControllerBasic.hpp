@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "game/ui/UITAG.hpp"
+#include "game/ui/UIType.hpp"
+
+#include <string_view>
+
+namespace atl::game {
+
+/// Base of every screen. A screen is a template loaded by the screen manager
+/// (UIController) on first use; Show and Close move it on and off the
+/// manager's stack by the rules of its `uiType`. Closing only deactivates the
+/// screen: its contents survive until the manager releases it.
+class UIControllerBasic : public engine::Component {
+public:
+    /// Set by the manager when it creates the instance.
+    UITAG uiTag = UITAG::None;
+    /// Stack behaviour; set by the screen's template.
+    UIType uiType = UIType::Normal;
+    /// A cached screen is never released; set by the template.
+    bool isCache = false;
+    /// A refresh with new resource counts is due (handled by the frame step).
+    bool resourcesUpdateFlag = false;
+
+    /// Opens the screen; nothing when it is already the current screen.
+    virtual void Show();
+    /// Closes the screen and brings back the one beneath.
+    virtual void Close();
+    /// The screen's back or close control: Close().
+    virtual void OnPressBackButton();
+    /// Refreshes the contents; called on the screen that becomes current again.
+    virtual void UpdatePage() {}
+    /// Refresh after a resource change.
+    virtual void UpdateWithResources() {}
+    /// Opening (true) or closing (false) animation; the base ends it at once.
+    virtual void PlayUIAnimation(bool isShow);
+    /// End of that animation: SwitchUIState(isShow).
+    virtual void EndUIAnimation(bool isShow);
+
+    void SetResourceUpdateFlag() { resourcesUpdateFlag = true; }
+    /// Applies the stack rules of `uiType` for opening (true) or closing.
+    void SwitchUIState(bool IsShow);
+    /// True while the screen's object is active.
+    [[nodiscard]] bool IsShow() const;
+
+    /// The screen's class name (the state dump, `wait-for screen`).
+    [[nodiscard]] virtual std::string_view ClassName() const { return "UIControllerBasic"; }
+
+protected:
+    /// The per-frame step of a screen without one of its own: a pending
+    /// resource refresh runs UpdateWithResources. Screens that override
+    /// Update call this first.
+    void Update() override;
+};
+
+} // namespace atl::game
