@@ -16,7 +16,7 @@ namespace atl::game {
 /// The file (every key optional):
 ///
 ///     [backend]
-///     url = "http://127.0.0.1:8080"   # an atoll-server; none: no game server
+///     url = "http://127.0.0.1:8080"   # an atoll-server; none: the embedded server
 ///     timeout = 30                    # seconds per request, above 0
 ///     max_answer_kb = 4096            # the largest answer taken, in kilobytes
 ///     emulate_providers = true        # desktop Google sign-in through the server
@@ -30,8 +30,8 @@ namespace atl::game {
 /// program says so and stops); an unknown key is ignored with a warning, so
 /// a file written for a later version still starts this one.
 struct GameSettings {
-    /// `hosted.baseUrl` empty: no game server (until the embedded backend
-    /// exists, the loading scene then says that none is configured).
+    /// `hosted.baseUrl` empty: the game server runs inside the game, on the
+    /// data folder.
     backend::HostedServiceSettings hosted;
     /// "google", "anonymous", "apple", or empty (the remembered method decides).
     std::string signIn;

@@ -26,10 +26,16 @@
 #include "game/ui/ScreenConnections.hpp"
 #include "game/input/InputConnections.hpp"
 #include "engine/platform/Platform.hpp"
+#include "server/core/TablesDir.hpp"
+#include "server/embedded/EmbeddedServer.hpp"
+#include "server/game/GameService.hpp"
 
 #include <CLI/CLI.hpp>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -54,6 +60,31 @@ private:
     atl::engine::Engine& engine_;
 };
 
+/// The game server in this process, on the player's data folder: the game
+/// store, the sign-in service (with the emulated providers, so the desktop
+/// Google sign-in works) and the design tables. Null with `error` set when it
+/// cannot start.
+std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::string& error) {
+    using namespace atl;
+    const auto dataDir = engine::Paths::DataDir();
+    if (!engine::Paths::EnsureDir(dataDir)) {
+        error = "cannot create the data folder " + dataDir.string();
+        return nullptr;
+    }
+    server::GameServiceSettings settings;
+    settings.dataDir = dataDir;
+    settings.tablesDir = server::DefaultTablesDir();
+    return server::EmbeddedServer::Start(
+        dataDir, [settings](std::string* why) { return server::OpenGameService(settings, why); }, &error);
+}
+
+/// The embedded server being opened while the engine and the renderer start.
+struct EmbeddedStart {
+    std::unique_ptr<atl::server::EmbeddedServer> server;
+    std::string error;
+    std::chrono::milliseconds took{};
+};
+
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -64,6 +95,9 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     using namespace atl::engine;
+    // The embedded store's memory statistics sit behind one global mutex;
+    // nothing reads them.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
     CLI::App cli{"atoll, an island-farming game"};
     bool headless = false;
@@ -125,6 +159,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The embedded server opens its stores (on a first start: creates them)
+    // while the engine and the renderer start.
+    std::future<EmbeddedStart> embeddedStarting;
+    if (settings.hosted.baseUrl.empty()) {
+        embeddedStarting = std::async(std::launch::async, [] {
+            EmbeddedStart start;
+            const auto opening = std::chrono::steady_clock::now();
+            start.server = StartEmbeddedServer(start.error);
+            start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
+            return start;
+        });
+    }
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -151,6 +198,9 @@ int main(int argc, char** argv) {
     rendering.AddPass(std::make_unique<UiRenderPass>(engine));
     if (!screenshot.empty()) rendering.RequestScreenshot(screenshot, frames);
 
+    // Declared after the engine, so it stops (its last answers delivered or
+    // failed) while the gateway that waits for them still exists.
+    std::unique_ptr<atl::server::EmbeddedServer> embedded;
     if (!settings.hosted.baseUrl.empty()) {
         std::string error;
         if (!atl::backend::HostedService::Install(settings.hosted, &error)) {
@@ -158,12 +208,23 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else {
-        // The embedded backend does not exist yet: the gateway stays
-        // uninitialised and the loading scene says that no game server is
-        // configured instead of signing in.
-        atl::game::FlowConnections::Current().initGateway = [] {
-            Log::Warning("atoll: no game server is configured (start with --backend URL)");
-        };
+        EmbeddedStart start = embeddedStarting.get();
+        embedded = std::move(start.server);
+        std::string error = std::move(start.error);
+        auto hosted = settings.hosted;
+        hosted.baseUrl = atl::server::EmbeddedServer::BaseUrl;
+        hosted.emulateProviders = true;
+        if (embedded && atl::backend::HostedService::Install(hosted, embedded->sender(), &error)) {
+            Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
+                       std::to_string(start.took.count()) + " ms)");
+        } else {
+            // The gateway stays uninitialised and the loading scene says that
+            // no game server is configured instead of signing in.
+            embedded.reset();
+            atl::game::FlowConnections::Current().initGateway = [error] {
+                Log::Warning("atoll: no game server is configured: the embedded server cannot start: " + error);
+            };
+        }
     }
     if (!settings.signIn.empty())
         Prefs::SetString(atl::game::GlobalDefine::LoginMethodName, *atl::game::LoginMethodFor(settings.signIn));
@@ -187,6 +248,7 @@ int main(int argc, char** argv) {
     const int played = play.Finish();
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
+    embedded.reset();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";
         return 1;

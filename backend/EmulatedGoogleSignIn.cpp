@@ -13,7 +13,7 @@
 
 namespace atl::backend {
 
-EmulatedGoogleSignIn::EmulatedGoogleSignIn(std::shared_ptr<HttpClient> client, std::string baseUrl,
+EmulatedGoogleSignIn::EmulatedGoogleSignIn(std::shared_ptr<HttpSender> client, std::string baseUrl,
                                            std::string accountName, engine::CredentialStore& store)
     : client_(std::move(client)), baseUrl_(std::move(baseUrl)), accountName_(std::move(accountName)),
       store_(store) {

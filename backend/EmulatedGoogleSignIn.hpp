@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/GoogleSignIn.hpp"
-#include "backend/HttpClient.hpp"
+#include "backend/HttpSender.hpp"
 
 #include <memory>
 #include <mutex>
@@ -24,7 +24,7 @@ public:
     static constexpr const char* StoreKey = "GoogleSignInAccount";
 
     /// `store` must outlive this plug-in.
-    EmulatedGoogleSignIn(std::shared_ptr<HttpClient> client, std::string baseUrl, std::string accountName,
+    EmulatedGoogleSignIn(std::shared_ptr<HttpSender> client, std::string baseUrl, std::string accountName,
                          engine::CredentialStore& store);
 
     /// The operating-system user name, the default account.
@@ -36,7 +36,7 @@ public:
     std::shared_ptr<AsyncTask<GoogleSignInUser>> SignIn() override;
 
 private:
-    std::shared_ptr<HttpClient> client_;
+    std::shared_ptr<HttpSender> client_;
     std::string baseUrl_;
     std::string accountName_;
     engine::CredentialStore& store_;

@@ -18,9 +18,10 @@ bool HostedService::IsServerAddress(std::string_view url) {
     return httpScheme && url.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
-bool HostedService::Install(const HostedServiceSettings& settings, std::string* error) {
-    const std::string& url = settings.baseUrl;
-    if (!IsServerAddress(url)) {
+namespace {
+
+bool CheckSettings(const HostedServiceSettings& settings, std::string* error) {
+    if (!HostedService::IsServerAddress(settings.baseUrl)) {
         if (error) *error = "the game server address must start with http:// or https://";
         return false;
     }
@@ -28,7 +29,24 @@ bool HostedService::Install(const HostedServiceSettings& settings, std::string* 
         if (error) *error = "the request time-out must be positive";
         return false;
     }
-    auto client = std::make_shared<HttpClient>(settings.timeout, settings.maxAnswerBytes);
+    return true;
+}
+
+} // namespace
+
+bool HostedService::Install(const HostedServiceSettings& settings, std::string* error) {
+    if (!CheckSettings(settings, error)) return false;
+    return Install(settings, std::make_shared<HttpClient>(settings.timeout, settings.maxAnswerBytes), error);
+}
+
+bool HostedService::Install(const HostedServiceSettings& settings, std::shared_ptr<HttpSender> client,
+                            std::string* error) {
+    if (!CheckSettings(settings, error)) return false;
+    if (!client) {
+        if (error) *error = "no sender for the game server";
+        return false;
+    }
+    const std::string& url = settings.baseUrl;
     auto& store = engine::CredentialStore::Default();
     auto auth = std::make_shared<HttpAuth>(client, url, store);
     auto transport = std::make_shared<HttpTransport>(client, url);

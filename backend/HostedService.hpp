@@ -3,10 +3,13 @@
 #include "backend/HttpClient.hpp"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace atl::backend {
+
+class HttpSender;
 
 /// Settings of the hosted service (from the settings file and the command line).
 struct HostedServiceSettings {
@@ -38,6 +41,11 @@ public:
     /// address that is not one (IsServerAddress) or a time-out that is not
     /// positive.
     static bool Install(const HostedServiceSettings& settings, std::string* error = nullptr);
+    /// The same on a sender of the caller's (the embedded server in this
+    /// process): requests for `settings.baseUrl` go to `sender` instead of
+    /// over the network.
+    static bool Install(const HostedServiceSettings& settings, std::shared_ptr<HttpSender> sender,
+                        std::string* error = nullptr);
     /// Restores the defaults without a backend (every call and sign-in fails at once).
     static void Uninstall();
 };

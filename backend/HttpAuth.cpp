@@ -1,5 +1,7 @@
 #include "backend/HttpAuth.hpp"
 
+#include "backend/HttpClient.hpp"
+
 #include "engine/core/Clock.hpp"
 #include "engine/core/JsonDepth.hpp"
 #include "engine/core/Log.hpp"
@@ -106,7 +108,7 @@ Json ParseAnswer(const std::string& body) {
 
 } // namespace
 
-HttpAuth::HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engine::CredentialStore& store,
+HttpAuth::HttpAuth(std::shared_ptr<HttpSender> client, std::string baseUrl, engine::CredentialStore& store,
                    std::chrono::seconds refreshMargin)
     : client_(std::move(client)), baseUrl_(std::move(baseUrl)), store_(store), refreshMargin_(refreshMargin) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();

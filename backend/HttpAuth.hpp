@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/Auth.hpp"
-#include "backend/HttpClient.hpp"
+#include "backend/HttpSender.hpp"
 #include "backend/IdTokenSource.hpp"
 
 #include <chrono>
@@ -36,7 +36,7 @@ public:
     static constexpr const char* kStoreProblem = "the saved sign-in cannot be read or written";
 
     /// `store` must outlive this client. Reads the kept user at once.
-    HttpAuth(std::shared_ptr<HttpClient> client, std::string baseUrl, engine::CredentialStore& store,
+    HttpAuth(std::shared_ptr<HttpSender> client, std::string baseUrl, engine::CredentialStore& store,
              std::chrono::seconds refreshMargin = std::chrono::minutes(5));
 
     [[nodiscard]] std::optional<User> CurrentUser() const override;
@@ -75,7 +75,7 @@ private:
     /// is destroyed first.
     void RefreshThen(std::function<void(bool ok, bool refused)> done);
 
-    std::shared_ptr<HttpClient> client_;
+    std::shared_ptr<HttpSender> client_;
     std::string baseUrl_;
     engine::CredentialStore& store_;
     std::chrono::seconds refreshMargin_;

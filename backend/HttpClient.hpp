@@ -1,37 +1,13 @@
 #pragma once
 
+#include "backend/HttpSender.hpp"
+
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace atl::backend {
-
-/// What became of one HTTP request.
-struct HttpResponse {
-    /// False when no answer arrived (refused or dropped connection, time-out,
-    /// client shut down); `error` then says why.
-    bool received = false;
-    /// True when the request ran out of time.
-    bool timedOut = false;
-    /// True when the answer (its body or its headers) passed the client's
-    /// size limit and was dropped unread; `error` says which.
-    bool tooLarge = false;
-    long status = 0;
-    std::string body;
-    std::string error;
-};
-
-/// One POST request.
-struct HttpRequest {
-    std::string url;
-    std::string body;
-    /// Extra header lines, "Name: value".
-    std::vector<std::string> headers;
-};
 
 /// A small HTTP client: one worker thread drives a libcurl multi handle, so
 /// connections to the same server are reused across requests. Every request
@@ -39,9 +15,8 @@ struct HttpRequest {
 /// for requests still open when the client is destroyed: they fail). Bodies
 /// and headers are never logged: they carry tokens and payloads. Thread-safe;
 /// a completion may drop the last reference to the client.
-class HttpClient {
+class HttpClient final : public HttpSender {
 public:
-    using Completion = std::function<void(HttpResponse)>;
 
     /// The largest answer body taken by default. The biggest answer the game
     /// gets (all design tables) is about a third of a megabyte.
@@ -55,14 +30,14 @@ public:
     /// hold gigabytes.
     explicit HttpClient(std::chrono::milliseconds timeout = std::chrono::seconds(30),
                         std::size_t maxAnswerBytes = kDefaultMaxAnswerBytes);
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// Sends `request`. A header line holding a control character (or any
     /// byte outside printable ASCII) fails the request at once: it is never
     /// sent.
-    void Post(HttpRequest request, Completion completion);
+    void Post(HttpRequest request, Completion completion) override;
 
     /// True when `value` may go into a header line as a token: printable
     /// ASCII without spaces. A token from outside that is anything else could

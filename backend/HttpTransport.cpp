@@ -1,5 +1,7 @@
 #include "backend/HttpTransport.hpp"
 
+#include "backend/HttpClient.hpp"
+
 #include "engine/core/JsonDepth.hpp"
 #include "engine/core/Log.hpp"
 
@@ -27,7 +29,7 @@ std::string StatusForHttpCode(long code) {
 
 } // namespace
 
-HttpTransport::HttpTransport(std::shared_ptr<HttpClient> client, std::string baseUrl)
+HttpTransport::HttpTransport(std::shared_ptr<HttpSender> client, std::string baseUrl)
     : client_(std::move(client)), baseUrl_(std::move(baseUrl)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
@@ -75,7 +77,7 @@ void HttpTransport::Start(CallRequest request, CallPromise promise) {
     });
 }
 
-void HttpTransport::Send(const std::shared_ptr<HttpClient>& client, const std::string& baseUrl,
+void HttpTransport::Send(const std::shared_ptr<HttpSender>& client, const std::string& baseUrl,
                          CallRequest request, CallPromise promise, std::optional<std::string> token) {
     HttpRequest http;
     http.url = baseUrl + "/functions/" + request.function;

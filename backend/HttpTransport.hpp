@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/HttpClient.hpp"
+#include "backend/HttpSender.hpp"
 #include "backend/IdTokenSource.hpp"
 #include "backend/Transport.hpp"
 
@@ -17,7 +17,7 @@ namespace atl::backend {
 class HttpTransport final : public Transport {
 public:
     /// `baseUrl` without a trailing slash, for example "http://127.0.0.1:8080".
-    HttpTransport(std::shared_ptr<HttpClient> client, std::string baseUrl);
+    HttpTransport(std::shared_ptr<HttpSender> client, std::string baseUrl);
 
     /// Where the bearer token comes from; none: calls go without one.
     void SetTokenSource(std::shared_ptr<IdTokenSource> source);
@@ -31,10 +31,10 @@ public:
                                    CallPromise& promise);
 
 private:
-    static void Send(const std::shared_ptr<HttpClient>& client, const std::string& baseUrl,
+    static void Send(const std::shared_ptr<HttpSender>& client, const std::string& baseUrl,
                      CallRequest request, CallPromise promise, std::optional<std::string> token);
 
-    std::shared_ptr<HttpClient> client_;
+    std::shared_ptr<HttpSender> client_;
     std::string baseUrl_;
     std::mutex mutex_;
     std::shared_ptr<IdTokenSource> tokenSource_;

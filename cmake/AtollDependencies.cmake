@@ -13,6 +13,8 @@ find_package(tomlplusplus CONFIG REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
+# Boost.Beast and Asio are header-only: the headers package is enough.
+find_package(Boost 1.74 REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 # The version file of Debian's SDL2_image is broken: ask for no version.
 find_package(SDL2_image CONFIG REQUIRED)

@@ -46,6 +46,9 @@ void UIMain::Start() {
     gate(AmberShopButton, player && player->ShowPurchaseAmber);
     gate(TradeButton, player && player->ShowWithdraw);
     gate(WalletButton, player && player->ShowWallet);
+    // The menu's dot points at the collection: without that screen it would
+    // point at nothing.
+    indexExists_ = UIController::HasScreen(UITAG::UIIndex);
     Refresh();
 }
 
@@ -104,7 +107,7 @@ void UIMain::Refresh() {
     SetShown(MissionRedDot.Get(), player->GetMissionRewardRedDotState());
     const bool index = player->GetIndexReddotState();
     SetShown(IndexRedDot.Get(), index);
-    SetShown(MenuRedDot.Get(), index);
+    SetShown(MenuRedDot.Get(), index && indexExists_);
 }
 
 void UIMain::CloseMapInfo() {

@@ -68,6 +68,7 @@ private:
 
     std::int64_t shownAmber_ = -1, shownFood_ = -1, shownSeed_ = -1, shownBattery_ = -1;
     std::int64_t shownSecondsLeft_ = -1;
+    bool indexExists_ = true;
 };
 
 } // namespace atl::game

@@ -11,13 +11,20 @@ if(EXISTS "${args_file}")
   string(STRIP "${args_text}" args_text)
   separate_arguments(extra UNIX_COMMAND "${args_text}")
 endif()
+# A sibling <name>.env holds environment settings for the game, one
+# NAME=VALUE a line (LC_ALL=ja_JP.UTF-8: a Japanese device).
+set(env_settings)
+string(REGEX REPLACE "\\.script$" ".env" env_file "${SCRIPT}")
+if(EXISTS "${env_file}")
+  file(STRINGS "${env_file}" env_settings REGEX "=")
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(name "${SCRIPT}" NAME)
 file(COPY "${SCRIPT}" DESTINATION "${WORK}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy
-          "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${name}"
+          ${env_settings} "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${name}"
           --dump-state "${WORK}/dump.json" ${extra}
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -4,11 +4,10 @@
 // every label shown into the new language.
 
 #include "tests/game/flow/FlowFixture.hpp"
+#include "tests/game/flow/TableAnswer.hpp"
 
-#include "engine/json/JsonWriter.hpp"
 #include "engine/script/UiQuery.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/tables/DesignTables.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenConnections.hpp"
 #include "game/ui/TextAdjustment.hpp"
@@ -47,13 +46,12 @@ TEST_F(PlayToMainScreen, TheMainScreenShowsTheLoginCountsAndFollowsTheLanguage) 
            R"("battery":2,"istutorialdisplayed":false}}})");
     Frames(1);
     ASSERT_EQ(state(), game::GameState::InitPlayerData);
-    AnswerAllPending();
+    AnswerAllPending(R"({"resultcode":1,"data":{}})");
     ASSERT_TRUE(RunUntil([&] { return state() == game::GameState::InitTable; }, 8));
-    const auto tables = game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
-    ASSERT_TRUE(tables.ok()) << tables.error;
-    AnswerAllPending(json::Write(*tables.respond));
+    ASSERT_FALSE(TableAnswer().empty());
+    AnswerAllPending(TableAnswer());
     ASSERT_TRUE(RunUntil([&] { return state() == game::GameState::Gameplay; }, 20));
-    AnswerAllPending();  // the tutorial flag
+    AnswerAllPending(R"({"resultcode":1,"data":{}})");  // the tutorial flag
     Frames(2);
 
     auto* manager = game::UIController::Find();

@@ -77,6 +77,7 @@ TEST_F(UIMainTest, TheBatteryTimerShowsOnlyBelowTheMaximum) {
 }
 
 TEST_F(UIMainTest, RedDotsFollowWhatCanBeClaimed) {
+    RegisterProbe(UITAG::UIIndex, UIType::StackedNormal);
     auto& player = Player();
     player.PlayerData->dailybonuscheckerstate = game::RewardState::Checked;
     game::UIMain* main = OpenMain();
@@ -96,6 +97,12 @@ TEST_F(UIMainTest, RedDotsFollowWhatCanBeClaimed) {
     EXPECT_TRUE(Shown(main->MissionRedDot));
     EXPECT_TRUE(Shown(main->IndexRedDot));
     EXPECT_TRUE(Shown(main->MenuRedDot));
+}
+
+TEST_F(UIMainTest, WithoutTheCollectionScreenTheMenuDotStaysHidden) {
+    Player().DNAUnlockData = {{101, game::RewardState::Available}};
+    game::UIMain* main = OpenMain();
+    EXPECT_FALSE(main->MenuRedDot->activeSelf());
 }
 
 TEST_F(UIMainTest, AButtonWhoseScreenDoesNotExistIsHidden) {

@@ -1,0 +1,195 @@
+// atoll-server: the reference game server over HTTP, and the operator's
+// commands on its data folder (maintenance, mail).
+
+#include "app/ServerSettings.hpp"
+#include "engine/core/Log.hpp"
+#include "server/auth/AuthService.hpp"
+#include "server/auth/RateLimiter.hpp"
+#include "server/core/Router.hpp"
+#include "server/core/TablesDir.hpp"
+#include "server/game/GameService.hpp"
+#include "server/http/HttpServer.hpp"
+
+#include <CLI/CLI.hpp>
+#include <sqlite3.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using atl::app::ServerSettings;
+
+std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& settings) {
+    atl::server::GameServiceSettings game;
+    game.dataDir = settings.dataDir;
+    game.tablesDir = settings.tablesDir;
+    game.fxrate = settings.fxrate;
+    game.estimatedGasPrice = settings.gasPrice;
+    game.maintenance = settings.maintenance;
+    std::string error;
+    auto service = atl::server::OpenGameService(game, &error);
+    if (!service) std::cerr << "atoll-server: cannot open the game store: " << error << "\n";
+    return service;
+}
+
+bool EnsureDataDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::cerr << "atoll-server: cannot create the data folder " << dir << ": " << ec.message() << "\n";
+        return false;
+    }
+    ::chmod(dir.c_str(), 0700);
+    return true;
+}
+
+int Serve(const ServerSettings& settings) {
+    // Signals are taken by this thread alone (sigwait below); every thread
+    // started from here on inherits the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    auto game = OpenGame(settings);
+    if (!game) return 1;
+    atl::server::AuthSettings authSettings;
+    authSettings.dataDir = settings.dataDir;
+    authSettings.signingKey = settings.signingKey;
+    authSettings.emulateProviders = settings.emulateProviders;
+    std::string error;
+    auto auth = atl::server::AuthService::Open(std::move(authSettings), &error);
+    if (!auth) {
+        std::cerr << "atoll-server: cannot start the sign-in service: " << error << "\n";
+        return 1;
+    }
+    atl::server::RateLimiter limiter(settings.rateLimit);
+    atl::server::Router router(*game, *auth, &limiter);
+    atl::server::HttpServer http(router, {.address = settings.listenAddress,
+                                          .port = settings.listenPort,
+                                          .ioThreads = settings.ioThreads,
+                                          .workerThreads = settings.workerThreads,
+                                          .maxBodyBytes = settings.maxBodyBytes,
+                                          .maxHeaderBytes = settings.maxHeaderBytes,
+                                          .idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds),
+                                          .accessLog = settings.accessLog});
+    if (!http.Start(&error)) {
+        std::cerr << "atoll-server: " << error << "\n";
+        return 1;
+    }
+    std::cerr << "atoll-server: listening on " << settings.listenAddress << ":" << http.port() << " (data "
+              << settings.dataDir.string() << (settings.emulateProviders ? ", emulated providers" : "")
+              << (settings.maintenance ? ", maintenance" : "") << ")" << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::cerr << "atoll-server: " << (received == SIGINT ? "SIGINT" : "SIGTERM")
+              << ": finishing the calls in flight" << std::endl;
+    http.Stop();
+    game.reset();
+    std::cerr << "atoll-server: stopped" << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The store's memory statistics sit behind one global mutex; the server
+    // does not read them.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+    CLI::App cli{"atoll-server, the reference game server of atoll"};
+    cli.require_subcommand(0, 1);
+    atl::app::ServerOverrides overrides;
+    std::string config;
+    cli.add_option("--config", config, "A TOML settings file (see docs/server.md)");
+    cli.add_option("--listen", overrides.listen, "HOST:PORT to listen on (default 127.0.0.1:8080)");
+    cli.add_option("--data-dir", overrides.dataDir, "Folder of the stores and the signing key");
+    cli.add_option("--tables", overrides.tablesDir, "Folder of the CSV design tables (default: assets/tables)");
+    cli.add_flag("--maintenance{true},--no-maintenance{false}", overrides.maintenance,
+                 "Start in maintenance: every function answers 999");
+    cli.add_flag("--emulate-providers{true},--no-emulate-providers{false}", overrides.emulateProviders,
+                 "Serve the emulated Google/Apple providers (development only)");
+    cli.add_option("--signing-key-file", overrides.signingKeyFile,
+                   "File holding the token signing secret (default: signing.key in the data folder)");
+    cli.add_option("--rate-limit", overrides.rateLimit, "Calls per second per user; 0: no limit (default 20)");
+    cli.add_option("--fxrate", overrides.fxrate, "Amber per KRV token for withdrawals (default 0.01)");
+    cli.add_option("--io-threads", overrides.ioThreads, "Socket threads (default: a quarter of the processors)");
+    cli.add_option("--workers", overrides.workerThreads, "Game call threads (default: half the processors)");
+    cli.add_flag("--access-log{true},--no-access-log{false}", overrides.accessLog, "One line per request on stderr");
+
+    auto* maintenance = cli.add_subcommand("maintenance", "Turn maintenance on or off for the server on this data");
+    std::string maintenanceState;
+    maintenance->add_option("state", maintenanceState, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+
+    auto* mail = cli.add_subcommand("mail", "Operator mail");
+    mail->require_subcommand(1);
+    auto* send = mail->add_subcommand("send", "Put a message in one player's mailbox, or everyone's");
+    std::string to, title, body, reward;
+    send->add_option("--to", to, "A user id, or all")->required();
+    send->add_option("--title", title, "The message title")->required();
+    send->add_option("--body", body, "The message text")->required();
+    send->add_option("--reward", reward, "TYPE:QTY or TYPE:ID:QTY, TYPE one of Item, Amber, Food, Seed, Battery");
+    CLI11_PARSE(cli, argc, argv);
+
+    ServerSettings settings;
+    settings.dataDir = atl::app::DefaultServerDataDir();
+    settings.tablesDir = atl::server::DefaultTablesDir();
+    std::string error;
+    std::vector<std::string> warnings;
+    if (!config.empty() && !atl::app::LoadServerSettingsFile(config, settings, error, warnings)) {
+        std::cerr << "atoll-server: bad settings file: " << error << "\n";
+        return 2;
+    }
+    for (const auto& warning : warnings) std::cerr << "atoll-server: " << warning << "\n";
+    if (!atl::app::ApplyServerOverrides(settings, overrides, error)) {
+        std::cerr << "atoll-server: " << error << "\n";
+        return 2;
+    }
+    if (const char* key = std::getenv("ATOLL_SIGNING_KEY"); key && *key && settings.signingKey.empty()) {
+        settings.signingKey = key;
+    }
+    if (!EnsureDataDir(settings.dataDir)) return 1;
+
+    if (maintenance->parsed()) {
+        auto game = OpenGame(settings);
+        if (!game) return 1;
+        if (!game->SetMaintenance(maintenanceState == "on", &error)) {
+            std::cerr << "atoll-server: maintenance: " << error << "\n";
+            return 1;
+        }
+        std::cerr << "atoll-server: maintenance " << maintenanceState << "\n";
+        return 0;
+    }
+    if (send->parsed()) {
+        atl::server::OperatorMail message{.to = to, .title = title, .body = body};
+        if (!reward.empty()) {
+            atl::app::MailReward parsed;
+            if (!atl::app::ParseMailReward(reward, parsed, error)) {
+                std::cerr << "atoll-server: " << error << "\n";
+                return 2;
+            }
+            message.rewardType = parsed.type;
+            message.rewardId = parsed.id;
+            message.rewardQty = parsed.quantity;
+        }
+        auto game = OpenGame(settings);
+        if (!game) return 1;
+        if (!game->SendMail(message, &error)) {
+            std::cerr << "atoll-server: mail send: " << error << "\n";
+            return 1;
+        }
+        std::cerr << "atoll-server: mail sent to " << to << "\n";
+        return 0;
+    }
+    return Serve(settings);
+}

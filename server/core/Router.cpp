@@ -1,0 +1,148 @@
+#include "server/core/Router.hpp"
+
+#include "server/auth/AuthService.hpp"
+#include "server/auth/RateLimiter.hpp"
+#include "server/game/GameService.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace atl::server {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kLongestName = 64;
+
+bool IsFunctionName(std::string_view name) {
+    if (name.empty() || name.size() > kLongestName) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+RouteResponse Failure(int status, std::string_view code, std::string_view message, Refusal refusal) {
+    RouteResponse response;
+    response.status = status;
+    response.body = ErrorBody(code, message);
+    response.refusal = refusal;
+    return response;
+}
+
+struct StatusMapping {
+    int http;
+    const char* code;
+    Refusal refusal;
+};
+
+StatusMapping MapStatus(CallStatus status) {
+    switch (status) {
+    case CallStatus::Ok: return {200, "OK", Refusal::None};
+    case CallStatus::InvalidArgument: return {400, "INVALID_ARGUMENT", Refusal::InvalidArgument};
+    case CallStatus::PermissionDenied: return {403, "PERMISSION_DENIED", Refusal::PermissionDenied};
+    case CallStatus::NotFound: return {404, "NOT_FOUND", Refusal::NotFound};
+    case CallStatus::Internal: return {500, "INTERNAL", Refusal::Internal};
+    case CallStatus::Unavailable: return {503, "UNAVAILABLE", Refusal::Unavailable};
+    }
+    return {500, "INTERNAL", Refusal::Internal};
+}
+
+} // namespace
+
+Router::Router(GameService& game, AuthService& auth, RateLimiter* limiter)
+    : game_(game), auth_(auth), limiter_(limiter), metrics_(std::make_unique<Metrics>(game.Functions())) {}
+
+Router::~Router() = default;
+
+RouteResponse Router::Handle(const RouteRequest& request) {
+    std::string_view path = request.target;
+    if (const auto query = path.find('?'); query != std::string_view::npos) path = path.substr(0, query);
+
+    constexpr std::string_view kFunctions = "/functions/";
+    constexpr std::string_view kAuth = "/auth/";
+    if (path.starts_with(kFunctions)) {
+        const std::string_view name = path.substr(kFunctions.size());
+        if (request.method != "POST") return Failure(405, "INVALID_ARGUMENT", "use POST", Refusal::InvalidArgument);
+        if (!IsFunctionName(name)) return Failure(404, "NOT_FOUND", "no such function", Refusal::NotFound);
+        const auto started = std::chrono::steady_clock::now();
+        RouteResponse response = CallFunction(name, request);
+        response.function = std::string(name);
+        metrics_->Record(name, response.refusal, std::chrono::steady_clock::now() - started);
+        return response;
+    }
+    if (path.starts_with(kAuth)) {
+        if (request.method != "POST") return Failure(405, "INVALID_ARGUMENT", "use POST", Refusal::InvalidArgument);
+        AuthReply reply = auth_.Handle(path.substr(kAuth.size()), request.body);
+        metrics_->RecordAuth(reply.status);
+        RouteResponse response;
+        response.status = reply.status;
+        response.body = std::move(reply.body);
+        return response;
+    }
+    if (path == "/healthz") {
+        if (request.method != "GET") return Failure(405, "INVALID_ARGUMENT", "use GET", Refusal::InvalidArgument);
+        RouteResponse response;
+        const bool healthy = game_.Healthy() && auth_.Healthy();
+        response.status = healthy ? 200 : 503;
+        response.contentType = "text/plain";
+        response.body = healthy ? "ok" : "unavailable";
+        return response;
+    }
+    if (path == "/metrics") {
+        if (request.method != "GET") return Failure(405, "INVALID_ARGUMENT", "use GET", Refusal::InvalidArgument);
+        RouteResponse response;
+        response.contentType = "text/plain; version=0.0.4";
+        response.body = metrics_->Render();
+        return response;
+    }
+    return Failure(404, "NOT_FOUND", "no such route", Refusal::NotFound);
+}
+
+RouteResponse Router::CallFunction(std::string_view name, const RouteRequest& request) {
+    std::string uid;
+    if (name != OpenFunction) {
+        auto verified = auth_.VerifyAuthorization(request.authorization);
+        if (!verified) {
+            return Failure(401, "UNAUTHENTICATED", "a valid ID token is required", Refusal::Unauthenticated);
+        }
+        uid = std::move(*verified);
+        if (limiter_ && !limiter_->Allow(uid)) {
+            return Failure(429, "RESOURCE_EXHAUSTED", "too many calls; slow down", Refusal::RateLimited);
+        }
+    }
+    const Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("data")) {
+        return Failure(400, "INVALID_ARGUMENT", "the body must be {\"data\": ...}", Refusal::InvalidArgument);
+    }
+    const Json& data = body["data"];
+    if (!data.is_null() && !data.is_object()) {
+        return Failure(400, "INVALID_ARGUMENT", "data must be an object or null", Refusal::InvalidArgument);
+    }
+    // The game checks this too; refusing here means a call made with someone
+    // else's account never reaches the store at all.
+    if (name != OpenFunction && data.is_object()) {
+        auto account = data.find("authaccount");
+        if (account != data.end() && (!account->is_string() || account->get_ref<const std::string&>() != uid)) {
+            return Failure(403, "PERMISSION_DENIED", "authaccount is not the signed-in user", Refusal::PermissionDenied);
+        }
+    }
+    const std::string dataText = data.dump(-1, ' ', false, Json::error_handler_t::replace);
+    CallOutcome outcome = game_.Call(name, dataText, uid);
+    const StatusMapping mapping = MapStatus(outcome.status);
+    if (outcome.status != CallStatus::Ok) return Failure(mapping.http, mapping.code, outcome.result, mapping.refusal);
+
+    RouteResponse response;
+    response.resultcode = outcome.resultcode;
+    response.refusal = outcome.resultcode == 1 ? Refusal::None : Refusal::GameRule;
+    response.body.reserve(outcome.result.size() + 12);
+    response.body = "{\"result\":";
+    response.body += outcome.result;
+    response.body += '}';
+    if (name == DeleteAccountFunction && outcome.resultcode == 1) auth_.DeleteUser(uid);
+    return response;
+}
+
+} // namespace atl::server

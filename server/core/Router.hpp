@@ -1,0 +1,65 @@
+#pragma once
+
+#include "server/core/Metrics.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace atl::server {
+
+class AuthService;
+class GameService;
+class RateLimiter;
+
+/// One request as any transport sees it.
+struct RouteRequest {
+    std::string_view method{};
+    /// The request target ("/functions/loginFromServer"); a query is ignored.
+    std::string_view target{};
+    /// The "Authorization" header's value, empty when there is none.
+    std::string_view authorization{};
+    std::string_view body{};
+};
+
+/// The answer, plus what the access log and the metrics want to know.
+struct RouteResponse {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    /// For the access log: the function name (empty for other routes), its
+    /// resultcode when it answered, and why it was turned down.
+    std::string function;
+    int resultcode = -1;
+    Refusal refusal = Refusal::None;
+};
+
+/// The one request router of both transports (HTTP and in-process):
+/// POST /functions/{name}, POST /auth/{action}, GET /healthz, GET /metrics.
+/// Every function call but "helloauthget" needs a valid bearer ID token, and
+/// its "authaccount" must be the token's user; anything else is refused
+/// before the game service sees it. Thread-safe.
+class Router {
+public:
+    /// The services must outlive the router; `limiter` may be null (no limit).
+    Router(GameService& game, AuthService& auth, RateLimiter* limiter);
+    ~Router();
+
+    [[nodiscard]] RouteResponse Handle(const RouteRequest& request);
+    [[nodiscard]] Metrics& metrics() { return *metrics_; }
+
+    /// The functions that need no token.
+    static constexpr std::string_view OpenFunction = "helloauthget";
+    /// After this function answers resultcode 1, the user is gone from the sign-in service too.
+    static constexpr std::string_view DeleteAccountFunction = "deleteAccount";
+
+private:
+    RouteResponse CallFunction(std::string_view name, const RouteRequest& request);
+
+    GameService& game_;
+    AuthService& auth_;
+    RateLimiter* limiter_;
+    std::unique_ptr<Metrics> metrics_;
+};
+
+} // namespace atl::server

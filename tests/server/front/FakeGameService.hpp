@@ -1,0 +1,51 @@
+#pragma once
+
+#include "server/game/GameService.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace atl::server::testing {
+
+/// A game service that records what reached it and answers as told.
+class FakeGameService final : public GameService {
+public:
+    struct Seen {
+        std::string function;
+        std::string data;
+        std::string uid;
+    };
+
+    CallOutcome Call(std::string_view function, std::string_view data, std::string_view uid) override {
+        {
+            std::lock_guard lock(mutex);
+            seen.push_back({std::string(function), std::string(data), std::string(uid)});
+        }
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        std::lock_guard lock(mutex);
+        return outcome;
+    }
+    bool Healthy() override { return healthy; }
+    bool SetMaintenance(bool, std::string*) override { return true; }
+    bool SendMail(const OperatorMail&, std::string*) override { return true; }
+    std::vector<std::string> Functions() const override {
+        return {"helloauthget", "loginFromServer", "getServerTimeFromServer", "deleteAccount"};
+    }
+
+    std::size_t Calls() {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    }
+
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    CallOutcome outcome{CallStatus::Ok, R"({"resultcode":1,"data":{}})", 1};
+    std::atomic<bool> healthy{true};
+    std::chrono::milliseconds delay{0};
+};
+
+} // namespace atl::server::testing

@@ -1,0 +1,362 @@
+// atoll-server and atoll as whole programs: purchases racing over HTTP, a
+// kill in the middle of a load, and the game's start-up on its embedded
+// server.
+
+#include "Child.hpp"
+
+#include "game/tables/GlobalDefine.hpp"
+#include "server/auth/AuthService.hpp"
+#include "server/core/Router.hpp"
+#include "server/game/GameService.hpp"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <barrier>
+#include <filesystem>
+#include <future>
+#include <random>
+#include <regex>
+
+namespace atl::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace fs = std::filesystem;
+using tcp = asio::ip::tcp;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+using atl::testing::Child;
+
+const std::string kServer = std::string(ATOLL_BINARY_DIR) + "/app/atoll-server";
+const std::string kGame = std::string(ATOLL_BINARY_DIR) + "/app/atoll";
+const std::string kTables = std::string(ATOLL_SOURCE_DIR) + "/assets/tables";
+/// Item 1 of the merchandise table: 10 seeds for 20 amber.
+constexpr int kItemPrice = 20;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "atoll-process-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+/// One keep-alive connection; a failed exchange reports status 0.
+class Connection {
+public:
+    explicit Connection(std::uint16_t port) : socket_(io_) {
+        beast::error_code ec;
+        socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+        if (ec) failed_ = true;
+    }
+    std::pair<int, Json> Post(const std::string& target, const Json& body, const std::string& token = {}) {
+        if (failed_) return {0, {}};
+        http::request<http::string_body> request(http::verb::post, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        request.set(http::field::content_type, "application/json");
+        if (!token.empty()) request.set(http::field::authorization, "Bearer " + token);
+        request.body() = body.dump();
+        request.prepare_payload();
+        beast::error_code ec;
+        http::write(socket_, request, ec);
+        http::response<http::string_body> response;
+        if (!ec) http::read(socket_, buffer_, response, ec);
+        if (ec) {
+            failed_ = true;
+            return {0, {}};
+        }
+        return {response.result_int(), Json::parse(response.body(), nullptr, false)};
+    }
+
+private:
+    asio::io_context io_;
+    tcp::socket socket_;
+    beast::flat_buffer buffer_;
+    bool failed_ = false;
+};
+
+struct Player {
+    std::string uid;
+    std::string token;
+};
+
+Player SignIn(Connection& connection) {
+    auto [status, session] = connection.Post("/auth/signInAnonymously", Json::object());
+    EXPECT_EQ(status, 200);
+    Player player{session["localId"], session["idToken"]};
+    auto [loginStatus, login] =
+        connection.Post("/functions/loginFromServer",
+                        {{"data", {{"authaccount", player.uid}, {"language", "10"}, {"deeplinksource", "0"},
+                                   {"recommendationsource", "0"}}}},
+                        player.token);
+    EXPECT_EQ(loginStatus, 200) << login.dump();
+    EXPECT_EQ(login["result"]["resultcode"], 1) << login.dump();
+    return player;
+}
+
+Json PlayerInfo(Connection& connection, const Player& player) {
+    auto [status, answer] =
+        connection.Post("/functions/refreshUserFromServer", {{"data", {{"authaccount", player.uid}}}}, player.token);
+    EXPECT_EQ(status, 200);
+    return answer["result"]["data"]["playerinfo"];
+}
+
+Json BuyItem(const Player& player) { return {{"data", {{"authaccount", player.uid}, {"itemid", "1"}}}}; }
+
+/// atoll-server on a free port of the loopback.
+class Server {
+public:
+    explicit Server(const fs::path& dataDir)
+        : child_(kServer, {"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--tables", kTables,
+                           "--emulate-providers", "--no-access-log", "--rate-limit", "0"}) {
+        if (!child_.WaitForOutput(" (data ", 20s)) return;
+        std::smatch match;
+        const std::string output = child_.Output();
+        if (std::regex_search(output, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) {
+            port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
+        }
+    }
+    [[nodiscard]] std::uint16_t port() const { return port_; }
+    Child& child() { return child_; }
+
+private:
+    Child child_;
+    std::uint16_t port_ = 0;
+};
+
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "cannot open";
+    }
+    std::string result;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(ServerProcessTest, RacingPurchasesOverHttpSpendExactlyTheAmberThereIs) {
+    TempDir dir;
+    Server server(dir.path());
+    ASSERT_NE(server.port(), 0) << server.child().Output();
+    Connection setup(server.port());
+    const Player player = SignIn(setup);
+    const int amber = PlayerInfo(setup, player)["amber"];
+    constexpr int kBuyers = 50;
+    ASSERT_GT(kBuyers * kItemPrice, amber) << "the purchases must exceed the amber";
+
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int i = 0; i < kBuyers; ++i) connections.push_back(std::make_unique<Connection>(server.port()));
+    std::barrier start(kBuyers);
+    std::vector<std::future<int>> results;
+    for (int i = 0; i < kBuyers; ++i) {
+        results.push_back(std::async(std::launch::async, [&, i] {
+            start.arrive_and_wait();
+            auto [status, answer] = connections[i]->Post("/functions/buyItem", BuyItem(player), player.token);
+            return status == 200 ? answer["result"]["resultcode"].get<int>() : -status;
+        }));
+    }
+    int bought = 0, refused = 0;
+    for (auto& result : results) {
+        const int code = result.get();
+        bought += code == 1;
+        refused += code == 0;
+    }
+    EXPECT_EQ(bought, amber / kItemPrice);
+    EXPECT_EQ(refused, kBuyers - bought);
+    const Json after = PlayerInfo(setup, player);
+    EXPECT_EQ(after["amber"], amber - bought * kItemPrice);
+    EXPECT_GE(after["amber"].get<int>(), 0);
+}
+
+TEST(ServerProcessTest, RacingPurchasesInProcessSpendExactlyTheAmberThereIs) {
+    TempDir dir;
+    GameServiceSettings settings;
+    settings.dataDir = dir.path();
+    settings.tablesDir = kTables;
+    std::string error;
+    auto game = OpenGameService(settings, &error);
+    ASSERT_TRUE(game) << error;
+    AuthSettings authSettings;
+    authSettings.dataDir = dir.path();
+    auto auth = AuthService::Open(authSettings, &error);
+    ASSERT_TRUE(auth) << error;
+    Router router(*game, *auth, nullptr);
+    auto post = [&](const std::string& target, const Json& body, const std::string& token) {
+        const std::string text = body.dump();
+        const std::string authorization = "Bearer " + token;
+        auto response = router.Handle({.method = "POST", .target = target, .authorization = authorization, .body = text});
+        return std::pair{response.status, Json::parse(response.body)};
+    };
+    const Json session = Json::parse(auth->Handle("signInAnonymously", "{}").body);
+    const Player player{session["localId"], session["idToken"]};
+    post("/functions/loginFromServer",
+         {{"data", {{"authaccount", player.uid}, {"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}}}},
+         player.token);
+    auto amberNow = [&] {
+        return post("/functions/refreshUserFromServer", {{"data", {{"authaccount", player.uid}}}}, player.token)
+            .second["result"]["data"]["playerinfo"]["amber"]
+            .get<int>();
+    };
+    const int amber = amberNow();
+    constexpr int kBuyers = 50;
+    std::barrier start(kBuyers);
+    std::atomic<int> bought{0};
+    std::vector<std::thread> buyers;
+    for (int i = 0; i < kBuyers; ++i) {
+        buyers.emplace_back([&] {
+            start.arrive_and_wait();
+            auto [status, answer] = post("/functions/buyItem", BuyItem(player), player.token);
+            if (status == 200 && answer["result"]["resultcode"] == 1) ++bought;
+        });
+    }
+    for (auto& buyer : buyers) buyer.join();
+    EXPECT_EQ(bought.load(), amber / kItemPrice);
+    EXPECT_EQ(amberNow(), amber - bought.load() * kItemPrice);
+}
+
+TEST(ServerProcessTest, AKillDuringALoadLosesNoAnsweredCall) {
+    TempDir dir;
+    constexpr int kPlayers = 8;
+    struct Record {
+        Player player;
+        int startAmber = 0;
+        std::atomic<int> bought{0};
+        std::atomic<bool> buyInFlight{false};
+        std::atomic<int> lastLanguage{-1};
+        std::atomic<int> pendingLanguage{-1};
+    };
+    std::vector<std::unique_ptr<Record>> records;
+    {
+        Server server(dir.path());
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        Connection setup(server.port());
+        for (int i = 0; i < kPlayers; ++i) {
+            records.push_back(std::make_unique<Record>());
+            records.back()->player = SignIn(setup);
+            records.back()->startAmber = PlayerInfo(setup, records.back()->player)["amber"];
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> answered{0};
+        std::vector<std::thread> load;
+        for (auto& record : records) {
+            load.emplace_back([&, r = record.get()] {
+                Connection connection(server.port());
+                const auto& languages = game::GlobalDefine::Languages;
+                for (std::size_t i = 0; !stop; ++i) {
+                    // Purchases while the amber lasts, then language changes:
+                    // both leave a mark the restarted store must show.
+                    if (r->bought * kItemPrice + kItemPrice <= r->startAmber) {
+                        r->buyInFlight = true;
+                        auto [status, answer] = connection.Post("/functions/buyItem", BuyItem(r->player), r->player.token);
+                        if (status != 200) return;
+                        if (answer["result"]["resultcode"] == 1) ++r->bought;
+                        r->buyInFlight = false;
+                    } else {
+                        const int language = static_cast<int>(languages[i % languages.size()]);
+                        r->pendingLanguage = language;
+                        auto [status, answer] = connection.Post(
+                            "/functions/updateLanguage",
+                            {{"data", {{"authaccount", r->player.uid}, {"language", std::to_string(language)}}}},
+                            r->player.token);
+                        if (status != 200) return;
+                        if (answer["result"]["resultcode"] == 1) r->lastLanguage = language;
+                    }
+                    ++answered;
+                }
+            });
+        }
+        // Kill it once the load is well under way.
+        while (answered < 300) std::this_thread::sleep_for(1ms);
+        server.child().Signal(SIGKILL);
+        EXPECT_EQ(server.child().Wait(10s), 128 + SIGKILL);
+        stop = true;
+        for (auto& thread : load) thread.join();
+    }
+    EXPECT_EQ(IntegrityCheck(dir.path() / "game.sqlite3"), "ok");
+    EXPECT_EQ(IntegrityCheck(dir.path() / "auth.sqlite3"), "ok");
+
+    Server restarted(dir.path());
+    ASSERT_NE(restarted.port(), 0) << restarted.child().Output();
+    Connection check(restarted.port());
+    for (const auto& record : records) {
+        const Json info = PlayerInfo(check, record->player);
+        ASSERT_TRUE(info.is_object()) << "the token and the player survive the kill";
+        const int spent = record->startAmber - info["amber"].get<int>();
+        // Every answered purchase is kept; one sent but unanswered may be too.
+        const int answeredSpend = record->bought * kItemPrice;
+        EXPECT_TRUE(spent == answeredSpend || (record->buyInFlight && spent == answeredSpend + kItemPrice))
+            << "spent " << spent << ", answered " << answeredSpend;
+        if (record->lastLanguage >= 0) {
+            const int language = info["langguage"];
+            EXPECT_TRUE(language == record->lastLanguage || language == record->pendingLanguage)
+                << language << " vs " << record->lastLanguage;
+        }
+    }
+    restarted.child().Signal(SIGTERM);
+    EXPECT_EQ(restarted.child().Wait(10s), 0);
+    EXPECT_NE(restarted.child().Output().find("atoll-server: stopped"), std::string::npos);
+}
+
+/// `atoll --headless` on its embedded server until it has played a little.
+std::string RunGame(const fs::path& dataDir, const std::string& signIn) {
+    Child game(kGame,
+               {"--headless", "--fast", "--dt", "0.05", "--frames", "200", "--sign-in", signIn, "--account", "tester",
+                "--data-dir", dataDir.string()},
+               {"SDL_AUDIODRIVER=dummy", "ATOLL_ASSETS_DIR=" + std::string(ATOLL_SOURCE_DIR) + "/assets"});
+    const int status = game.Wait(60s);
+    const std::string output = game.Output();
+    EXPECT_EQ(status, 0) << output;
+    return output;
+}
+
+std::string UserIdOf(const std::string& log) {
+    std::smatch match;
+    return std::regex_search(log, match, std::regex("\"userid\":\"([A-Za-z0-9]+)\"")) ? match[1].str() : "";
+}
+
+TEST(ServerProcessTest, TheGameStartsOnItsEmbeddedServerAndKeepsTheIslandAcrossRuns) {
+    for (const std::string signIn : {"anonymous", "google"}) {
+        TempDir dir;
+        const std::string first = RunGame(dir.path(), signIn);
+        EXPECT_NE(first.find("embedded game server on"), std::string::npos) << signIn;
+        EXPECT_EQ(first.find("no game server is configured"), std::string::npos) << signIn;
+        EXPECT_NE(first.find("SetGameState: Gameplay"), std::string::npos) << signIn << "\n" << first;
+        // The player's tiles, animal and the design tables arrived.
+        EXPECT_NE(first.find("\"playertile\":[{"), std::string::npos) << signIn;
+        EXPECT_NE(first.find("\"playeranimal\":[{"), std::string::npos) << signIn;
+        EXPECT_NE(first.find("\"constanttile\":[{"), std::string::npos) << signIn;
+        const std::string user = UserIdOf(first);
+        ASSERT_FALSE(user.empty()) << signIn;
+
+        const std::string second = RunGame(dir.path(), signIn);
+        EXPECT_NE(second.find("SetGameState: Gameplay"), std::string::npos) << signIn;
+        EXPECT_EQ(UserIdOf(second), user) << signIn << ": the same account on the second run";
+    }
+}
+
+} // namespace
+} // namespace atl::server
