@@ -10,6 +10,7 @@
 #include "game/world/TileBuilder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -173,17 +174,41 @@ void MapBuilder::RebuildShore() {
         if (auto* t = ref.Get(); t && t->SelfTileData && !t->gameObject().destroyRequested())
             cells.emplace(t->SelfTileData->coorx, t->SelfTileData->coory);
     }
-    auto piece = [&](const char* picture, engine::Vec3 at, engine::Vec2 pivot) {
+    auto piece = [&](const char* picture, engine::Vec3 at, engine::Vec2 pivot,
+                     int order = -6) -> engine::SpriteRenderer* {
         auto texture = engine::Resources::Load<engine::Texture>(picture);
-        if (!texture) return;
+        if (!texture) return nullptr;
         GameObject* object = GameObject::Create(picture, &shore->transform());
         object->transform().SetPosition(at);
         auto* sprite = object->AddComponent<engine::SpriteRenderer>(texture);
         sprite->SetPivot(pivot);
-        sprite->SetSortingOrder(-6);
+        sprite->SetSortingOrder(order);
         sprite->SetStatic(true);
+        return sprite;
     };
     const float half = TileBuilder::Tile_x / 2;
+    if (!cells.empty()) {
+        // The sea: its repeating picture over the island's box and a margin
+        // wider than a view, so a camera looking at the island sees water to
+        // its edges (past them the camera's own sea colour goes on).
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const auto& [x, y] : cells) {
+            const engine::Vec3 p = TileBuilder::GetTilePosition(x, y);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        // Drawn at twice its natural size: a quarter of the objects for the
+        // same sea (every object costs the frame loop a little).
+        constexpr float kPitch = 5.12f;
+        constexpr float kMargin = 14.0f;
+        const float x0 = std::floor((minX - kMargin) / kPitch) * kPitch;
+        const float y0 = std::floor((minY - kMargin) / kPitch) * kPitch;
+        for (float wx = x0; wx < maxX + kMargin; wx += kPitch) {
+            for (float wy = y0; wy < maxY + kMargin; wy += kPitch) {
+                if (auto* sea = piece("Island/Water", {wx, wy, 1000}, {0, 0}, -10)) sea->SetSize(engine::Vec2{kPitch, kPitch});
+            }
+        }
+    }
     for (const auto& [x, y] : cells) {
         const engine::Vec3 p = TileBuilder::GetTilePosition(x, y);
         // The cell below in the same column.

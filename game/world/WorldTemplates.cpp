@@ -92,18 +92,20 @@ bool IsSlime(const std::string& name) {
 GameObject* BuildAnimal(const std::string& path, const std::string& name, Transform* parent) {
     GameObject* object = GameObject::Create(name, parent);
     auto* skeleton = AddSkeleton(*object, path, true);
+    if (IsSlime(name)) {
+        // Without DNA a slime shows the stub feet it stands on. Added before
+        // the animal so that a custom look, assembled at the animal's start,
+        // comes after it.
+        auto* look = object->AddComponent<AnimalDefaultSkin>();
+        look->skeletonAnimation = skeleton;
+        look->SkinList = {"Foot/Foot_Stub"};
+    }
     auto* animal = object->AddComponent<AnimalObject>();
     animal->animalMoveType = MoveTypeOf(name);
     if (animal->animalMoveType == AnimalMoveType::Land || animal->animalMoveType == AnimalMoveType::Ocean) {
         auto* agent = object->AddComponent<engine::NavMeshAgent>();
         agent->SetAgentTypeID(animal->animalMoveType == AnimalMoveType::Ocean ? SwimAgent() : LandAgent());
         agent->SetAcceleration(6);
-    }
-    if (IsSlime(name)) {
-        // Without DNA a slime shows the stub feet it stands on.
-        auto* look = object->AddComponent<AnimalDefaultSkin>();
-        look->skeletonAnimation = skeleton;
-        look->SkinList = {"Foot/Foot_Stub"};
     }
     AddTap(*object, {1.4f, 1.5f}, {0, 0.75f});
     return object;
