@@ -16,6 +16,7 @@
 #include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "game/ui/UIConnections.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
@@ -48,10 +49,14 @@ protected:
         std::vector<engine::Vec3> points;
         points.reserve(now.size());
         for (Vec2Int c : now) points.push_back(TileBuilder::GetTilePosition(c));
+        points.push_back(TileBuilder::GetTilePosition(GlobalDefine::DefaultTileCoordinate)); // the nest
         // Half a tile covers the outer tiles, one more unit shows their shore.
         control->FitAreas(points, {TileBuilder::Tile_x / 2 + 1, TileBuilder::Tile_y + 1});
         if (first) {
-            // The island framed the camera when it was built: start from there.
+            // Start over the island, as it frames itself, whatever the camera
+            // glided to before the map was there.
+            auto scenes = engine::FindObjectsOfType<SceneController>();
+            if (!scenes.empty()) scenes.front()->FrameIsland();
             if (const engine::Camera* camera = control->_camera.Get()) {
                 control->CameraFocusImmediate(camera->transform().position().xy(), camera->orthographicSize());
             }
