@@ -2,7 +2,11 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/script/StateDump.hpp"
 #include "game/input/CameraControl.hpp"
+#include "game/input/InputDumpSections.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +499,31 @@ TEST_F(CameraControlTest, FittedAreasCoverTheTilesAndTheWidestView) {
     rig.Frame();
     EXPECT_NEAR(control->visibleSize.x, 16, 1e-3f);
     engine::Screen::SetSize(1280, 720);
+}
+
+TEST_F(CameraControlTest, DumpShowsTheCameraAndTheGesture) {
+    engine::StateDump dump;
+    RegisterInputDumpSections(dump);
+    control->CameraFocusImmediate({1, 2}, 4);
+    rig.Pointer(PointerAction::Down, {640, 360}, 0);
+    rig.Pointer(PointerAction::Down, {740, 360}, 1);
+    rig.Frame();
+    auto json = nlohmann::json::parse(dump.Text());
+    EXPECT_FLOAT_EQ(json["camera"]["position"]["x"].get<float>(), 1);
+    EXPECT_FLOAT_EQ(json["camera"]["position"]["y"].get<float>(), 2);
+    EXPECT_FLOAT_EQ(json["camera"]["size"].get<float>(), 4);
+    EXPECT_FLOAT_EQ(json["camera"]["view"]["height"].get<float>(), 8);
+    EXPECT_EQ(json["camera"]["follow"], nullptr);
+    ASSERT_EQ(json["gesture"]["touches"].size(), 2u);
+    EXPECT_EQ(json["gesture"]["touches"][1]["phase"], "Began");
+    EXPECT_EQ(json["gesture"]["camera"], "pinch");
+    EXPECT_EQ(json["gesture"]["island"], nullptr);
+
+    engine::Destroy(rig.cameraObject);
+    rig.Frame();
+    json = nlohmann::json::parse(dump.Text());
+    EXPECT_FALSE(json.contains("camera")) << "no camera control, no section";
+    EXPECT_EQ(json["gesture"]["camera"], nullptr);
 }
 
 } // namespace

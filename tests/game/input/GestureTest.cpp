@@ -5,6 +5,7 @@
 #include "game/input/ClickEvent.hpp"
 #include "game/input/SwipeEvent.hpp"
 #include "game/input/TouchCreator.hpp"
+#include "engine/platform/Platform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,13 @@ TEST_F(GestureTest, TouchCreatorFollowsTheLeftButton) {
     rig.Frame();
     EXPECT_FALSE(touch.InitWithMouseTouch());
     EXPECT_EQ(touch.phase(), TouchPhase::Ended) << "left as it was";
+}
+
+TEST_F(GestureTest, ClipboardTakesTheText) {
+    Clipboard::SetText("0x3f5CE5FBFe3E9af3971dD833D26bA9b5C936f0bE");
+    EXPECT_EQ(engine::Platform::ClipboardText(), "0x3f5CE5FBFe3E9af3971dD833D26bA9b5C936f0bE");
+    Clipboard::SetText("");
+    EXPECT_EQ(engine::Platform::ClipboardText(), "");
 }
 
 } // namespace
