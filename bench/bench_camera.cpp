@@ -34,7 +34,9 @@ public:
     game::Vec2Int PointToCoordinate(Vec2 w) const override {
         return {static_cast<int>(std::floor(w.x / 3.625f)), static_cast<int>(std::floor(w.y / 2.72f))};
     }
-    engine::Component* GetTileBuilder(game::Vec2Int c) const override { return (c.x + c.y) % 2 == 0 ? tile : nullptr; }
+    engine::Component* GetTileBuilder(game::Vec2Int c) const override {
+        return (c.x + c.y) % 2 == 0 ? tile : nullptr;
+    }
     game::Vec2Int TileCoordinate(engine::Component&) const override { return {12, 12}; }
     void MoveTile(engine::Component&, game::Vec2Int) override {}
     void OnClickAnimation(engine::Component&) override {}

@@ -15,12 +15,12 @@
 
 namespace atl::game {
 
-using engine::Input::GetKey;
-using engine::Input::GetKeyDown;
 using engine::Key;
 using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
+using engine::Input::GetKey;
+using engine::Input::GetKeyDown;
 
 namespace {
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
@@ -174,7 +174,8 @@ void CameraControl::RefitAreas() {
     origin = centre - size * 0.5f;
     visibleSize = size;
     Vec2 bounce = size + Vec2{2 * bounceMargin, 2 * bounceMargin};
-    bounce = {std::max(bounce.x, 2 * BounceCameraMaxSize * aspect), std::max(bounce.y, 2 * BounceCameraMaxSize)};
+    bounce = {std::max(bounce.x, 2 * BounceCameraMaxSize * aspect),
+              std::max(bounce.y, 2 * BounceCameraMaxSize)};
     BounceOrigin = centre - bounce * 0.5f;
     BounceVisibleSize = bounce;
 }
@@ -310,7 +311,8 @@ void CameraControl::Step() {
                     if (now == 0) {
                         targetSize = before == 0 ? BounceCameraMinSize : BounceCameraMaxSize;
                     } else {
-                        targetSize = std::clamp(before / now * targetSize, BounceCameraMinSize, BounceCameraMaxSize);
+                        targetSize =
+                            std::clamp(before / now * targetSize, BounceCameraMinSize, BounceCameraMaxSize);
                     }
                 }
                 const Vec2 mid = (a.position + b.position) * 0.5f;
@@ -335,7 +337,8 @@ void CameraControl::Step() {
     mouseHolds = DesktopInput(next);
 
     const bool released =
-        !mouseHolds && (touches == 0 || (touches == 1 && engine::Input::GetTouch(0).phase == TouchPhase::Ended));
+        !mouseHolds &&
+        (touches == 0 || (touches == 1 && engine::Input::GetTouch(0).phase == TouchPhase::Ended));
     if (released) {
         ClampToArea(next, origin, visibleSize);
         if (camera->orthographic()) targetSize = std::clamp(targetSize, cameraMinSize, cameraMaxSize);
@@ -351,7 +354,8 @@ void CameraControl::Step() {
 
     if (engine::GameObject* followed = focusTarget.Get()) {
         const Vec3 at = followed->transform().position();
-        targetPosition = {at.x + focusOffset.x, at.y + focusOffset.y, transform().position().z + focusOffset.z};
+        targetPosition = {at.x + focusOffset.x, at.y + focusOffset.y,
+                          transform().position().z + focusOffset.z};
         if (isFoucsTime) {
             foucsTimer -= engine::Time::deltaTime();
             if (foucsTimer <= 0) EndFollow();

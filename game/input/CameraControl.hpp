@@ -146,12 +146,12 @@ private:
     void EndFollow();
     engine::Coroutine Shake();
 
-    bool focusOnPoint_ = false;     // a timed look at a point, with no object to follow
+    bool focusOnPoint_ = false; // a timed look at a point, with no object to follow
     engine::Vec2 shakeRotation_;
-    engine::Vec2 appliedShake_;     // offset now added to the camera's position
+    engine::Vec2 appliedShake_; // offset now added to the camera's position
     engine::Vec2 lastMouse_;
     bool mouseKnown_ = false;
-    bool mousePanning_ = false;     // a right or middle drag that began off the interface
+    bool mousePanning_ = false; // a right or middle drag that began off the interface
     std::string_view lastGesture_ = "none";
     bool fitted_ = false;
     engine::Vec2 islandMin_, islandMax_;

@@ -15,7 +15,9 @@ namespace atl::game {
 ///
 /// A tap has no time limit: a long press that stays within
 /// `moveCancelBound` pixels still ends as a tap.
-class ClickEvent : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class ClickEvent : public engine::Component,
+                   public engine::IPointerDownHandler,
+                   public engine::IPointerUpHandler {
 public:
     /// Raised when a press starts on the object.
     Notification BeginCallBackFunction;

@@ -43,11 +43,14 @@ MapBuilder* Map() {
 UIMapInfo* Panel(bool load) {
     UIController* ui = UIController::Find();
     if (!ui) return nullptr;
-    UIControllerBasic* screen = load ? ui->CreateUIController(UITAG::UIMapInfo) : ui->FindLoaded(UITAG::UIMapInfo);
+    UIControllerBasic* screen =
+        load ? ui->CreateUIController(UITAG::UIMapInfo) : ui->FindLoaded(UITAG::UIMapInfo);
     return dynamic_cast<UIMapInfo*>(screen);
 }
 
-TileBuilder* AsTile(engine::Component& c) { return dynamic_cast<TileBuilder*>(&c); }
+TileBuilder* AsTile(engine::Component& c) {
+    return dynamic_cast<TileBuilder*>(&c);
+}
 
 } // namespace
 

@@ -36,7 +36,8 @@ protected:
         timer_ -= engine::Time::deltaTime();
         if (timer_ > 0) return;
         timer_ = 1;
-        const PlayerController* player = PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
+        const PlayerController* player =
+            PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
         CameraControl* control = CameraControl::Find();
         if (!player || !control || !player->PlayerMapData) return;
         std::vector<Vec2Int> now;
@@ -48,7 +49,8 @@ protected:
         seen_ = now;
         std::vector<engine::Vec3> points;
         points.reserve(now.size());
-        for (Vec2Int c : now) points.push_back(TileBuilder::GetTilePosition(c));
+        for (Vec2Int c : now)
+            points.push_back(TileBuilder::GetTilePosition(c));
         points.push_back(TileBuilder::GetTilePosition(GlobalDefine::DefaultTileCoordinate)); // the nest
         // Half a tile covers the outer tiles, one more unit shows their shore.
         control->FitAreas(points, {TileBuilder::Tile_x / 2 + 1, TileBuilder::Tile_y + 1});
@@ -58,7 +60,8 @@ protected:
             auto scenes = engine::FindObjectsOfType<SceneController>();
             if (!scenes.empty()) scenes.front()->FrameIsland();
             if (const engine::Camera* camera = control->_camera.Get()) {
-                control->CameraFocusImmediate(camera->transform().position().xy(), camera->orthographicSize());
+                control->CameraFocusImmediate(camera->transform().position().xy(),
+                                              camera->orthographicSize());
             }
         }
     }

@@ -49,11 +49,16 @@ void Area(json::JsonBuilder& out, engine::Vec2 origin, engine::Vec2 size) {
 
 std::string_view PhaseName(engine::TouchPhase phase) {
     switch (phase) {
-    case engine::TouchPhase::Began: return "Began";
-    case engine::TouchPhase::Moved: return "Moved";
-    case engine::TouchPhase::Stationary: return "Stationary";
-    case engine::TouchPhase::Ended: return "Ended";
-    case engine::TouchPhase::Canceled: return "Canceled";
+    case engine::TouchPhase::Began:
+        return "Began";
+    case engine::TouchPhase::Moved:
+        return "Moved";
+    case engine::TouchPhase::Stationary:
+        return "Stationary";
+    case engine::TouchPhase::Ended:
+        return "Ended";
+    case engine::TouchPhase::Canceled:
+        return "Canceled";
     }
     return "Began";
 }
@@ -78,7 +83,7 @@ void WriteCamera(json::JsonBuilder& out) {
     const engine::Vec3 hi = camera->ScreenToWorldPoint(
         {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight()), 0});
     const engine::Vec2 shakeOffset{lo.x - control->basePosition().x + (hi.x - lo.x) / 2,
-                             lo.y - control->basePosition().y + (hi.y - lo.y) / 2};
+                                   lo.y - control->basePosition().y + (hi.y - lo.y) / 2};
     out.Key("view");
     Area(out, lo.xy() - shakeOffset, hi.xy() - lo.xy());
     out.Key("area");

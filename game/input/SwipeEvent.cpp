@@ -34,11 +34,21 @@ SwipeEvent::Result SwipeEvent::OnTouchEnd() {
         if (!touchCanceled && delta.Length() < SwipeAvaiableBound) touchCanceled = true;
         result = !touchCanceled && isMouseDown ? Classify(delta) : Result::Cancel;
         switch (result) {
-        case Result::Left: Raise(SwipeLeftCallBackFunction); break;
-        case Result::Right: Raise(SwipeRightCallBackFunction); break;
-        case Result::Up: Raise(SwipeUpCallBackFunction); break;
-        case Result::Down: Raise(SwipeDownCallBackFunction); break;
-        default: Raise(CancelCallBackFunction); break;
+        case Result::Left:
+            Raise(SwipeLeftCallBackFunction);
+            break;
+        case Result::Right:
+            Raise(SwipeRightCallBackFunction);
+            break;
+        case Result::Up:
+            Raise(SwipeUpCallBackFunction);
+            break;
+        case Result::Down:
+            Raise(SwipeDownCallBackFunction);
+            break;
+        default:
+            Raise(CancelCallBackFunction);
+            break;
         }
     }
     touchCanceled = false;
@@ -46,7 +56,11 @@ SwipeEvent::Result SwipeEvent::OnTouchEnd() {
     return result;
 }
 
-void SwipeEvent::OnPointerDown(const engine::PointerEventData&) { OnTouchBegin(); }
-void SwipeEvent::OnPointerUp(const engine::PointerEventData&) { OnTouchEnd(); }
+void SwipeEvent::OnPointerDown(const engine::PointerEventData&) {
+    OnTouchBegin();
+}
+void SwipeEvent::OnPointerUp(const engine::PointerEventData&) {
+    OnTouchEnd();
+}
 
 } // namespace atl::game

@@ -12,7 +12,9 @@ namespace atl::game {
 /// Classifies a press on the object as a swipe left, right, up or down, or
 /// as a cancel when it was shorter than `SwipeAvaiableBound` pixels. Each
 /// notification may be absent; an absent one is not raised.
-class SwipeEvent : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class SwipeEvent : public engine::Component,
+                   public engine::IPointerDownHandler,
+                   public engine::IPointerUpHandler {
 public:
     enum class Result { None, Left, Right, Up, Down, Cancel };
 

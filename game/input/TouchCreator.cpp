@@ -32,7 +32,8 @@ bool TouchCreator::InitWithMouseTouch() {
 }
 
 void Clipboard::SetText(std::string_view text) {
-    if (!engine::Platform::CopyToClipboard(text)) engine::Log::Warning("Clipboard: the system clipboard refused the text");
+    if (!engine::Platform::CopyToClipboard(text))
+        engine::Log::Warning("Clipboard: the system clipboard refused the text");
 }
 
 } // namespace atl::game

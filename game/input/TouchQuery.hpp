@@ -9,9 +9,13 @@ namespace atl::game {
 /// read it (the mouse's left button is finger 0).
 namespace TouchQuery {
 /// Whether there is any touch this frame.
-[[nodiscard]] inline bool HasTouch() { return engine::Input::touchCount() > 0; }
+[[nodiscard]] inline bool HasTouch() {
+    return engine::Input::touchCount() > 0;
+}
 /// The first touch (a default touch when there is none).
-[[nodiscard]] inline engine::Touch First() { return engine::Input::GetTouch(0); }
+[[nodiscard]] inline engine::Touch First() {
+    return engine::Input::GetTouch(0);
+}
 /// Whether the first touch is over a user-interface element, as the
 /// pointer router saw it this frame. False without a touch or a router.
 [[nodiscard]] bool FirstOverUserInterface();

@@ -42,7 +42,9 @@ protected:
         control->BounceVisibleSize = bounce * 2;
     }
     /// The view's corners in the world (lower-left, upper-right).
-    [[nodiscard]] std::pair<Vec2, Vec2> View() const { return {rig.WorldOf({0, 0}), rig.WorldOf({1280, 720})}; }
+    [[nodiscard]] std::pair<Vec2, Vec2> View() const {
+        return {rig.WorldOf({0, 0}), rig.WorldOf({1280, 720})};
+    }
 
     /// Lets the camera come to rest with no touches.
     void Settle(int frames = 80) { rig.Frames(frames); }
@@ -484,7 +486,8 @@ TEST_F(CameraControlTest, FittedAreasCoverTheTilesAndTheWidestView) {
         EXPECT_LE(t.y + 1.5f, control->origin.y + control->visibleSize.y + 1e-4f);
     }
     EXPECT_LT(control->BounceOrigin.x, control->origin.x);
-    EXPECT_GT(control->BounceOrigin.x + control->BounceVisibleSize.x, control->origin.x + control->visibleSize.x);
+    EXPECT_GT(control->BounceOrigin.x + control->BounceVisibleSize.x,
+              control->origin.x + control->visibleSize.x);
 
     // A small island: the area grows to hold the widest view, about the island's middle.
     control->FitAreas(std::vector<Vec3>{{10, 10, 0}}, {2, 2});

@@ -2,10 +2,10 @@
 
 #include "engine/input/Input.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
+#include "engine/platform/Platform.hpp"
 #include "game/input/ClickEvent.hpp"
 #include "game/input/SwipeEvent.hpp"
 #include "game/input/TouchCreator.hpp"
-#include "engine/platform/Platform.hpp"
 
 #include <gtest/gtest.h>
 

@@ -33,8 +33,8 @@ public:
         engine::Screen::SetSize(1280, 720);
         input = &engine.AddSystem(std::make_unique<engine::InputSystem>(engine));
         events = &engine.AddSystem(std::make_unique<engine::EventSystem>(engine));
-        auto& render =
-            engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
+        auto& render = engine.AddSystem(
+            std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
         cameraObject = engine::GameObject::Create("Main Camera");
         cameraObject->SetTag("MainCamera");
@@ -53,7 +53,8 @@ public:
     }
     void Frame(float dt = 0.05f) { engine.Step(dt); }
     void Frames(int n, float dt = 0.05f) {
-        for (int i = 0; i < n; ++i) Frame(dt);
+        for (int i = 0; i < n; ++i)
+            Frame(dt);
     }
 
     /// A key held down or let go, as SDL reports it.

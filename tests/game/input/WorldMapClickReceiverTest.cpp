@@ -52,7 +52,9 @@ public:
         }
         return nullptr;
     }
-    Vec2Int TileCoordinate(engine::Component& tile) const override { return static_cast<FakeTile&>(tile).coordinate; }
+    Vec2Int TileCoordinate(engine::Component& tile) const override {
+        return static_cast<FakeTile&>(tile).coordinate;
+    }
     void MoveTile(engine::Component& tile, Vec2Int c) override {
         calls.push_back("move " + Name(tile) + " to " + Name(c));
         static_cast<FakeTile&>(tile).coordinate = c;
@@ -121,7 +123,7 @@ using Calls = std::vector<std::string>;
 TEST_F(WorldMapClickReceiverTest, TapOutcomesInNormalMode) {
     struct Case {
         const char* name;
-        int panel;     // 0 closed, 1 open for a, 2 open for an animal
+        int panel; // 0 closed, 1 open for a, 2 open for an animal
         Vec2Int at;
         int holdFrames;
         Calls expected;
@@ -204,8 +206,9 @@ TEST_F(WorldMapClickReceiverTest, ADragOntoAForbiddenCellSendsNothing) {
         const char* name;
         Vec2Int start, onto;
     };
-    for (const Case& c : {Case{"occupied", {10, 11}, {11, 11}}, Case{"the nest", {10, 11}, {10, 10}},
-                          Case{"beyond column 25", {20, 10}, {26, 10}}, Case{"below row 0", {11, 11}, {11, -1}}}) {
+    for (const Case& c :
+         {Case{"occupied", {10, 11}, {11, 11}}, Case{"the nest", {10, 11}, {10, 10}},
+          Case{"beyond column 25", {20, 10}, {26, 10}}, Case{"below row 0", {11, 11}, {11, -1}}}) {
         island.calls.clear();
         island.tileMove = true;
         auto* tile = island.GetTileBuilder(c.start);

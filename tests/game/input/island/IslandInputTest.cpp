@@ -37,16 +37,16 @@ public:
         engine::Screen::SetSize(1280, 720);
         input = &engine.AddSystem(std::make_unique<engine::InputSystem>(engine));
         engine.AddSystem(std::make_unique<engine::EventSystem>(engine));
-        auto& render =
-            engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
+        auto& render = engine.AddSystem(
+            std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
         game::CameraControl::ResetStatus();
         game::UIController::ResetStatus();
         game::UIConnections::Reset();
         game::RegisterInputDumpSections(dump);
         folder = std::filesystem::temp_directory_path() /
-                 ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
@@ -71,8 +71,10 @@ public:
         engine::ScriptError error;
         ASSERT_TRUE(engine::ParseScript(text, (folder / "play.script").string(), conditions, script, error))
             << error.Message();
-        auto& runner = engine.AddSystem(std::make_unique<engine::ScriptRunner>(engine, std::move(script), dump, conditions));
-        for (float t = 0; t < seconds && !runner.quitByScript() && !runner.failed(); t += 0.05f) engine.Step(0.05f);
+        auto& runner = engine.AddSystem(
+            std::make_unique<engine::ScriptRunner>(engine, std::move(script), dump, conditions));
+        for (float t = 0; t < seconds && !runner.quitByScript() && !runner.failed(); t += 0.05f)
+            engine.Step(0.05f);
         ASSERT_FALSE(runner.failed()) << runner.failure();
     }
 
@@ -113,10 +115,17 @@ TEST_F(IslandInputTest, PanPinchAndWheelOnTheIslandRestWithinTheLimits) {
     const float startSize = control->_camera->orthographicSize();
     const auto file = [this](const char* name) { return "\"" + (folder / name).string() + "\""; };
     Play("# pan, pinch out and in, then the wheel, each left to settle\n"
-         "drag 900 360 300 250 0.5\nwait 3\ndump " + file("pan.json") + "\n"
-         "pinch 640 360 0.4 0.5\nwait 3\ndump " + file("pinch-out.json") + "\n"
-         "pinch 640 360 3 0.5\nwait 3\ndump " + file("pinch-in.json") + "\n"
-         "wheel 300 200 -2\nwait 3\ndump " + file("wheel.json") + "\nquit\n");
+         "drag 900 360 300 250 0.5\nwait 3\ndump " +
+         file("pan.json") +
+         "\n"
+         "pinch 640 360 0.4 0.5\nwait 3\ndump " +
+         file("pinch-out.json") +
+         "\n"
+         "pinch 640 360 3 0.5\nwait 3\ndump " +
+         file("pinch-in.json") +
+         "\n"
+         "wheel 300 200 -2\nwait 3\ndump " +
+         file("wheel.json") + "\nquit\n");
     const auto pan = Dump("pan.json")["camera"];
     const auto out = Dump("pinch-out.json")["camera"];
     const auto in = Dump("pinch-in.json")["camera"];
