@@ -29,13 +29,16 @@ void ClickEvent::OnTouchEnd() {
     isMouseDown = false;
 }
 
-void ClickEvent::OnPointerDown(const engine::PointerEventData&) {
+void ClickEvent::OnPointerDown(const engine::PointerEventData& data) {
+    // A second finger on the same object is part of the press under way.
+    if (pressed_) return;
     pressed_ = true;
+    pointer_ = data.pointerId;
     OnTouchBegin();
 }
 
-void ClickEvent::OnPointerUp(const engine::PointerEventData&) {
-    if (!pressed_) return;
+void ClickEvent::OnPointerUp(const engine::PointerEventData& data) {
+    if (!pressed_ || data.pointerId != pointer_) return;
     pressed_ = false;
     // The last move may have come in this very frame: a drag that ends with
     // its release is still a drag.

@@ -49,6 +49,7 @@ protected:
 
 private:
     bool pressed_ = false; // the router's press on this object is in progress
+    int pointer_ = 0;      // the finger that made it
 };
 
 } // namespace atl::game

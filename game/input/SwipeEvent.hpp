@@ -41,6 +41,13 @@ public:
 
     void OnPointerDown(const engine::PointerEventData& data) override;
     void OnPointerUp(const engine::PointerEventData& data) override;
+
+protected:
+    void OnDisable() override { pressed_ = false; }
+
+private:
+    bool pressed_ = false;
+    int pointer_ = 0;
 };
 
 } // namespace atl::game

@@ -84,13 +84,16 @@ void WorldMapClickReceiver::OnTouchEnd() {
     IsMouseDown = false;
 }
 
-void WorldMapClickReceiver::OnPointerDown(const engine::PointerEventData&) {
+void WorldMapClickReceiver::OnPointerDown(const engine::PointerEventData& data) {
+    // A second finger is part of the press under way (and cancels its tap).
+    if (pressed_) return;
     pressed_ = true;
+    pointer_ = data.pointerId;
     OnTouchBegin();
 }
 
-void WorldMapClickReceiver::OnPointerUp(const engine::PointerEventData&) {
-    if (!pressed_) return;
+void WorldMapClickReceiver::OnPointerUp(const engine::PointerEventData& data) {
+    if (!pressed_ || data.pointerId != pointer_) return;
     pressed_ = false;
     OnTouchEnd();
 }

@@ -66,6 +66,7 @@ protected:
 private:
     IslandAccess* island_ = nullptr;
     bool pressed_ = false;
+    int pointer_ = 0; // the finger that made the press
 };
 
 } // namespace atl::game

@@ -170,18 +170,23 @@ TEST_F(WorldMapClickReceiverTest, DraggingOnAnEmptySpotDoesNothing) {
 }
 
 TEST_F(WorldMapClickReceiverTest, ASecondFingerCancelsTheTap) {
-    Open(*a);
-    const Vec2 at = FakeIsland::ScreenOf(kEmpty);
-    rig.Pointer(PointerAction::Down, at, 0);
-    rig.Frame();
-    rig.Pointer(PointerAction::Down, at + Vec2{200, 0}, 1);
-    rig.Frame();
-    EXPECT_TRUE(receiver->TouchCanceled);
-    rig.Pointer(PointerAction::Up, at + Vec2{200, 0}, 1);
-    rig.Frame();
-    rig.Pointer(PointerAction::Up, at, 0);
-    rig.Frame();
-    EXPECT_TRUE(island.calls.empty());
+    for (const bool secondLiftsFirst : {true, false}) {
+        Open(*a);
+        island.calls.clear();
+        const Vec2 at = FakeIsland::ScreenOf(kEmpty);
+        rig.Pointer(PointerAction::Down, at, 0);
+        rig.Frame();
+        rig.Pointer(PointerAction::Down, at + Vec2{200, 0}, 1);
+        rig.Frame();
+        EXPECT_TRUE(receiver->TouchCanceled);
+        rig.Pointer(PointerAction::Up, secondLiftsFirst ? at + Vec2{200, 0} : at, secondLiftsFirst ? 1 : 0);
+        rig.Frame();
+        EXPECT_EQ(receiver->IsMouseDown, secondLiftsFirst) << "the press is the first finger's";
+        rig.Pointer(PointerAction::Up, secondLiftsFirst ? at : at + Vec2{200, 0}, secondLiftsFirst ? 0 : 1);
+        rig.Frame();
+        EXPECT_FALSE(receiver->IsMouseDown);
+        EXPECT_TRUE(island.calls.empty()) << "the panel stays open";
+    }
 }
 
 TEST_F(WorldMapClickReceiverTest, APressOverTheInterfaceIsIgnored) {
