@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/input/CameraControl.hpp"
 #include "game/input/InputDumpSections.hpp"
@@ -124,6 +125,22 @@ TEST_F(CameraControlTest, PinchKeepsTheWorldPointUnderTheFingersCentre) {
     const Vec2 now = rig.WorldOf(centre);
     EXPECT_NEAR(now.x, world.x, 0.01f);
     EXPECT_NEAR(now.y, world.y, 0.01f);
+}
+
+TEST_F(CameraControlTest, ATouchScreensFingersPinchAndLetGo) {
+    control->CameraFocusImmediate({0, 0}, 6);
+    rig.SdlFinger(SDL_FINGERDOWN, 11, {540, 360});
+    rig.SdlFinger(SDL_FINGERDOWN, 12, {740, 360});
+    rig.Frame();
+    rig.SdlFinger(SDL_FINGERMOTION, 11, {440, 360});
+    rig.SdlFinger(SDL_FINGERMOTION, 12, {840, 360});
+    rig.Frame();
+    EXPECT_NEAR(control->targetSize, 3, 1e-3f) << "200 to 400 pixels apart halves the size";
+    rig.SdlFinger(SDL_FINGERUP, 11, {440, 360});
+    rig.SdlFinger(SDL_FINGERUP, 12, {840, 360});
+    rig.Frames(80);
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    EXPECT_NEAR(size(), 3, 1e-3f);
 }
 
 TEST_F(CameraControlTest, TwoFingerPanKeepsTheWorldUnderTheMovingFingers) {

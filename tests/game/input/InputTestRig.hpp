@@ -80,6 +80,16 @@ public:
         e.motion.y = static_cast<int>(720 - at.y);
         input->HandleSdlEvent(e);
     }
+    /// A touch-screen finger as SDL reports it (normalised, y down).
+    void SdlFinger(Uint32 type, SDL_FingerID finger, engine::Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = at.x / 1280;
+        e.tfinger.y = 1 - at.y / 720;
+        input->HandleSdlEvent(e);
+    }
     void Wheel(float steps) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
