@@ -27,6 +27,7 @@
 #include "game/tables/GlobalDefine.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "game/ui/ScreenConnections.hpp"
+#include "game/input/InputConnections.hpp"
 #include "engine/platform/Platform.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
     atl::game::ConnectWorld();
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
+    atl::game::ConnectInput(engine);
     atl::game::ConnectAudio(engine);
     atl::game::RegisterEffectTemplates(engine.resources());
     if (demo == "engine") {
