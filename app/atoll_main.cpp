@@ -29,6 +29,7 @@
 #include "game/ui/UIPurchasePopup.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "app/ScreenWorldLinks.hpp"
+#include "game/input/InputConnections.hpp"
 #include "engine/platform/Platform.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
     if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
+    atl::game::ConnectInput(engine);
     atl::game::ConnectAudio(engine);
     atl::app::ConnectScreensToWorld();
     atl::game::RegisterEffectTemplates(engine.resources());

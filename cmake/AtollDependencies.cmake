@@ -22,6 +22,8 @@ find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(box2d CONFIG REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Thai word breaking for line wrapping (its dictionary comes with libthai-data).
+pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)
 # Debian ships cpp-httplib split into a compiled library; its defines matter for ABI.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)

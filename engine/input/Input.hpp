@@ -42,6 +42,12 @@ enum class Key {
     C,
     V,
     X,
+    // Camera keys on desktops: WASD pans like the arrows, +/- zoom (A is above).
+    W,
+    S,
+    D,
+    Plus,
+    Minus,
     Count
 };
 

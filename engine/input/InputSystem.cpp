@@ -41,6 +41,16 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
     case SDLK_c: return Key::C;
     case SDLK_v: return Key::V;
     case SDLK_x: return Key::X;
+    case SDLK_w: return Key::W;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_PLUS:
+    case SDLK_EQUALS: // + shares its key with = on most layouts
+    case SDLK_KP_PLUS:
+        return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return Key::Minus;
     default: return std::nullopt;
     }
 }

@@ -1,5 +1,10 @@
 #include "engine/render/TextLayout.hpp"
 
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
+
+#include <algorithm>
+
 namespace atl::engine {
 
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
@@ -70,12 +75,42 @@ bool BreaksAnywhere(char32_t c) { return IsThai(c) || IsCjk(c); }
 
 namespace {
 
-/// Punctuation that must not start a line.
+/// Characters that must not start a line: closing punctuation and brackets,
+/// the prolonged-sound mark, iteration marks and small kana (they belong to
+/// the syllable before them).
 bool NoBreakBefore(char32_t c) {
     switch (c) {
     case U'、': case U'。': case U'，': case U'．': case U'！': case U'？': case U'）': case U'」':
     case U'』': case U'：': case U'；': case U'ー': case U',': case U'.': case U'!': case U'?':
-    case U')': case U':': case U';': case 0x0E46:  // Thai repetition mark
+    case U')': case U':': case U';': case U']': case U'}': case U'］': case U'｝': case U'〉':
+    case U'》': case U'】': case U'〕': case U'〗': case U'〙': case U'〛': case U'〟': case U'’':
+    case U'”': case U'・': case U'‼': case U'⁇': case U'⁈': case U'⁉': case U'…': case U'‥':
+    case U'ゝ': case U'ゞ': case U'ヽ': case U'ヾ': case U'々': case U'〻': case U'｡': case U'､':
+    case U'｣': case U'･': case U'ｰ': case U'％': case U'゠': case U'〜': case U'～':
+    case 0x0E46:  // Thai repetition mark
+    case 0x0E2F:  // Thai abbreviation mark
+        return true;
+    default:
+        break;
+    }
+    switch (c) {  // small hiragana and katakana
+    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ': case U'ゅ':
+    case U'ょ': case U'ゎ': case U'ゕ': case U'ゖ': case U'ァ': case U'ィ': case U'ゥ': case U'ェ':
+    case U'ォ': case U'ッ': case U'ャ': case U'ュ': case U'ョ': case U'ヮ': case U'ヵ': case U'ヶ':
+        return true;
+    default:
+        break;
+    }
+    return (c >= 0x31F0 && c <= 0x31FF)    // small katakana for Ainu
+        || (c >= 0xFF67 && c <= 0xFF6F);   // half-width small katakana
+}
+
+/// Opening brackets and quotes: they must not end a line.
+bool NoBreakAfter(char32_t c) {
+    switch (c) {
+    case U'(': case U'[': case U'{': case U'（': case U'［': case U'｛': case U'「': case U'『':
+    case U'〈': case U'《': case U'【': case U'〔': case U'〖': case U'〘': case U'〚': case U'〝':
+    case U'‘': case U'“': case U'｢':
         return true;
     default:
         return false;
@@ -87,6 +122,81 @@ bool IsThaiLeadingVowel(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
 /// Thai vowels that follow their consonant on the line: never break before one.
 bool IsThaiFollowingVowel(char32_t c) { return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45; }
 
+/// libthai's word breaker with its dictionary, one per thread (a breaker
+/// keeps state while it works). Loading the dictionary takes a few
+/// milliseconds, so it happens once, on the first Thai text a thread lays out.
+class ThaiBreaker {
+public:
+    ThaiBreaker() : brk_(th_brk_new(nullptr)) {}
+    ~ThaiBreaker() {
+        if (brk_) th_brk_delete(brk_);
+    }
+    ThaiBreaker(const ThaiBreaker&) = delete;
+    ThaiBreaker& operator=(const ThaiBreaker&) = delete;
+
+    static ThaiBreaker& ForThisThread() {
+        thread_local ThaiBreaker breaker;
+        return breaker;
+    }
+
+    /// False when libthai has no dictionary: the caller falls back to breaking
+    /// between syllable-like clusters.
+    [[nodiscard]] bool ready() const { return brk_ != nullptr; }
+
+    /// Break positions inside `run` (indices of the code point a break goes
+    /// before), in increasing order.
+    const std::vector<int>& Find(const std::vector<wchar_t>& run) {
+        positions_.assign(run.size(), 0);
+        text_.assign(run.begin(), run.end());
+        text_.push_back(L'\0');
+        const int n = th_brk_wc_find_breaks(brk_, text_.data(), positions_.data(), positions_.size());
+        positions_.resize(static_cast<std::size_t>(std::max(n, 0)));
+        return positions_;
+    }
+
+private:
+    ThBrk* brk_;
+    std::vector<wchar_t> text_;
+    std::vector<int> positions_;
+};
+
+static_assert(sizeof(wchar_t) == sizeof(thwchar_t), "libthai's wide characters are UCS-4 here");
+
+/// For each byte offset of `para` that starts a character inside a run of
+/// Thai: whether the dictionary allows a line break before it. Empty when
+/// there is no Thai or no dictionary.
+std::vector<bool> ThaiBreakMap(std::string_view para) {
+    std::vector<bool> allowed;
+    std::vector<wchar_t> run;
+    std::vector<std::size_t> offsets;
+    ThaiBreaker* breaker = nullptr;
+    auto finishRun = [&] {
+        if (run.size() > 1) {
+            if (!breaker) breaker = &ThaiBreaker::ForThisThread();
+            if (!breaker->ready()) return false;
+            if (allowed.empty()) allowed.assign(para.size(), false);
+            for (const int pos : breaker->Find(run)) {
+                if (pos > 0 && static_cast<std::size_t>(pos) < offsets.size()) allowed[offsets[static_cast<std::size_t>(pos)]] = true;
+            }
+        }
+        run.clear();
+        offsets.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < para.size();) {
+        const std::size_t at = i;
+        const char32_t c = DecodeUtf8(para, i);
+        if (IsThai(c)) {
+            run.push_back(static_cast<wchar_t>(c));
+            offsets.push_back(at);
+        } else if (!run.empty() && !finishRun()) {
+            return {};
+        }
+    }
+    if (!run.empty() && !finishRun()) return {};
+    return allowed;
+}
+
 struct Piece {
     std::size_t begin;
     std::size_t end;
@@ -95,6 +205,7 @@ struct Piece {
 /// Pieces between break opportunities; a piece keeps its trailing spaces.
 std::vector<Piece> SplitPieces(std::string_view para) {
     std::vector<Piece> pieces;
+    const std::vector<bool> thaiBreaks = ThaiBreakMap(para);
     std::size_t start = 0;
     std::size_t i = 0;
     char32_t prev = 0;
@@ -105,9 +216,14 @@ std::vector<Piece> SplitPieces(std::string_view para) {
         const bool space = c == U' ' || c == U'\t' || c == 0x3000;
         bool breakHere = false;
         if (at > start) {
-            if (prevSpace && !space) breakHere = true;
-            else if (!space && !IsCombiningMark(c) && !NoBreakBefore(c) && !IsThaiLeadingVowel(prev) &&
-                     !IsThaiFollowingVowel(c) && (BreaksAnywhere(c) || BreaksAnywhere(prev))) {
+            if (prevSpace && !space) {
+                breakHere = true;
+            } else if (!thaiBreaks.empty() && IsThai(prev) && IsThai(c)) {
+                // Inside a run of Thai only between dictionary words.
+                breakHere = thaiBreaks[at];
+            } else if (!space && !IsCombiningMark(c) && !NoBreakBefore(c) && !NoBreakAfter(prev) &&
+                       !IsThaiLeadingVowel(prev) && !IsThaiFollowingVowel(c) &&
+                       (BreaksAnywhere(c) || BreaksAnywhere(prev))) {
                 breakHere = true;
             }
         }
@@ -128,12 +244,16 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-/// End of the character cluster starting at `i` (a base and its marks).
+/// End of the character cluster starting at `i`: a base and its marks, with
+/// a Thai leading vowel kept with the consonant after it and a following
+/// vowel with the one before it.
 std::size_t NextCluster(std::string_view s, std::size_t i, std::size_t end) {
-    (void)DecodeUtf8(s, i);
+    const char32_t first = DecodeUtf8(s, i);
+    if (IsThaiLeadingVowel(first) && i < end) (void)DecodeUtf8(s, i);
     while (i < end) {
         std::size_t peek = i;
-        if (!IsCombiningMark(DecodeUtf8(s, peek))) break;
+        const char32_t c = DecodeUtf8(s, peek);
+        if (!IsCombiningMark(c) && !IsThaiFollowingVowel(c)) break;
         i = peek;
     }
     return i;

@@ -17,12 +17,14 @@ struct TextLine {
 using LineMeasure = std::function<float(std::string_view)>;
 
 /// Splits `text` into lines: at every '\n', and, when `wrapWidth` is above 0,
-/// wherever the next word would pass `wrapWidth`. Words are broken at spaces,
-/// and between characters of scripts written without spaces (Chinese,
-/// Japanese, Korean, Thai), never before a combining mark. A word wider than
-/// the whole line is broken between characters (and `cutWords`, when given,
-/// is set). Spaces at the end of a broken line are dropped. Empty text gives
-/// no line.
+/// wherever the next word would pass `wrapWidth`. Words are broken at spaces;
+/// Thai, written without spaces, between the words libthai's dictionary finds
+/// (between syllable-like clusters when no dictionary is installed); Chinese,
+/// Japanese and Korean between any two characters, except before closing
+/// punctuation, small kana and the prolonged-sound mark, or after an opening
+/// bracket. Never before a combining mark. A word wider than the whole line is
+/// broken between characters (and `cutWords`, when given, is set). Spaces at
+/// the end of a broken line are dropped. Empty text gives no line.
 [[nodiscard]] std::vector<TextLine> BreakLines(std::string_view text, float wrapWidth,
                                                const LineMeasure& measure, bool* cutWords = nullptr);
 

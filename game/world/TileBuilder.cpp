@@ -3,6 +3,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Resources.hpp"
+#include "engine/nav/NavShape.hpp"
 #include "game/world/WorldConnections.hpp"
 
 #include <cstdio>
@@ -66,6 +67,7 @@ void TileBuilder::BuildGroundView(bool animation, float delay) {
         if (auto ground = engine::Resources::Load<engine::Template>(GroundPath(tile.tileid, tile.viewindex))) {
             if (GameObject* view = engine::Instantiate(ground, &transform())) {
                 GroundView = engine::Ref<GameObject>(view);
+                TakeWalkableShape(*view);
                 if (animation) PopIn(*view, delay + 0.1f);
             }
         }
@@ -89,6 +91,18 @@ void TileBuilder::BuildGroundView(bool animation, float delay) {
     }
 }
 
+void TileBuilder::TakeWalkableShape(GameObject& view) {
+    // The ground is hidden while it pops in; the land under it is walkable
+    // all the same, so its shape moves onto the tile object.
+    auto* shape = view.GetComponent<engine::NavShape>();
+    if (!shape) return;
+    auto* own = gameObject().GetComponent<engine::NavShape>();
+    if (!own) own = gameObject().AddComponent<engine::NavShape>();
+    own->SetPoints(shape->points());
+    own->SetArea(shape->area());
+    engine::DestroyImmediate(shape);
+}
+
 void TileBuilder::PopIn(GameObject& view, float delay) {
     const auto& boomIn = WorldConnections::Current().BoomIn;
     if (!boomIn || !gameObject().activeInHierarchy()) return;
@@ -102,6 +116,8 @@ void TileBuilder::DestroyView() {
 
 void TileBuilder::DestroyGroundView() {
     if (GameObject* view = GroundView.Get()) engine::Destroy(view);
+    // No ground, no land to walk.
+    if (auto* own = gameObject().GetComponent<engine::NavShape>()) engine::DestroyImmediate(own);
     GroundView = {};
 }
 

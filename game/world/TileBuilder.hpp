@@ -60,6 +60,7 @@ public:
 private:
     void BuildGroundView(bool animation, float delay);
     void PopIn(engine::GameObject& view, float delay);
+    void TakeWalkableShape(engine::GameObject& view);
 };
 
 } // namespace atl::game

@@ -8,6 +8,10 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/effects/GeneralFunction.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
@@ -19,6 +23,7 @@
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
+#include "game/world/WorldConnections.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "game/world/WorldTap.hpp"
 
@@ -71,6 +76,12 @@ void BuildWorldScene() {
         if (auto* scene = SceneController::TryGet()) scene->OnClickEggBubble();
     });
 
+    // The flying icons live on a canvas of their own, over the screens.
+    GameObject* effectCanvas = GameObject::Create("EffectCanvas");
+    effectCanvas->AddComponent<engine::RectTransform>();
+    effectCanvas->AddComponent<engine::Canvas>()->SetSortingOrder(100);
+    ResourceEffect::Create(effectCanvas->transform());
+
     GameObject* controllerObject = GameObject::Create("SceneController");
     auto* surface = controllerObject->AddComponent<engine::NavMeshSurface>();
     surface->SetCollectChildrenOnly(false);
@@ -93,6 +104,21 @@ void RegisterWorld(engine::Engine& engine) {
 }
 
 void ConnectWorld() {
+    auto& world = WorldConnections::Current();
+    world.PlayFoodEffect = [](int n, engine::Transform& from) {
+        if (auto* effect = ResourceEffect::Find()) effect->PlayFoodEffect(n, from);
+    };
+    world.PlayAmberEffect = [](int n, engine::Transform& from) {
+        if (auto* effect = ResourceEffect::Find()) effect->PlayAmberEffect(n, from);
+    };
+    world.PlaySeedEffect = [](int n, engine::Transform& from) {
+        if (auto* effect = ResourceEffect::Find()) effect->PlaySeedEffect(n, from);
+    };
+    world.PlayFeedEffect = [](engine::Transform& animal) {
+        if (auto* effect = ResourceEffect::Find()) effect->PlayFeedEffect(animal);
+    };
+    world.BoomIn = [](GameObject& target, float delay) { return GeneralFunction::BoomIn(target, delay); };
+
     auto& flow = FlowConnections::Current();
     flow.MapInit = [] {
         if (auto* scene = SceneController::TryGet()) scene->MapInit();

@@ -296,8 +296,12 @@ TEST(FontLibrary, FindsAFacePerLanguageGroupKindAndStyle) {
 namespace {
 
 /// A 40 × 20 picture: the left half red, the right half blue.
+/// A picture of its own per test: ctest runs tests in parallel processes, and
+/// one writing the file while another loads it would read half a picture.
 std::shared_ptr<const Texture> TwoColourAtlas() {
-    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "sdl_renderer_atlas.png";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto file =
+        std::filesystem::path(ATOLL_BINARY_DIR) / (std::string("sdl_renderer_atlas_") + info->name() + ".png");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
     const SDL_Rect left{0, 0, 20, 20};
     const SDL_Rect right{20, 0, 20, 20};

@@ -177,3 +177,26 @@ TEST_F(MapBuilderTest, DestroyMapWithoutRootIsReported) {
 
 } // namespace
 } // namespace atl::test
+
+namespace atl::test {
+namespace {
+
+TEST_F(MapBuilderTest, LandUnderAPoppingGroundIsWalkableAndAGroundlessTileIsNot) {
+    // The real pop-in: grounds stay hidden for their first tenths of a second.
+    AddTiles(3, 1);
+    AddTile("bare", 13, 10, 42, 0); // no such ground
+    BuildIsland();
+    engine.Step(0.05f);
+    auto* surface = engine::NavMeshSurface::active();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_FALSE(builder->GetTileBuilder({12, 10})->GroundView->activeSelf()) << "still waiting to pop in";
+    EXPECT_EQ(surface->data().polygonCount(), 6) << "the three grass tiles, hidden or not; not the bare one";
+    auto* tile = builder->GetTileBuilder({10, 10});
+    tile->DestroyGroundView();
+    builder->SetNavMeshDirty();
+    engine.Step(0.05f);
+    EXPECT_EQ(surface->data().polygonCount(), 4);
+}
+
+} // namespace
+} // namespace atl::test

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <future>
 #include <random>
+#include <fstream>
 #include <regex>
 
 namespace atl::server {
@@ -321,11 +322,18 @@ TEST(ServerProcessTest, AKillDuringALoadLosesNoAnsweredCall) {
     EXPECT_NE(restarted.child().Output().find("atoll-server: stopped"), std::string::npos);
 }
 
-/// `atoll --headless` on its embedded server until it has played a little.
+/// `atoll --headless` on its embedded server until it is in play. The wait is
+/// counted in game time, which runs far ahead of the server's real time when
+/// frames are fast and the machine is busy: hence the long bound.
 std::string RunGame(const fs::path& dataDir, const std::string& signIn) {
+    const fs::path script = dataDir / "until-play.script";
+    {
+        std::ofstream out(script);
+        out << "wait-for state Gameplay timeout 300\nwait 1\nquit\n";
+    }
     Child game(kGame,
-               {"--headless", "--fast", "--dt", "0.05", "--frames", "200", "--sign-in", signIn, "--account", "tester",
-                "--data-dir", dataDir.string()},
+               {"--headless", "--fast", "--dt", "0.05", "--script", script.string(), "--sign-in", signIn,
+                "--account", "tester", "--data-dir", dataDir.string()},
                {"SDL_AUDIODRIVER=dummy", "ATOLL_ASSETS_DIR=" + std::string(ATOLL_SOURCE_DIR) + "/assets"});
     const int status = game.Wait(60s);
     const std::string output = game.Output();

@@ -1,0 +1,130 @@
+#include "game/input/GameIslandAccess.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/ui/ScreenTargets.hpp"
+#include "game/ui/UIController.hpp"
+#include "game/ui/UIMapInfo.hpp"
+#include "game/world/MapBuilder.hpp"
+#include "game/world/SceneController.hpp"
+#include "game/world/TileBuilder.hpp"
+
+namespace atl::game {
+
+namespace {
+
+/// What the map info panel follows for a tile: the tile's place and record.
+class TileInfoTarget final : public MapTileTarget {
+public:
+    engine::Ref<TileBuilder> tile;
+    [[nodiscard]] engine::Vec3 TargetPosition() const override {
+        const TileBuilder* t = tile.Get();
+        return t ? t->transform().position() : transform().position();
+    }
+    [[nodiscard]] std::shared_ptr<TileData> TargetTileData() const override {
+        const TileBuilder* t = tile.Get();
+        return t ? t->SelfTileData : nullptr;
+    }
+};
+
+SceneController* Scene() {
+    if (!engine::Engine::TryCurrent() || SceneController::IsQuitting()) return nullptr;
+    auto found = engine::FindObjectsOfType<SceneController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+MapBuilder* Map() {
+    SceneController* scene = Scene();
+    return scene ? scene->MainMapBuilder.Get() : nullptr;
+}
+
+UIMapInfo* Panel(bool load) {
+    UIController* ui = UIController::Find();
+    if (!ui) return nullptr;
+    UIControllerBasic* screen =
+        load ? ui->CreateUIController(UITAG::UIMapInfo) : ui->FindLoaded(UITAG::UIMapInfo);
+    return dynamic_cast<UIMapInfo*>(screen);
+}
+
+TileBuilder* AsTile(engine::Component& c) {
+    return dynamic_cast<TileBuilder*>(&c);
+}
+
+} // namespace
+
+GameIslandAccess& GameIslandAccess::Shared() {
+    static GameIslandAccess access;
+    return access;
+}
+
+Vec2Int GameIslandAccess::PointToCoordinate(engine::Vec2 world) const {
+    return TileBuilder::PointToCoordinate(world.x, world.y);
+}
+
+engine::Component* GameIslandAccess::GetTileBuilder(Vec2Int coordinate) const {
+    MapBuilder* map = Map();
+    return map ? map->GetTileBuilder(coordinate) : nullptr;
+}
+
+Vec2Int GameIslandAccess::TileCoordinate(engine::Component& tile) const {
+    const TileBuilder* t = AsTile(tile);
+    return t && t->SelfTileData ? t->SelfTileData->Coordinate() : Vec2Int{-1, -1};
+}
+
+void GameIslandAccess::MoveTile(engine::Component& tile, Vec2Int coordinate) {
+    TileBuilder* t = AsTile(tile);
+    PlayerController* player = PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
+    if (!t || !t->SelfTileData || !player) return;
+    player->MoveTile(*t->SelfTileData, coordinate);
+    t->NormalizePosition();
+    if (MapBuilder* map = Map()) map->SetNavMeshDirty();
+    if (SceneController* scene = Scene()) scene->ShowIndicator(coordinate);
+}
+
+void GameIslandAccess::OnClickAnimation(engine::Component& tile) {
+    if (TileBuilder* t = AsTile(tile)) t->OnClickAnimation();
+}
+
+void GameIslandAccess::OnClickNest() {
+    if (SceneController* scene = Scene()) scene->OnClickNest();
+}
+
+bool GameIslandAccess::IsTileMoveMode() const {
+    const UIController* ui = UIController::Find();
+    return ui && ui->gameMode() == GameMode::TileMove;
+}
+
+void GameIslandAccess::SwitchToNormalMode() {
+    if (UIController* ui = UIController::Find()) ui->SwitchGameMode(GameMode::Normal);
+}
+
+bool GameIslandAccess::MapInfoIsShow() const {
+    const UIMapInfo* panel = Panel(false);
+    return panel && panel->IsShow();
+}
+
+engine::Component* GameIslandAccess::MapInfoTargetTile() const {
+    const UIMapInfo* panel = Panel(false);
+    const auto* target = panel ? dynamic_cast<TileInfoTarget*>(panel->TargetTileBuilder()) : nullptr;
+    return target ? target->tile.Get() : nullptr;
+}
+
+void GameIslandAccess::MapInfoShow(engine::Component& tile) {
+    TileBuilder* t = AsTile(tile);
+    UIMapInfo* panel = t ? Panel(true) : nullptr;
+    if (!panel) return;
+    auto* target = t->gameObject().GetComponent<TileInfoTarget>();
+    if (!target) {
+        target = t->gameObject().AddComponent<TileInfoTarget>();
+        target->tile = t;
+    }
+    panel->Show(*target);
+}
+
+void GameIslandAccess::MapInfoClose() {
+    if (UIMapInfo* panel = Panel(false)) panel->Close();
+}
+
+} // namespace atl::game

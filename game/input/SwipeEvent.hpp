@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/input/PointerHandlers.hpp"
+#include "game/input/Notification.hpp"
+
+#include <optional>
+
+namespace atl::game {
+
+/// Classifies a press on the object as a swipe left, right, up or down, or
+/// as a cancel when it was shorter than `SwipeAvaiableBound` pixels. Each
+/// notification may be absent; an absent one is not raised.
+class SwipeEvent : public engine::Component,
+                   public engine::IPointerDownHandler,
+                   public engine::IPointerUpHandler {
+public:
+    enum class Result { None, Left, Right, Up, Down, Cancel };
+
+    std::optional<Notification> SwipeLeftCallBackFunction;
+    std::optional<Notification> SwipeRightCallBackFunction;
+    std::optional<Notification> SwipeUpCallBackFunction;
+    std::optional<Notification> SwipeDownCallBackFunction;
+    std::optional<Notification> BeginCallBackFunction;
+    std::optional<Notification> CancelCallBackFunction;
+    engine::Vec2 beginTouch;
+    /// The shortest swipe, pixels.
+    float SwipeAvaiableBound = 50;
+    bool touchCanceled = false;
+    bool isMouseDown = false;
+
+    void OnTouchBegin();
+    /// Ends the press; returns what it was (None when it was ignored or
+    /// there was no touch).
+    Result OnTouchEnd();
+
+    /// The direction of a swipe by (dx, dy) pixels: the larger component
+    /// wins, equal magnitudes count as vertical.
+    [[nodiscard]] static Result Classify(engine::Vec2 delta);
+
+    void OnPointerDown(const engine::PointerEventData& data) override;
+    void OnPointerUp(const engine::PointerEventData& data) override;
+
+protected:
+    void OnDisable() override { pressed_ = false; }
+
+private:
+    bool pressed_ = false;
+    int pointer_ = 0;
+};
+
+} // namespace atl::game
