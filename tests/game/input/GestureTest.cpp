@@ -132,7 +132,9 @@ TEST_P(SwipeTest, DirectionFromTheLargerComponent) {
     swipe->CancelCallBackFunction = note("cancel");
     Drag({640, 360}, Vec2{640, 360} + c.move);
     EXPECT_EQ(log, (std::vector<std::string>{c.raised}));
-    if (c.result != SwipeEvent::Result::Cancel) EXPECT_EQ(SwipeEvent::Classify(c.move), c.result);
+    if (c.result != SwipeEvent::Result::Cancel) {
+        EXPECT_EQ(SwipeEvent::Classify(c.move), c.result);
+    }
     EXPECT_FALSE(swipe->isMouseDown);
 }
 
