@@ -12,9 +12,10 @@ namespace atl::game {
 namespace {
 
 std::string& Deposit() {
-    // The game's own receiving wallet; a deployment sets its own with
-    // SetDepositAddress (the settings file's [wallet] deposit_address).
-    static std::string address = "0x7a3d5c1e9b2f48a06c4e1d3b5a7f9e2c4b6d8a0f";
+    // The receiving wallet is the deployment's own, set with SetDepositAddress
+    // (the settings file's [wallet] deposit_address). None is built in: an
+    // address that nobody holds would swallow whatever a player sends to it.
+    static std::string address;
     return address;
 }
 
@@ -30,7 +31,7 @@ bool UIPurchasePopup::IsWalletAddress(std::string_view address) {
 }
 
 bool UIPurchasePopup::SetDepositAddress(std::string_view address) {
-    if (!IsWalletAddress(address)) return false;
+    if (!address.empty() && !IsWalletAddress(address)) return false;
     Deposit() = std::string(address);
     return true;
 }
@@ -42,11 +43,16 @@ void UIPurchasePopup::Show() {
         const PlayerController* player = ShopCommon::Player();
         t->SetText(player && player->GameUser ? player->GameUser->ethaddress : std::string());
     }
-    if (engine::Text* t = AddressText.Get()) t->SetText(Address);
+    // Without a configured address there is nothing to send to: a dash, never a guess.
+    if (engine::Text* t = AddressText.Get()) t->SetText(Address.empty() ? std::string("-") : Address);
     UIControllerBasic::Show();
 }
 
 void UIPurchasePopup::OnClickCopy() {
+    if (Address.empty()) {
+        engine::Log::Warning("UIPurchasePopup: no deposit address is configured ([wallet] deposit_address)");
+        return;
+    }
     if (!engine::Platform::CopyToClipboard(Address)) engine::Log::Warning("UIPurchasePopup: the clipboard refused the address");
 }
 

@@ -29,10 +29,11 @@ public:
 
     [[nodiscard]] std::string_view ClassName() const override { return "UIPurchasePopup"; }
 
-    /// The deposit address the game is set up with.
+    /// The deposit address the game is set up with; empty when none is
+    /// configured (none is built in).
     [[nodiscard]] static const std::string& DepositAddress();
-    /// Sets it; false (and nothing changed) unless `address` is "0x"
-    /// followed by 40 hexadecimal digits.
+    /// Sets it, or clears it with an empty text; false (and nothing changed)
+    /// for anything else but "0x" followed by 40 hexadecimal digits.
     static bool SetDepositAddress(std::string_view address);
     [[nodiscard]] static bool IsWalletAddress(std::string_view address);
 };

@@ -301,13 +301,14 @@ TEST_F(ShopTest, TheAmberShopListsThePurchaseTableAndPointsToThePurchasePopup) {
 }
 
 TEST_F(ShopTest, ThePurchasePopupShowsTheRateAndAddressesAndRefreshesOnClose) {
+    ASSERT_TRUE(game::UIPurchasePopup::SetDepositAddress("0x2222222222222222222222222222222222222222"));
     Player().GameUser->ethaddress = "0x1111111111111111111111111111111111111111";
     auto* popup = manager->GetController<game::UIPurchasePopup>(UITAG::UIPurchasePopup);
     popup->Show();
     EXPECT_EQ(popup->KRVPrice->text(), "1");
     EXPECT_EQ(popup->AmberPrice->text(), "4");
     EXPECT_EQ(popup->PlayerAddress->text(), "0x1111111111111111111111111111111111111111");
-    EXPECT_EQ(popup->AddressText->text(), game::UIPurchasePopup::DepositAddress());
+    EXPECT_EQ(popup->AddressText->text(), "0x2222222222222222222222222222222222222222");
     EXPECT_TRUE(game::UIPurchasePopup::IsWalletAddress(popup->Address));
     popup->OnClickCopy();
     EXPECT_EQ(engine::Platform::ClipboardText(), popup->Address);
@@ -318,9 +319,20 @@ TEST_F(ShopTest, ThePurchasePopupShowsTheRateAndAddressesAndRefreshesOnClose) {
     EXPECT_EQ(Player().PlayerData->amber, 44);
 }
 
+TEST_F(ShopTest, WithoutADepositAddressThePopupShowsADashAndCopiesNothing) {
+    ASSERT_TRUE(game::UIPurchasePopup::SetDepositAddress(""));
+    engine::Platform::CopyToClipboard("kept");
+    auto* popup = manager->GetController<game::UIPurchasePopup>(UITAG::UIPurchasePopup);
+    popup->Show();
+    EXPECT_EQ(popup->AddressText->text(), "-");
+    popup->OnClickCopy();
+    EXPECT_EQ(engine::Platform::ClipboardText(), "kept");
+}
+
 TEST(PurchasePopupTest, OnlyAWalletAddressBecomesTheDepositAddress) {
+    ASSERT_TRUE(game::UIPurchasePopup::SetDepositAddress("0x3333333333333333333333333333333333333333"));
     const std::string before = game::UIPurchasePopup::DepositAddress();
-    for (const char* bad : {"", "0x", "0x123", "0x00112233445566778899aabbccddeeff0011223",
+    for (const char* bad : {"0x", "0x123", "0x00112233445566778899aabbccddeeff0011223",
                             "0x00112233445566778899aabbccddeeff001122334", "0y00112233445566778899aabbccddeeff00112233",
                             "0x00112233445566778899aabbccddeeff0011223z"}) {
         EXPECT_FALSE(game::UIPurchasePopup::SetDepositAddress(bad)) << bad;
@@ -328,7 +340,8 @@ TEST(PurchasePopupTest, OnlyAWalletAddressBecomesTheDepositAddress) {
     }
     ASSERT_TRUE(game::UIPurchasePopup::SetDepositAddress("0xABCDEF0123456789abcdef0123456789ABCDEF01"));
     EXPECT_EQ(game::UIPurchasePopup::DepositAddress(), "0xABCDEF0123456789abcdef0123456789ABCDEF01");
-    ASSERT_TRUE(game::UIPurchasePopup::SetDepositAddress(before));
+    ASSERT_TRUE(game::UIPurchasePopup::SetDepositAddress(""));
+    EXPECT_EQ(game::UIPurchasePopup::DepositAddress(), "") << "an empty text means none is configured";
 }
 
 TEST_F(ShopTest, AnEggsInformationButtonShowsItsDescription) {
