@@ -584,25 +584,51 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
     WriteJob job;
     job.work = &work;
     job.error = error;
+    bool inline_ = false;
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(&job);
+        // Nobody writing: run it on this thread, sparing a lone write two
+        // thread switches. Otherwise it waits its turn on the writer thread.
+        if (!writerBusy_ && queue_.empty()) {
+            writerBusy_ = true;
+            inline_ = true;
+        } else {
+            queue_.push_back(&job);
+        }
     }
-    queueWake_.notify_one();
-    job.done.acquire();
-    return job.status;
+    if (!inline_) {
+        queueWake_.notify_one();
+        job.done.acquire();
+        return job.status;
+    }
+    StoreStatus status;
+    const SqliteStore* const outer = std::exchange(tWriterOf, this);
+    {
+        std::lock_guard writers(writeMutex_);
+        status = RunOn(*writerConnection_, TxMode::Write, work, error);
+    }
+    tWriterOf = outer;
+    bool queued = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        writerBusy_ = false;
+        queued = !queue_.empty() || writerStopping_;
+    }
+    if (queued) queueWake_.notify_one();
+    return status;
 }
 
 void SqliteStore::WriterLoop() {
-    tWriterOf = this;
     pthread_setname_np(pthread_self(), "store-writer");
     std::vector<WriteJob*> batch;
     std::unique_lock lock(queueMutex_);
     for (;;) {
-        queueWake_.wait(lock, [&] { return writerStopping_ || !queue_.empty(); });
+        queueWake_.wait(lock, [&] { return !writerBusy_ && (writerStopping_ || !queue_.empty()); });
         if (queue_.empty()) break; // stopping, and every write queued before is done
+        writerBusy_ = true;
         batch.swap(queue_);
         lock.unlock();
+        tWriterOf = this;
         // Each job is its own transaction, answered as soon as it is
         // committed; the batch only saves taking the queue's lock per job.
         for (WriteJob* job : batch) {
@@ -612,8 +638,10 @@ void SqliteStore::WriterLoop() {
             }
             job->done.release();
         }
+        tWriterOf = nullptr;
         batch.clear();
         lock.lock();
+        writerBusy_ = false;
     }
 }
 

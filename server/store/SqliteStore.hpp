@@ -24,8 +24,9 @@ struct SqliteConnection;
 ///
 /// Readers take pooled connections (one per concurrent call, reused), each
 /// with its own cache of prepared statements, and run side by side. Writes
-/// are handed to the store's writer thread, which runs them one after the
-/// other on a connection of its own: BEGIN IMMEDIATE never meets another
+/// run one after the other on the writer connection: a write that finds
+/// nobody writing runs on its caller's thread, the others are handed to the
+/// store's writer thread, which runs them in turn: BEGIN IMMEDIATE never meets another
 /// writer of this process, so no call sleeps in SQLite's busy handler, and
 /// the lock passes from one write to the next without waking a thread. The
 /// busy timeout covers other processes (operator commands). Checkpoints (copying the log into the database file, with its
@@ -76,6 +77,9 @@ private:
     std::condition_variable queueWake_;
     std::vector<WriteJob*> queue_;
     bool writerStopping_ = false;
+    /// The writer connection is in use (by the writer thread, or by a caller
+    /// that found nobody writing and runs its write itself).
+    bool writerBusy_ = false;
     std::unique_ptr<SqliteConnection> writerConnection_;
     std::thread writer_;
 
