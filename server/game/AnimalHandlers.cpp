@@ -5,6 +5,7 @@
 #include "game/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
+#include <utility>
 #include <algorithm>
 
 namespace atl::server::handlers {
@@ -141,7 +142,7 @@ void GetPlayerAnimal(CallContext& c) {
     auto& data = respond.data.emplace();
     for (auto& a : c.tx.Animals(c.uid))
         data.playeranimal.push_back(std::make_shared<game::AnimalData>(std::move(a)));
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void GetPlayerEgg(CallContext& c) {

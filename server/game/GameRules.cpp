@@ -3,6 +3,7 @@
 #include "engine/core/Clock.hpp"
 #include "game/tables/GlobalDefine.hpp"
 
+#include <utility>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -77,12 +78,14 @@ std::int64_t GameRules::NowSeconds() const {
 
 void Refuse(CallContext& call, int code) {
     call.answer = "{\"resultcode\":" + std::to_string(code) + "}";
+    call.render = nullptr;
     call.resultcode = code;
     call.commit = false;
 }
 
 void AnswerText(CallContext& call, std::string text, int code, bool commit) {
     call.answer = std::move(text);
+    call.render = nullptr;
     call.resultcode = code;
     call.commit = commit;
 }
@@ -349,7 +352,7 @@ void AnswerPlayer(CallContext& call, const PlayerRow& row, const PlayerParts& pa
     if (parts.tile) data.playertile = std::make_shared<game::TileData>(*parts.tile);
     if (parts.egg) data.playeregg = std::make_shared<game::EggData>(*parts.egg);
     if (parts.animal) data.playeranimal = std::make_shared<game::AnimalData>(*parts.animal);
-    Answer(call, respond, commit);
+    Answer(call, std::move(respond), commit);
 }
 
 void SaveAndAnswer(CallContext& call, PlayerRow& row, const PlayerParts& parts) {

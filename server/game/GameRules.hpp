@@ -10,10 +10,13 @@
 #include "server/store/Store.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace atl::server {
@@ -80,9 +83,21 @@ struct CallContext {
     /// Server seconds of the call; one reading for the whole call.
     std::int64_t now = 0;
 
-    /// The answer object's text and code.
+    /// The answer object's text and code. An answer record is kept in
+    /// `render` and written out only after the transaction ended, so the
+    /// store's writer does not wait on the serialisation.
     std::string answer;
+    std::function<std::string()> render;
     int resultcode = 0;
+
+    /// The answer's text, rendered now if it was kept as a record.
+    [[nodiscard]] std::string TakeAnswer() {
+        if (render) {
+            answer = render();
+            render = nullptr;
+        }
+        return std::move(answer);
+    }
     /// True when the store is to keep what the handler wrote.
     bool commit = false;
 };
@@ -91,7 +106,7 @@ struct CallContext {
 void Refuse(CallContext& call, int code = 0);
 /// Answers `respond` (a record whose resultcode the handler set) and keeps
 /// what was written when `commit`.
-template <class Respond> void Answer(CallContext& call, const Respond& respond, bool commit);
+template <class Respond> void Answer(CallContext& call, Respond respond, bool commit);
 void AnswerText(CallContext& call, std::string text, int code, bool commit);
 
 /// Whole UTC days, weeks and months since 1970 of server seconds.
@@ -162,6 +177,11 @@ void SaveAndAnswer(CallContext& call, PlayerRow& row, const PlayerParts& parts);
 
 #include "engine/json/JsonWriter.hpp"
 
-template <class Respond> void atl::server::Answer(CallContext& call, const Respond& respond, bool commit) {
-    AnswerText(call, json::Write(respond), static_cast<int>(respond.resultcode), commit);
+template <class Respond> void atl::server::Answer(CallContext& call, Respond respond, bool commit) {
+    const int code = static_cast<int>(respond.resultcode);
+    // Held by a shared pointer so that the render function stays copyable
+    // whatever the record holds; it owns its data, nothing of the transaction.
+    auto held = std::make_shared<const Respond>(std::move(respond));
+    AnswerText(call, std::string(), code, commit);
+    call.render = [held] { return json::Write(*held); };
 }

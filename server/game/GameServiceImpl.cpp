@@ -178,10 +178,11 @@ public:
             NoStore none;
             CallContext call{*rules_, none, uid, args, now};
             entry.handler(call);
-            return {CallStatus::Ok, std::move(call.answer), call.resultcode};
+            return {CallStatus::Ok, call.TakeAnswer(), call.resultcode};
         }
 
         CallOutcome outcome;
+        std::function<std::string()> render;
         std::string error;
         const StoreStatus status = store_->Run(
             entry.mode,
@@ -189,12 +190,14 @@ public:
                 CallContext call{*rules_, tx, uid, args, now};
                 entry.handler(call);
                 outcome = {CallStatus::Ok, std::move(call.answer), call.resultcode};
+                render = std::move(call.render);
                 return call.commit;
             },
             &error);
         switch (status) {
         case StoreStatus::Ok:
         case StoreStatus::RolledBack:
+            if (render) outcome.result = render();
             return outcome;
         case StoreStatus::Busy:
             return {CallStatus::Unavailable, "the store is busy; try again", 0};

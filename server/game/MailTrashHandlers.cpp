@@ -4,6 +4,7 @@
 #include "game/player/TrashDataServerRespond.hpp"
 #include "server/game/Handlers.hpp"
 
+#include <utility>
 #include <algorithm>
 
 namespace atl::server::handlers {
@@ -40,7 +41,7 @@ void AnswerTrash(CallContext& c, const PlayerRow& row, std::vector<game::TrashDa
     auto& data = respond.data.emplace();
     data.playertrash = std::move(list);
     data.playerinfo = std::make_shared<game::PlayerData>(row.info);
-    Answer(c, respond, commit);
+    Answer(c, std::move(respond), commit);
 }
 
 bool Expired(const game::PlayerMailData& mail, std::int64_t now) {
@@ -57,7 +58,7 @@ void GetMessages(CallContext& c) {
     for (auto& mail : c.tx.Mails(c.uid)) {
         if (!Expired(mail, c.now)) data.playermessage.push_back(std::move(mail));
     }
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void ReadTextMessage(CallContext& c) {

@@ -35,21 +35,21 @@ void GetServerTime(CallContext& c) {
     game::ServerTimeRespond respond;
     respond.resultcode = kSuccess;
     respond.data.emplace().servertime = c.now;
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void GetFXRate(CallContext& c) {
     game::GlobalDefineRespond respond;
     respond.resultcode = kSuccess;
     respond.data.emplace().fxrate = c.rules.settings.fxrate;
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void GetEstimatedGasPrice(CallContext& c) {
     game::GasPriceRespond respond;
     respond.resultcode = kSuccess;
     respond.data.emplace().estimatedgasprice = c.rules.settings.estimatedGasPrice;
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void GetShowWalletVersion(CallContext& c) {
@@ -59,7 +59,7 @@ void GetShowWalletVersion(CallContext& c) {
     data.showwalletversion = c.rules.settings.showWalletVersion;
     data.showbuyamberversion = c.rules.settings.showBuyAmberVersion;
     data.showexchangekrvversion = c.rules.settings.showExchangeKrvVersion;
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void GetConstantTile(CallContext& c) {
@@ -93,21 +93,21 @@ void GetConstantLocalization(CallContext& c) {
     data.constantlocalization = c.rules.tables.all.data->constantlocalization;
     for (auto& text : c.tx.Texts())
         data.constantlocalization.push_back(std::move(text));
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void GetAllConstant(CallContext& c) {
     game::TableServerRespond respond = c.rules.tables.all;
     for (auto& text : c.tx.Texts())
         respond.data->constantlocalization.push_back(std::move(text));
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void HelloAuthGet(CallContext& c) {
     HelloRespond respond;
     respond.resultcode = kSuccess;
     respond.data.emplace().message = "Hello from the atoll game server";
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 } // namespace atl::server::handlers

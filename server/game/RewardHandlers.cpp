@@ -5,6 +5,7 @@
 #include "game/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
+#include <utility>
 #include <algorithm>
 
 namespace atl::server::handlers {
@@ -40,7 +41,7 @@ void AnswerRewards(CallContext& c, std::vector<game::PlayerRewardData> list) {
     game::RewardDataServerRespond respond;
     respond.resultcode = game::ServerRespondCode::Success;
     respond.data.emplace().playerreward = std::move(list);
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 } // namespace

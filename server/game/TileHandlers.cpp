@@ -4,6 +4,7 @@
 #include "game/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
+#include <utility>
 #include <algorithm>
 
 namespace atl::server::handlers {
@@ -124,7 +125,7 @@ void GetPlayerTile(CallContext& c) {
     auto& data = respond.data.emplace();
     for (auto& tile : c.tx.Tiles(c.uid))
         data.playertile.push_back(std::make_shared<game::TileData>(std::move(tile)));
-    Answer(c, respond, false);
+    Answer(c, std::move(respond), false);
 }
 
 void RemoveTile(CallContext& c) {

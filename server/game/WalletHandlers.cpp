@@ -4,6 +4,7 @@
 #include "game/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
+#include <utility>
 #include <algorithm>
 #include <random>
 
@@ -93,7 +94,7 @@ void WithdrawKRVFromAmber(CallContext& c) {
     auto& data = respond.data.emplace();
     data.playerinfo = std::make_shared<game::PlayerData>(p);
     data.withdraw = withdrawal;
-    Answer(c, respond, true);
+    Answer(c, std::move(respond), true);
 }
 
 void BuyAmber(CallContext& c) {

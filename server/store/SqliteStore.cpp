@@ -7,11 +7,13 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <mutex>
+#include <semaphore>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -399,6 +401,12 @@ SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 SqliteStore::~SqliteStore() {
     {
+        std::lock_guard lock(queueMutex_);
+        writerStopping_ = true;
+    }
+    queueWake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+    {
         std::lock_guard lock(checkpointMutex_);
         stopping_ = true;
     }
@@ -498,7 +506,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         if (error) *error = file.string() + ": " + failure.message;
         return nullptr;
     }
-    store->Release(std::move(connection));
+    store->writerConnection_ = std::move(connection);
+    store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });
     return store;
 }
@@ -545,30 +554,116 @@ void SqliteStore::CheckpointLoop() {
     }
 }
 
-StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) {
-    auto connection = Acquire(error);
-    if (!connection) return StoreStatus::Failed;
-    std::unique_lock writeLock(writeMutex_, std::defer_lock);
-    if (mode == TxMode::Write) writeLock.lock();
+struct SqliteStore::WriteJob {
+    const Work* work = nullptr;
+    std::string* error = nullptr;
+    StoreStatus status = StoreStatus::Failed;
+    /// Released by the writer thread once the job is committed or rolled back;
+    /// the job is not touched after that.
+    std::binary_semaphore done{0};
+};
 
+namespace {
+/// The store whose writer thread this is, if any: a write started from
+/// inside a write would wait for itself.
+thread_local const SqliteStore* tWriterOf = nullptr;
+} // namespace
+
+StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) {
+    if (mode == TxMode::Read) {
+        auto connection = Acquire(error);
+        if (!connection) return StoreStatus::Failed;
+        const StoreStatus status = RunOn(*connection, mode, work, error);
+        Release(std::move(connection));
+        return status;
+    }
+    if (tWriterOf == this) {
+        if (error) *error = "a write was started from inside another write";
+        return StoreStatus::Failed;
+    }
+    WriteJob job;
+    job.work = &work;
+    job.error = error;
+    bool inline_ = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        // Nobody writing: run it on this thread, sparing a lone write two
+        // thread switches. Otherwise it waits its turn on the writer thread.
+        if (!writerBusy_ && queue_.empty()) {
+            writerBusy_ = true;
+            inline_ = true;
+        } else {
+            queue_.push_back(&job);
+        }
+    }
+    if (!inline_) {
+        queueWake_.notify_one();
+        job.done.acquire();
+        return job.status;
+    }
+    StoreStatus status;
+    const SqliteStore* const outer = std::exchange(tWriterOf, this);
+    {
+        std::lock_guard writers(writeMutex_);
+        status = RunOn(*writerConnection_, TxMode::Write, work, error);
+    }
+    tWriterOf = outer;
+    bool queued = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        writerBusy_ = false;
+        queued = !queue_.empty() || writerStopping_;
+    }
+    if (queued) queueWake_.notify_one();
+    return status;
+}
+
+void SqliteStore::WriterLoop() {
+    pthread_setname_np(pthread_self(), "store-writer");
+    std::vector<WriteJob*> batch;
+    std::unique_lock lock(queueMutex_);
+    for (;;) {
+        queueWake_.wait(lock, [&] { return !writerBusy_ && (writerStopping_ || !queue_.empty()); });
+        if (queue_.empty()) break; // stopping, and every write queued before is done
+        writerBusy_ = true;
+        batch.swap(queue_);
+        lock.unlock();
+        tWriterOf = this;
+        // Each job is its own transaction, answered as soon as it is
+        // committed; the batch only saves taking the queue's lock per job.
+        for (WriteJob* job : batch) {
+            {
+                std::lock_guard writers(writeMutex_);
+                job->status = RunOn(*writerConnection_, TxMode::Write, *job->work, job->error);
+            }
+            job->done.release();
+        }
+        tWriterOf = nullptr;
+        batch.clear();
+        lock.lock();
+        writerBusy_ = false;
+    }
+}
+
+StoreStatus SqliteStore::RunOn(SqliteConnection& connection, TxMode mode, const Work& work, std::string* error) {
     StoreStatus status = StoreStatus::Ok;
     auto fail = [&](int code, const std::string& message) {
-        sqlite3_exec(connection->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
         status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy
                                                                                 : StoreStatus::Failed;
         if (error) *error = message;
     };
     try {
         {
-            Statement begin(*connection, mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+            Statement begin(connection, mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
             begin.Run();
         }
-        SqliteTransaction tx(*connection);
+        SqliteTransaction tx(connection);
         if (work(tx)) {
-            Statement commit(*connection, "COMMIT");
+            Statement commit(connection, "COMMIT");
             commit.Run();
         } else {
-            Statement rollback(*connection, "ROLLBACK");
+            Statement rollback(connection, "ROLLBACK");
             rollback.Run();
             status = StoreStatus::RolledBack;
         }
@@ -576,9 +671,9 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
         fail(failure.code, failure.message);
     } catch (const std::exception& e) {
         fail(SQLITE_ERROR, e.what());
+    } catch (...) {
+        fail(SQLITE_ERROR, "the transaction's work failed");
     }
-    if (writeLock.owns_lock()) writeLock.unlock();
-    Release(std::move(connection));
     return status;
 }
 

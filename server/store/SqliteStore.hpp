@@ -22,11 +22,14 @@ struct SqliteConnection;
 /// acknowledged; only an operating-system crash or a power cut could lose the
 /// last commits, which FULL would keep at less than half the write rate.
 ///
-/// Connections are pooled (one per concurrent call, reused), each with its
-/// own cache of prepared statements. Writers take the store's write lock
-/// before BEGIN IMMEDIATE, so threads of this process queue instead of polling
-/// the busy handler; the busy timeout covers other processes (operator
-/// commands). Checkpoints (copying the log into the database file, with its
+/// Readers take pooled connections (one per concurrent call, reused), each
+/// with its own cache of prepared statements, and run side by side. Writes
+/// run one after the other on the writer connection: a write that finds
+/// nobody writing runs on its caller's thread, the others are handed to the
+/// store's writer thread, which runs them in turn: BEGIN IMMEDIATE never meets another
+/// writer of this process, so no call sleeps in SQLite's busy handler, and
+/// the lock passes from one write to the next without waking a thread. The
+/// busy timeout covers other processes (operator commands). Checkpoints (copying the log into the database file, with its
 /// sync) run on a thread of the store once the log holds kCheckpointFrames
 /// pages, or every second: the bulk while writers go on, then the few pages
 /// written meanwhile with the writers held back, so that the log starts over.
@@ -61,7 +64,24 @@ private:
     std::filesystem::path file_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<SqliteConnection>> pool_;
+    /// One write waiting for the writer thread.
+    struct WriteJob;
+    void WriterLoop();
+    StoreStatus RunOn(SqliteConnection& connection, TxMode mode, const Work& work, std::string* error);
+
+    /// Held by the writer thread for each write, and by a checkpoint that
+    /// must keep writers back.
     std::mutex writeMutex_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueWake_;
+    std::vector<WriteJob*> queue_;
+    bool writerStopping_ = false;
+    /// The writer connection is in use (by the writer thread, or by a caller
+    /// that found nobody writing and runs its write itself).
+    bool writerBusy_ = false;
+    std::unique_ptr<SqliteConnection> writerConnection_;
+    std::thread writer_;
 
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;

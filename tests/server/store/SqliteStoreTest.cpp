@@ -268,6 +268,130 @@ TEST_F(SqliteStoreTest, ConcurrentWritersNeverLoseAnIncrement) {
     EXPECT_EQ(row->info.amber, kThreads * kEach);
 }
 
+TEST_F(SqliteStoreTest, WritersBesideReadersAndASecondStoreOnTheFileAllCommit) {
+    auto store = Open();
+    auto other = Open(); // as an operator command in another process would
+    ASSERT_TRUE(store && other);
+    store->Run(TxMode::Write, [](StoreTransaction& tx) {
+        PlayerRow row;
+        row.uid = "u";
+        tx.SavePlayer(row);
+        return true;
+    });
+    constexpr int kWriters = 6;
+    constexpr int kEach = 20;
+    std::atomic<int> failures{0};
+    std::atomic<bool> writing{true};
+    auto increment = [&](SqliteStore& on) {
+        for (int i = 0; i < kEach; ++i) {
+            std::string error;
+            const auto status = on.Run(
+                TxMode::Write,
+                [](StoreTransaction& tx) {
+                    auto row = tx.LoadPlayer("u");
+                    row->info.amber += 1;
+                    tx.SavePlayer(*row);
+                    return true;
+                },
+                &error);
+            if (status != StoreStatus::Ok) {
+                failures++;
+                ADD_FAILURE() << error;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWriters; ++t)
+        threads.emplace_back([&, t] { increment(t == 0 ? *other : *store); });
+    // Readers never see a half-done write: amber only grows.
+    std::thread reader([&] {
+        std::int32_t last = 0;
+        while (writing) {
+            store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+                const auto amber = tx.LoadPlayer("u")->info.amber;
+                EXPECT_GE(amber, last);
+                last = amber;
+                return true;
+            });
+        }
+    });
+    for (auto& th : threads)
+        th.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    std::optional<PlayerRow> row;
+    other->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        row = tx.LoadPlayer("u");
+        return true;
+    });
+    EXPECT_EQ(row->info.amber, kWriters * kEach);
+}
+
+TEST_F(SqliteStoreTest, AWriteInsideAWriteIsRefusedInsteadOfWaitingForItself) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    StoreStatus inner = StoreStatus::Ok;
+    std::string innerError;
+    const auto outer = store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+        game::TileData tile;
+        tile.id = "outer";
+        tx.PutTile("u", tile);
+        inner = store->Run(
+            TxMode::Write,
+            [](StoreTransaction& nested) {
+                game::TileData tile;
+                tile.id = "inner";
+                nested.PutTile("u", tile);
+                return true;
+            },
+            &innerError);
+        return true;
+    });
+    EXPECT_EQ(outer, StoreStatus::Ok);
+    EXPECT_EQ(inner, StoreStatus::Failed);
+    EXPECT_FALSE(innerError.empty());
+    std::vector<std::string> ids;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        for (const auto& tile : tx.Tiles("u"))
+            ids.push_back(tile.id);
+        return true;
+    });
+    EXPECT_EQ(ids, std::vector<std::string>{"outer"});
+}
+
+TEST_F(SqliteStoreTest, WorkThatThrowsAnythingFailsAloneAndLaterWritesGoOn) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::string error;
+    EXPECT_EQ(store->Run(
+                  TxMode::Write,
+                  [](StoreTransaction& tx) -> bool {
+                      game::TileData tile;
+                      tile.id = "lost";
+                      tx.PutTile("u", tile);
+                      throw 42;
+                  },
+                  &error),
+              StoreStatus::Failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(store->Run(TxMode::Write,
+                         [](StoreTransaction& tx) {
+                             game::TileData tile;
+                             tile.id = "kept";
+                             tx.PutTile("u", tile);
+                             return true;
+                         }),
+              StoreStatus::Ok);
+    std::vector<std::string> ids;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        for (const auto& tile : tx.Tiles("u"))
+            ids.push_back(tile.id);
+        return true;
+    });
+    EXPECT_EQ(ids, std::vector<std::string>{"kept"});
+}
+
 TEST_F(SqliteStoreTest, TheLogIsCopiedIntoTheDatabaseWhileTheStoreRuns) {
     auto store = Open();
     ASSERT_TRUE(store);
