@@ -30,12 +30,19 @@ GameObject* Window(GameObject* root, Vec2 size, std::int32_t titleId, std::funct
     return panel;
 }
 
-GameObject* ShopWindow(GameObject* root, UIControllerBasic* screen, Vec2 size, std::int32_t titleId) {
+GameObject* ShopWindow(GameObject* root, UIControllerBasic* screen, Vec2 size, std::int32_t titleId,
+                       engine::Text** title) {
     screen->uiType = UIType::StackedNormal;
     engine::Ref<UIControllerBasic> ref(screen);
     return Window(root, size, titleId, [ref] {
         if (UIControllerBasic* s = ref.Get()) s->Close();
-    });
+    }, title);
+}
+
+GameObject* PortraitStage(GameObject* panel) {
+    GameObject* stage = Anchored("Stage", panel, {0, 1}, {36, -70}, {380, 360});
+    Picture(stage, "PortraitStage", kLight)->SetRaycastTarget(false);
+    return stage;
 }
 
 GameObject* Card(engine::Transform* parent, std::string_view name, Vec2 size) {

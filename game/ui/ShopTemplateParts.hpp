@@ -42,7 +42,9 @@ engine::Button* BuyButton(engine::GameObject* card, std::function<void()> click)
 /// Makes `screen` a stacked shop and gives it its `Window` with a close
 /// button that closes it. Returns the panel.
 engine::GameObject* ShopWindow(engine::GameObject* root, UIControllerBasic* screen, engine::Vec2 size,
-                               std::int32_t titleId);
+                               std::int32_t titleId, engine::Text** title = nullptr);
+/// The portrait stage of a level-up panel, at its top left.
+engine::GameObject* PortraitStage(engine::GameObject* panel);
 /// A horizontal scrolling row inside `parent` at `position` with `size`,
 /// its content laid out left to right `spacing` apart. Returns the scroll rect;
 /// its content is the entries' parent.
