@@ -7,6 +7,7 @@
 #include "engine/ui/ContentSizeFitter.hpp"
 #include "game/ui/ScreenParts.hpp"
 #include "game/ui/TextAdjustment.hpp"
+#include "game/ui/UIControllerBasic.hpp"
 
 #include <vector>
 
@@ -27,6 +28,43 @@ GameObject* Window(GameObject* root, Vec2 size, std::int32_t titleId, std::funct
     if (title) *title = label;
     MakeButton("CloseButton", panel, {1, 1}, {18, 18}, {64, 64}, 0, "X", kButtonBlue, std::move(close));
     return panel;
+}
+
+GameObject* ShopWindow(GameObject* root, UIControllerBasic* screen, Vec2 size, std::int32_t titleId,
+                       engine::Text** title) {
+    screen->uiType = UIType::StackedNormal;
+    engine::Ref<UIControllerBasic> ref(screen);
+    return Window(root, size, titleId, [ref] {
+        if (UIControllerBasic* s = ref.Get()) s->Close();
+    }, title);
+}
+
+GameObject* PortraitStage(GameObject* panel) {
+    GameObject* stage = Anchored("Stage", panel, {0, 1}, {36, -70}, {380, 360});
+    Picture(stage, "PortraitStage", kLight)->SetRaycastTarget(false);
+    return stage;
+}
+
+GameObject* Card(engine::Transform* parent, std::string_view name, Vec2 size) {
+    GameObject* card = GameObject::Create(std::string(name), parent);
+    card->AddComponent<engine::RectTransform>()->SetSizeDelta(size);
+    Picture(card, "ShopCard", kLight);
+    return card;
+}
+
+CardHead Head(GameObject* card) {
+    CardHead head;
+    GameObject* icon = Anchored("ObjectImage", card, {0.5f, 1}, {0, -18}, {150, 150});
+    head.image = Picture(icon, "", kLight);
+    head.image->SetPreserveAspect(true);
+    head.image->SetRaycastTarget(false);
+    head.name = Label(Anchored("NameText", card, {0.5f, 1}, {0, -176}, {210, 44}), 0, TextType::Label, 26, kDark,
+                      TextAnchor::MiddleCenter, 14);
+    return head;
+}
+
+engine::Button* BuyButton(GameObject* card, std::function<void()> click) {
+    return MakeButton("BuyButton", card, {0.5f, 0}, {0, 18}, {180, 58}, 10323, {}, kButton, std::move(click));
 }
 
 engine::ScrollRect* Row(GameObject* parent, Vec2 position, Vec2 size, float spacing) {

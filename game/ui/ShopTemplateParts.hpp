@@ -12,6 +12,11 @@
 #include <memory>
 #include <string_view>
 
+namespace atl::engine {
+class Button;
+class Image;
+} // namespace atl::engine
+
 namespace atl::game {
 
 class UIControllerBasic;
@@ -24,6 +29,22 @@ namespace ShopTemplateParts {
 /// text `titleId` and a close button that calls `close`. Returns the panel.
 engine::GameObject* Window(engine::GameObject* root, engine::Vec2 size, std::int32_t titleId,
                            std::function<void()> close, engine::Text** title = nullptr);
+/// A shop card `name` of `size` under `parent`, on the card picture.
+engine::GameObject* Card(engine::Transform* parent, std::string_view name, engine::Vec2 size);
+/// The top of a shop card: the offer's picture and its name below it.
+struct CardHead {
+    engine::Image* image = nullptr;
+    engine::Text* name = nullptr;
+};
+CardHead Head(engine::GameObject* card);
+/// A card's buy button along its bottom edge, calling `click`.
+engine::Button* BuyButton(engine::GameObject* card, std::function<void()> click);
+/// Makes `screen` a stacked shop and gives it its `Window` with a close
+/// button that closes it. Returns the panel.
+engine::GameObject* ShopWindow(engine::GameObject* root, UIControllerBasic* screen, engine::Vec2 size,
+                               std::int32_t titleId, engine::Text** title = nullptr);
+/// The portrait stage of a level-up panel, at its top left.
+engine::GameObject* PortraitStage(engine::GameObject* panel);
 /// A horizontal scrolling row inside `parent` at `position` with `size`,
 /// its content laid out left to right `spacing` apart. Returns the scroll rect;
 /// its content is the entries' parent.

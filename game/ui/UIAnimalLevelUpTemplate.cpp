@@ -54,15 +54,13 @@ GameObject* BuildStripEntry(engine::Transform* parent) {
 GameObject* BuildUIAnimalLevelUp(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UIAnimalLevelUp", parent, true);
     auto* screen = root->AddComponent<UIAnimalLevelUp>();
-    screen->uiType = UIType::StackedNormal;
     // The title ribbon carries the animal's name.
     engine::Text* name = nullptr;
-    GameObject* panel = Window(root, {1120, 640}, 0, Calls(screen, &UIAnimalLevelUp::Close), &name);
+    GameObject* panel = ShopWindow(root, screen, {1120, 640}, 0, &name);
     screen->NameText = name;
 
     // Portrait.
-    GameObject* stage = Anchored("Stage", panel, {0, 1}, {36, -70}, {380, 360});
-    Picture(stage, "PortraitStage", kLight)->SetRaycastTarget(false);
+    GameObject* stage = PortraitStage(panel);
     GameObject* portrait = Fill("AnimalAnimation", stage);
     auto* animal = portrait->AddComponent<UISkeletonGraphic>();
     animal->SetColor(kLight);

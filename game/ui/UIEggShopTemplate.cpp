@@ -18,20 +18,14 @@ using namespace ScreenParts;
 using namespace ShopTemplateParts;
 
 GameObject* BuildEggCard(engine::Transform* parent) {
-    GameObject* card = GameObject::Create("EggCard", parent);
-    auto* rect = card->AddComponent<engine::RectTransform>();
-    rect->SetSizeDelta({230, 370});
-    Picture(card, "ShopCard", kLight);
+    GameObject* card = Card(parent, "EggCard", {230, 370});
     auto* entry = card->AddComponent<UIEggShopComponent>();
-    GameObject* icon = Anchored("ObjectImage", card, {0.5f, 1}, {0, -18}, {150, 150});
-    entry->ObjectImage = Picture(icon, "", kLight);
-    entry->ObjectImage->SetPreserveAspect(true);
-    entry->ObjectImage->SetRaycastTarget(false);
-    entry->NameText = Label(Anchored("NameText", card, {0.5f, 1}, {0, -176}, {210, 44}), 0, TextType::Label, 26,
-                            kDark, TextAnchor::MiddleCenter, 14);
+    const CardHead head = Head(card);
+    entry->ObjectImage = head.image;
+    entry->NameText = head.name;
     entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -232}, "Amber");
     engine::Ref<UIEggShopComponent> ref(entry);
-    entry->BuyButton = MakeButton("BuyButton", card, {0.5f, 0}, {0, 18}, {180, 58}, 10323, {}, kButton, [ref] {
+    entry->BuyButton = BuyButton(card, [ref] {
         if (UIEggShopComponent* e = ref.Get()) e->OnClickButton();
     });
     MakeButton("InfoButton", card, {1, 1}, {-8, -8}, {44, 44}, 0, "?", kButtonBlue, [ref] {
@@ -43,11 +37,8 @@ GameObject* BuildEggCard(engine::Transform* parent) {
 GameObject* BuildUIEggShop(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UIEggShop", parent, true);
     auto* screen = root->AddComponent<UIEggShop>();
-    screen->uiType = UIType::StackedNormal;
+    GameObject* panel = ShopWindow(root, screen, {1080, 580}, 10301);
     engine::Ref<UIEggShop> ref(screen);
-    GameObject* panel = Window(root, {1080, 580}, 10301, [ref] {
-        if (UIEggShop* s = ref.Get()) s->Close();
-    });
     GameObject* count = Anchored("AnimalCount", panel, {0, 1}, {32, -30}, {220, 56});
     count->AddComponent<engine::Image>()->SetColor(kPill);
     GameObject* countIcon = Anchored("Icon", count, {0, 0.5f}, {4, 0}, {48, 48});

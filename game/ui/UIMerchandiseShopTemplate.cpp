@@ -16,19 +16,14 @@ using namespace ScreenParts;
 using namespace ShopTemplateParts;
 
 GameObject* BuildPackCard(engine::Transform* parent) {
-    GameObject* card = GameObject::Create("PackCard", parent);
-    card->AddComponent<engine::RectTransform>()->SetSizeDelta({230, 340});
-    Picture(card, "ShopCard", kLight);
+    GameObject* card = Card(parent, "PackCard", {230, 340});
     auto* entry = card->AddComponent<UIMerchandiseShopComponent>();
-    GameObject* icon = Anchored("ObjectImage", card, {0.5f, 1}, {0, -18}, {150, 150});
-    entry->ObjectImage = Picture(icon, "", kLight);
-    entry->ObjectImage->SetPreserveAspect(true);
-    entry->ObjectImage->SetRaycastTarget(false);
-    entry->NameText = Label(Anchored("NameText", card, {0.5f, 1}, {0, -176}, {210, 44}), 0, TextType::Label, 26,
-                            kDark, TextAnchor::MiddleCenter, 14);
+    const CardHead head = Head(card);
+    entry->ObjectImage = head.image;
+    entry->NameText = head.name;
     entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -226}, "Amber");
     engine::Ref<UIMerchandiseShopComponent> ref(entry);
-    entry->BuyButton = MakeButton("BuyButton", card, {0.5f, 0}, {0, 18}, {180, 58}, 10323, {}, kButton, [ref] {
+    entry->BuyButton = BuyButton(card, [ref] {
         if (UIMerchandiseShopComponent* e = ref.Get()) e->OnClickButton();
     });
     return card;
@@ -37,11 +32,7 @@ GameObject* BuildPackCard(engine::Transform* parent) {
 GameObject* BuildUIMerchandiseShop(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UIMerchandiseShop", parent, true);
     auto* screen = root->AddComponent<UIMerchandiseShop>();
-    screen->uiType = UIType::StackedNormal;
-    engine::Ref<UIMerchandiseShop> ref(screen);
-    GameObject* panel = Window(root, {1080, 520}, 10304, [ref] {
-        if (UIMerchandiseShop* s = ref.Get()) s->Close();
-    });
+    GameObject* panel = ShopWindow(root, screen, {1080, 520}, 10304);
     engine::ScrollRect* row = Row(panel, {0, -20}, {1020, 360}, 18);
     screen->AmberScrollview = row;
     screen->AmberComponentRoot = &row->content()->gameObject();

@@ -40,13 +40,11 @@ UISkeletonGraphic* Burst(GameObject* stage, std::string_view name) {
 GameObject* BuildUITileLevelUp(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UITileLevelUp", parent, true);
     auto* screen = root->AddComponent<UITileLevelUp>();
-    screen->uiType = UIType::StackedNormal;
     engine::Text* name = nullptr;
-    GameObject* panel = Window(root, {1040, 520}, 0, Calls(screen, &UITileLevelUp::Close), &name);
+    GameObject* panel = ShopWindow(root, screen, {1040, 520}, 0, &name);
     screen->NameText = name;
 
-    GameObject* stage = Anchored("Stage", panel, {0, 1}, {36, -70}, {380, 360});
-    Picture(stage, "PortraitStage", kLight)->SetRaycastTarget(false);
+    GameObject* stage = PortraitStage(panel);
     // Behind the tile, the tile, in front of it.
     screen->LevelUpAnimation_BG = Burst(stage, "LevelUpAnimation_BG");
     GameObject* icon = Box("TileIcon", stage, {0, -10}, {0, 0});

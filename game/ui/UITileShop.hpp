@@ -7,8 +7,8 @@
 #include "engine/ui/Text.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
 #include "game/tables/TileTableData.hpp"
-#include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UITileShopComponent.hpp"
+#include "game/ui/UISlotQuotaShop.hpp"
 
 #include <memory>
 #include <vector>
@@ -19,7 +19,7 @@ class RTDBConnection;
 
 /// The tile shop: every tile of the tile table, paid in amber and limited by
 /// the player's tile quota, and one more tile slot for sale.
-class UITileShop : public UIControllerBasic {
+class UITileShop : public UISlotQuotaShop {
 public:
     /// "tiles/quota", for example 9/20.
     engine::Ref<engine::Text> TileMax;
@@ -38,16 +38,16 @@ public:
     /// Below the quota: hands the tile to the player controller and closes;
     /// at the quota: message 10004, the shop stays open.
     void OnClickBuy(const TileTableData& tileTableData);
-    /// Asks whether to buy one more slot, with its price.
-    void OnClickBuyQuota();
-    /// Buys the slot when the player can pay (message 10068 when not, no request).
-    void BuySpace();
     void BuyTileQuotaRespond(RTDBConnection* obj, const GeneralEventArgs& result);
 
     [[nodiscard]] std::string_view ClassName() const override { return "UITileShop"; }
 
-private:
-    void ShowCount();
+protected:
+    [[nodiscard]] engine::Text* CountLabel() const override;
+    [[nodiscard]] std::size_t UsedSlots(const PlayerController& player) const override;
+    [[nodiscard]] std::int32_t SlotQuota(const PlayerController& player) const override;
+    void RequestSlot(RTDBCallback callback) override;
+    void OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& result) override;
 };
 
 } // namespace atl::game

@@ -18,23 +18,17 @@ using namespace ScreenParts;
 using namespace ShopTemplateParts;
 
 GameObject* BuildTileCard(engine::Transform* parent) {
-    GameObject* card = GameObject::Create("TileCard", parent);
-    auto* rect = card->AddComponent<engine::RectTransform>();
-    rect->SetSizeDelta({230, 400});
-    Picture(card, "ShopCard", kLight);
+    GameObject* card = Card(parent, "TileCard", {230, 400});
     auto* entry = card->AddComponent<UITileShopComponent>();
-    GameObject* icon = Anchored("ObjectImage", card, {0.5f, 1}, {0, -18}, {150, 150});
-    entry->ObjectImage = Picture(icon, "", kLight);
-    entry->ObjectImage->SetPreserveAspect(true);
-    entry->ObjectImage->SetRaycastTarget(false);
-    entry->NameText = Label(Anchored("NameText", card, {0.5f, 1}, {0, -176}, {210, 44}), 0, TextType::Label, 26,
-                            kDark, TextAnchor::MiddleCenter, 14);
+    const CardHead head = Head(card);
+    entry->ObjectImage = head.image;
+    entry->NameText = head.name;
     // The cycle and the food of one cycle side by side, the price below.
     entry->TimeText = Price(card, "Time", {0, 1}, {6, -222}, "Clock", 20, 128);
     entry->FoodText = Price(card, "Food", {1, 1}, {-6, -222}, "Food", 20, 92);
     entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -270}, "Amber");
     engine::Ref<UITileShopComponent> ref(entry);
-    entry->BuyButton = MakeButton("BuyButton", card, {0.5f, 0}, {0, 18}, {180, 58}, 10323, {}, kButton, [ref] {
+    entry->BuyButton = BuyButton(card, [ref] {
         if (UITileShopComponent* e = ref.Get()) e->OnClickButton();
     });
     return card;
@@ -43,11 +37,8 @@ GameObject* BuildTileCard(engine::Transform* parent) {
 GameObject* BuildUITileShop(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UITileShop", parent, true);
     auto* screen = root->AddComponent<UITileShop>();
-    screen->uiType = UIType::StackedNormal;
+    GameObject* panel = ShopWindow(root, screen, {1080, 600}, 10302);
     engine::Ref<UITileShop> ref(screen);
-    GameObject* panel = Window(root, {1080, 600}, 10302, [ref] {
-        if (UITileShop* s = ref.Get()) s->Close();
-    });
     GameObject* count = Anchored("TileCount", panel, {0, 1}, {32, -30}, {220, 56});
     count->AddComponent<engine::Image>()->SetColor(kPill);
     GameObject* countIcon = Anchored("Icon", count, {0, 0.5f}, {4, 0}, {48, 48});

@@ -4,7 +4,7 @@
 // not overlap. The frames are written to the build tree
 // (screenshots/main-<language>-page<N>.png) for a look.
 
-#include "tests/game/ui/ScreensFixture.hpp"
+#include "tests/game/ui/RenderedScreensFixture.hpp"
 
 #include "engine/core/Screen.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -25,39 +25,12 @@ namespace {
 using game::SystemLanguage;
 using game::UITAG;
 
-class MainScreenLanguagesTest : public ScreensTest, public ::testing::WithParamInterface<SystemLanguage> {
+class MainScreenLanguagesTest : public RenderedScreensTest, public ::testing::WithParamInterface<SystemLanguage> {
 protected:
-    void AddSystems(engine::Engine& engine) override {
-        engine::Screen::SetSize(1280, 720);
-        engine.AddSystem(std::make_unique<engine::EventSystem>(engine));
-        std::string error;
-        auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720},
-                                               &error);
-        ASSERT_NE(sdl, nullptr) << error;
-        render = &engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
-        render->AddPass(std::make_unique<engine::UiRenderPass>(engine));
-    }
-
     /// Every visible label fits its rectangle at the size it was drawn.
     void ExpectNothingClipped(const std::string& where) {
-        const engine::UiSnapshot ui = engine::QueryUi(engine());
-        ASSERT_FALSE(ui.labels.empty());
-        for (const engine::UiLabel& label : ui.labels) {
-            const engine::Text& text = *label.label;
-            const auto* canvas = text.rectTransform()->canvas();
-            const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-            engine::TextFormat format;
-            format.font = text.font();
-            format.style = text.fontStyle();
-            format.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.resolvedFontSize()) * scale)));
-            format.wrap = text.horizontalOverflow() == engine::HorizontalWrapMode::Wrap;
-            format.lineSpacing = text.lineSpacing();
-            const engine::TextMetrics m = render->renderer().MeasureText(text.text(), format, label.rect.width);
-            SCOPED_TRACE(where + ": label " + label.name + " \"" + label.text + "\"");
-            EXPECT_LE(m.height, label.rect.height + 0.5f);
-            EXPECT_LE(m.width, label.rect.width + 0.5f);
-            EXPECT_FALSE(m.cutWords);
-        }
+        ASSERT_FALSE(engine::QueryUi(engine()).labels.empty());
+        ExpectLabelsFit(where);
     }
 
     /// Labels drawn by one screen do not overlap each other.
@@ -71,14 +44,6 @@ protected:
                 EXPECT_FALSE(mine[i]->rect.Overlaps(mine[j]->rect))
                     << where << ": \"" << mine[i]->text << "\" and \"" << mine[j]->text << "\"";
     }
-
-    void Screenshot(const std::string& name) {
-        const auto folder = std::filesystem::path(ATOLL_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(render->renderer().SaveScreenshot(folder / (name + ".png")));
-    }
-
-    engine::RenderSystem* render = nullptr;
 };
 
 TEST_P(MainScreenLanguagesTest, EveryLabelFitsOnTheMainScreenAndTheTutorialPages) {

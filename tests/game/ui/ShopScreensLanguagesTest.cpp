@@ -3,7 +3,7 @@
 // clipped, no word cut in two). The frames are written to the build tree
 // (screenshots/<screen>-<language>.png) for a look.
 
-#include "tests/game/ui/ScreensFixture.hpp"
+#include "tests/game/ui/RenderedScreensFixture.hpp"
 
 #include "engine/core/Screen.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -36,19 +36,8 @@ public:
     [[nodiscard]] std::shared_ptr<game::TileData> TargetTileData() const override { return data; }
 };
 
-class ShopScreensLanguagesTest : public ScreensTest, public ::testing::WithParamInterface<SystemLanguage> {
+class ShopScreensLanguagesTest : public RenderedScreensTest, public ::testing::WithParamInterface<SystemLanguage> {
 protected:
-    void AddSystems(engine::Engine& engine) override {
-        engine::Screen::SetSize(1280, 720);
-        engine.AddSystem(std::make_unique<engine::EventSystem>(engine));
-        std::string error;
-        auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720},
-                                               &error);
-        ASSERT_NE(sdl, nullptr) << error;
-        render = &engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
-        render->AddPass(std::make_unique<engine::UiRenderPass>(engine));
-    }
-
     void SetUp() override {
         ScreensTest::SetUp();
         static const auto shipped =
@@ -64,37 +53,12 @@ protected:
         t->PurchaseTable = *game::TableController::ListToDictionary(d.constantpurchase);
     }
 
-    void ExpectNothingClipped(engine::GameObject& screen, const std::string& where) {
-        const engine::UiSnapshot ui = engine::QueryUi(engine());
-        for (const engine::UiLabel& label : ui.labels) {
-            if (!label.label->transform().IsChildOf(screen.transform())) continue;
-            const engine::Text& text = *label.label;
-            const auto* canvas = text.rectTransform()->canvas();
-            const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-            engine::TextFormat format;
-            format.font = text.font();
-            format.style = text.fontStyle();
-            format.size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.resolvedFontSize()) * scale)));
-            format.wrap = text.horizontalOverflow() == engine::HorizontalWrapMode::Wrap;
-            format.lineSpacing = text.lineSpacing();
-            const engine::TextMetrics m = render->renderer().MeasureText(text.text(), format, label.rect.width);
-            SCOPED_TRACE(where + ": label " + label.name + " \"" + label.text + "\"");
-            EXPECT_LE(m.height, label.rect.height + 0.5f);
-            EXPECT_LE(m.width, label.rect.width + 0.5f);
-            EXPECT_FALSE(m.cutWords);
-        }
-    }
-
     void Look(game::UIControllerBasic& screen, const std::string& name) {
         Frames(2);
         const std::string shot = name + "-" + game::EnumName(GetParam());
-        ExpectNothingClipped(screen.gameObject(), shot);
-        const auto folder = std::filesystem::path(ATOLL_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(render->renderer().SaveScreenshot(folder / (shot + ".png")));
+        ExpectLabelsFit(shot, &screen.gameObject());
+        Screenshot(shot);
     }
-
-    engine::RenderSystem* render = nullptr;
 };
 
 TEST_P(ShopScreensLanguagesTest, EveryShopAndPanelFitsItsTexts) {
