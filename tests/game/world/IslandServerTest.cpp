@@ -72,8 +72,14 @@ public:
             player->OnSyncPlayerData(s, a);
         });
         Serve();
-        auto to = [this](void (game::PlayerController::*handler)(game::RTDBConnection*, const game::GeneralEventArgs&)) {
-            return [this, handler](game::RTDBConnection* s, const game::GeneralEventArgs& a) { (player->*handler)(s, a); };
+        // The handlers hold the player controller itself, not the fixture: a
+        // member reached through a `this` captured twice over trips the
+        // sanitizer's type check.
+        auto to = [controller = player](
+                      void (game::PlayerController::*handler)(game::RTDBConnection*, const game::GeneralEventArgs&)) {
+            return [controller, handler](game::RTDBConnection* s, const game::GeneralEventArgs& a) {
+                (controller->*handler)(s, a);
+            };
         };
         gateway->GetPlayerTile(to(&game::PlayerController::OnSyncTileDatas));
         gateway->GetPlayerEgg(to(&game::PlayerController::OnSyncEggData));
@@ -155,6 +161,7 @@ TEST_F(IslandServerTest, TrashTapsAdvanceTheBarAndACleanedTrashPlaysItsEndAndGoe
     const auto* kind = tables->TrashTable.TryGet(id);
     ASSERT_NE(kind, nullptr);
     auto* object = ref.Get();
+    const engine::Ref<engine::GameObject> kept(object);  // taken while it lives: reads null once it is gone
     auto* tap = object->GetComponent<game::WorldTap>();
     auto* skeleton = object->GetComponent<engine::SkeletonAnimation>();
     const int needed = static_cast<int>(std::ceil(kind->conditiontime));
@@ -172,7 +179,7 @@ TEST_F(IslandServerTest, TrashTapsAdvanceTheBarAndACleanedTrashPlaysItsEndAndGoe
     EXPECT_EQ(CallsTo("claimTrash").size(), 1u);
     Play(2.6f);
     EXPECT_FALSE(scene->TrashViewDic.contains(id));
-    EXPECT_FALSE(static_cast<bool>(engine::Ref<engine::GameObject>(object)));
+    EXPECT_FALSE(static_cast<bool>(kept));
 }
 
 TEST_F(IslandServerTest, TheRobotWalksToTheReadyBubbleAndCollectsIt) {
@@ -205,6 +212,7 @@ TEST_F(IslandServerTest, ABoughtEggRestsOnTheNestAndHatchesIntoAnAnimalBesideIt)
     Serve();
     Play(0.1f);
     auto* egg = scene->Egg.Get();
+    const engine::Ref<engine::GameObject> keptEgg(egg);  // taken while it lives: reads null once it is gone
     ASSERT_NE(egg, nullptr);
     EXPECT_EQ(egg->name(), "Egg1001");
     const auto nest = TileBuilder::GetTilePosition(game::GlobalDefine::DefaultTileCoordinate);
@@ -224,7 +232,7 @@ TEST_F(IslandServerTest, ABoughtEggRestsOnTheNestAndHatchesIntoAnAnimalBesideIt)
     EXPECT_LT((engine::Vec2{p.x - nest.x, p.y - nest.y - 0.5f}).Length(), 2.0f) << "next to the nest";
     EXPECT_TRUE(Told("se Born"));
     Play(2.1f);
-    EXPECT_FALSE(static_cast<bool>(engine::Ref<engine::GameObject>(egg))) << "the egg is gone 2 seconds later";
+    EXPECT_FALSE(static_cast<bool>(keptEgg)) << "the egg is gone 2 seconds later";
     EXPECT_EQ(scene->Egg.Get(), nullptr);
 }
 
