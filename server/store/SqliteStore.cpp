@@ -198,19 +198,30 @@ public:
         }
     }
 
-    std::vector<game::TileData> Tiles(std::string_view uid) override {
-        Statement s(c_, "SELECT record FROM tiles WHERE uid = ?1 ORDER BY id");
+    /// Every record of the query's first column, for one player (bound as ?1).
+    template <class Record>
+    std::vector<Record> AllRecords(const char* sql, std::string_view uid) {
+        Statement s(c_, sql);
         s.Bind(1, uid);
-        std::vector<game::TileData> tiles;
+        std::vector<Record> records;
         while (s.Step())
-            tiles.push_back(ReadRecord<game::TileData>(s.Text(0)));
-        return tiles;
+            records.push_back(ReadRecord<Record>(s.Text(0)));
+        return records;
     }
-    std::optional<game::TileData> Tile(std::string_view uid, std::string_view id) override {
-        Statement s(c_, "SELECT record FROM tiles WHERE uid = ?1 AND id = ?2");
+    /// The player's (?1) record with the id ?2, or none.
+    template <class Record>
+    std::optional<Record> OneRecord(const char* sql, std::string_view uid, std::string_view id) {
+        Statement s(c_, sql);
         s.Bind(1, uid).Bind(2, id);
         if (!s.Step()) return std::nullopt;
-        return ReadRecord<game::TileData>(s.Text(0));
+        return ReadRecord<Record>(s.Text(0));
+    }
+
+    std::vector<game::TileData> Tiles(std::string_view uid) override {
+        return AllRecords<game::TileData>("SELECT record FROM tiles WHERE uid = ?1 ORDER BY id", uid);
+    }
+    std::optional<game::TileData> Tile(std::string_view uid, std::string_view id) override {
+        return OneRecord<game::TileData>("SELECT record FROM tiles WHERE uid = ?1 AND id = ?2", uid, id);
     }
     void PutTile(std::string_view uid, const game::TileData& tile) override {
         Statement s(c_, "INSERT OR REPLACE INTO tiles(uid, id, record) VALUES(?1, ?2, ?3)");
@@ -222,18 +233,10 @@ public:
     }
 
     std::vector<game::AnimalData> Animals(std::string_view uid) override {
-        Statement s(c_, "SELECT record FROM animals WHERE uid = ?1 ORDER BY id");
-        s.Bind(1, uid);
-        std::vector<game::AnimalData> animals;
-        while (s.Step())
-            animals.push_back(ReadRecord<game::AnimalData>(s.Text(0)));
-        return animals;
+        return AllRecords<game::AnimalData>("SELECT record FROM animals WHERE uid = ?1 ORDER BY id", uid);
     }
     std::optional<game::AnimalData> Animal(std::string_view uid, std::string_view id) override {
-        Statement s(c_, "SELECT record FROM animals WHERE uid = ?1 AND id = ?2");
-        s.Bind(1, uid).Bind(2, id);
-        if (!s.Step()) return std::nullopt;
-        return ReadRecord<game::AnimalData>(s.Text(0));
+        return OneRecord<game::AnimalData>("SELECT record FROM animals WHERE uid = ?1 AND id = ?2", uid, id);
     }
     void PutAnimal(std::string_view uid, const game::AnimalData& animal) override {
         Statement s(c_, "INSERT OR REPLACE INTO animals(uid, id, record) VALUES(?1, ?2, ?3)");
