@@ -1,6 +1,7 @@
 #include "app/ScriptedPlay.hpp"
 #include "game/world/WorldSetup.hpp"
 
+#include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/script/EngineDumpSections.hpp"
@@ -48,11 +49,22 @@ int ScriptedPlay::Prepare() {
     return 0;
 }
 
+std::shared_ptr<engine::GameTimeClock> ScriptedPlay::UseGameClock() {
+    if (!prepared_) return nullptr;
+    if (!clock_) {
+        const engine::SystemClock machine;
+        clock_ = std::make_shared<engine::GameTimeClock>(machine.UtcNow(), machine.LocalOffset());
+        engine::Clock::Set(clock_);
+    }
+    return clock_;
+}
+
 void ScriptedPlay::Attach(engine::Engine& engine) {
     engine::RegisterEngineDumpSections(engine::StateDump::Global(), engine);
     if (!prepared_) return;
     runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(
         engine, std::move(prepared_->script), engine::StateDump::Global(), engine::WaitConditions::Global()));
+    runner_->SetClock(clock_.get());
     prepared_.reset();
 }
 
@@ -73,6 +85,8 @@ int ScriptedPlay::Finish() {
         }
     }
     if (runner_ && runner_->failed()) status = runner_->exitStatus();
+    // The embedded server stops after this; it still holds the clock it reads.
+    if (clock_) engine::Clock::Set(nullptr);
     return status;
 }
 

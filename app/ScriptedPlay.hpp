@@ -8,6 +8,7 @@ class App;
 }
 namespace atl::engine {
 class Engine;
+class GameTimeClock;
 class ScriptRunner;
 } // namespace atl::engine
 
@@ -40,6 +41,11 @@ public:
     /// otherwise "FILE:LINE: reason" is written to stderr and the exit status
     /// is returned.
     [[nodiscard]] int Prepare();
+    /// With a script and a server in the game: installs a wall clock that runs
+    /// with the game time (`engine::GameTimeClock`, moved by the script's
+    /// `advance-clock`) and returns it, for the embedded server to read the
+    /// same time. Null without a script: the machine's clock stays.
+    [[nodiscard]] std::shared_ptr<engine::GameTimeClock> UseGameClock();
     /// Registers the dump's sections and adds the script's runner to
     /// `engine` (after its other systems, so it acts on drawn frames).
     void Attach(engine::Engine& engine);
@@ -53,6 +59,7 @@ private:
     std::string dumpFile_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
+    std::shared_ptr<engine::GameTimeClock> clock_;
     engine::ScriptRunner* runner_ = nullptr; // owned by the engine
 };
 

@@ -7,6 +7,7 @@
 #include "app/ScriptedPlay.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/core/Log.hpp"
@@ -69,7 +70,8 @@ private:
 /// store, the sign-in service (with the emulated providers, so the desktop
 /// Google sign-in works) and the design tables. Null with `error` set when it
 /// cannot start.
-std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::string& error) {
+std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::shared_ptr<const atl::engine::Clock> clock,
+                                                                  std::string& error) {
     using namespace atl;
     const auto dataDir = engine::Paths::DataDir();
     if (!engine::Paths::EnsureDir(dataDir)) {
@@ -79,6 +81,7 @@ std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::string& er
     server::GameServiceSettings settings;
     settings.dataDir = dataDir;
     settings.tablesDir = server::DefaultTablesDir();
+    settings.clock = std::move(clock);
     return server::EmbeddedServer::Start(
         dataDir, [settings](std::string* why) { return server::OpenGameService(settings, why); }, &error);
 }
@@ -170,10 +173,13 @@ int main(int argc, char** argv) {
     // while the engine and the renderer start.
     std::future<EmbeddedStart> embeddedStarting;
     if (settings.hosted.baseUrl.empty()) {
-        embeddedStarting = std::async(std::launch::async, [] {
+        // A script's run and the embedded server read the same clock, which
+        // follows the game time (a --fast run waits out production timers).
+        std::shared_ptr<const Clock> clock = play.UseGameClock();
+        embeddedStarting = std::async(std::launch::async, [clock] {
             EmbeddedStart start;
             const auto opening = std::chrono::steady_clock::now();
-            start.server = StartEmbeddedServer(start.error);
+            start.server = StartEmbeddedServer(clock, start.error);
             start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
             return start;
         });

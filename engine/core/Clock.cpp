@@ -43,4 +43,17 @@ std::chrono::seconds SystemClock::LocalOffset() const {
     return std::chrono::seconds(local.tm_gmtoff);
 }
 
+void GameTimeClock::FollowGameTime(double seconds) {
+    if (!(seconds >= 0)) return; // also NaN
+    const auto nanos = static_cast<std::int64_t>(seconds * 1e9);
+    std::int64_t seen = gameNanos_.load(std::memory_order_relaxed);
+    while (nanos > seen && !gameNanos_.compare_exchange_weak(seen, nanos, std::memory_order_release)) {
+    }
+}
+
+void GameTimeClock::Advance(std::chrono::nanoseconds by) {
+    if (by.count() <= 0) return;
+    jumpedNanos_.fetch_add(by.count(), std::memory_order_release);
+}
+
 } // namespace atl::engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace atl::engine {
@@ -43,6 +45,41 @@ public:
 private:
     TimePoint now_;
     std::chrono::seconds offset_;
+};
+
+/// A wall clock that runs with the game's own time instead of the machine's.
+/// It starts at `start` and moves only when told: the frame loop sets how far
+/// the game time has run (`FollowGameTime`), a script jumps it ahead
+/// (`Advance`). A scripted run with `--fast` plays minutes of game time in
+/// seconds; the game and the embedded server both reading this clock keeps
+/// production timers, countdowns and the server's rules in step with the
+/// frames. Read from any thread; moved from the main loop.
+class GameTimeClock final : public Clock {
+public:
+    explicit GameTimeClock(TimePoint start, std::chrono::seconds offset = {}) : start_(start), offset_(offset) {}
+
+    [[nodiscard]] TimePoint UtcNow() const override {
+        const auto ran = std::chrono::nanoseconds(gameNanos_.load(std::memory_order_acquire) +
+                                                  jumpedNanos_.load(std::memory_order_acquire));
+        return start_ + std::chrono::duration_cast<TimePoint::duration>(ran);
+    }
+    [[nodiscard]] std::chrono::seconds LocalOffset() const override { return offset_; }
+
+    /// The game time has run `seconds` since the clock started; earlier
+    /// values than the last are ignored, so the clock never runs backwards.
+    void FollowGameTime(double seconds);
+    /// Moves the clock `by` ahead of the game time for good (negative: ignored).
+    void Advance(std::chrono::nanoseconds by);
+    /// How far the clock has been moved ahead of the game time.
+    [[nodiscard]] std::chrono::nanoseconds advanced() const {
+        return std::chrono::nanoseconds(jumpedNanos_.load(std::memory_order_acquire));
+    }
+
+private:
+    TimePoint start_;
+    std::chrono::seconds offset_;
+    std::atomic<std::int64_t> gameNanos_{0};
+    std::atomic<std::int64_t> jumpedNanos_{0};
 };
 
 } // namespace atl::engine

@@ -62,6 +62,7 @@ const std::vector<Usage>& Usages() {
         {"type", ScriptVerb::Type, {{"\"TEXT\"", Kind::Text}}},
         {"screenshot", ScriptVerb::Screenshot, {{"FILE", Kind::Text}}},
         {"dump", ScriptVerb::Dump, {{"FILE", Kind::Text}}},
+        {"advance-clock", ScriptVerb::AdvanceClock, {{"SECONDS", Kind::Number, Range::NonNegative}}},
         {"quit", ScriptVerb::Quit, {}},
     };
     return usages;

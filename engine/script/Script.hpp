@@ -27,6 +27,7 @@ enum class ScriptVerb {
     Type,       ///< type "TEXT"
     Screenshot, ///< screenshot FILE
     Dump,       ///< dump FILE
+    AdvanceClock, ///< advance-clock SECONDS
     Quit,       ///< quit
 };
 

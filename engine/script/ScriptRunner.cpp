@@ -1,5 +1,6 @@
 #include "engine/script/ScriptRunner.hpp"
 
+#include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Screen.hpp"
@@ -73,6 +74,7 @@ ScriptRunner::ScriptRunner(Engine& engine, Script script, const StateDump& dump,
 ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::BeginFrame() {
+    if (clock_) clock_->FollowGameTime(engine_.time());
     // The engine's own quits (a closed window, Ctrl-C) come at the start of
     // a frame, which then runs to its end with the quit known (the screenshot
     // at quit is drawn in it); the script's quit comes the same way.
@@ -144,6 +146,12 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
         return engine_.time() + kTimeSlack >= untilTime_ ? Outcome::Done : Outcome::Wait;
     case ScriptVerb::WaitFor:
         return RunWaitFor(c);
+    case ScriptVerb::AdvanceClock:
+        if (!clock_) return Fail("advance-clock: this run's clock is the server's own and cannot be moved");
+        clock_->Advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(c.numbers[0])));
+        Log::Debug("script: the clock is " + Seconds(std::chrono::duration<double>(clock_->advanced()).count()) +
+                   " s ahead of the game time");
+        return Outcome::Done;
     case ScriptVerb::Tap:
         if (begun_) return Waiting();
         return Tap(ToScreen(c.numbers[0], c.numbers[1]));

@@ -16,6 +16,7 @@ class InputSystem;
 class StateDump;
 class WaitConditions;
 class ScriptScreenshotPass;
+class GameTimeClock;
 
 /// Plays a script in the running game. Commands run in order at the end of
 /// each frame (after drawing), from the first frame on, for as long as they
@@ -51,8 +52,14 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    /// Start of a frame: asks the engine to quit after `quit` or a failure,
-    /// so this frame is the last.
+    /// The wall clock of the run, which the runner moves with the game time at
+    /// the start of every frame and `advance-clock` jumps ahead. Without one
+    /// (a run against a server that keeps its own time) `advance-clock`
+    /// fails. `clock` must outlive the runner.
+    void SetClock(GameTimeClock* clock) { clock_ = clock; }
+
+    /// Start of a frame: moves the clock to the game time; asks the engine to
+    /// quit after `quit` or a failure, so this frame is the last.
     void BeginFrame() override;
     /// End of a frame: carries on with the script. The first command runs at
     /// the end of the first frame, once the scene's components have started
@@ -100,6 +107,7 @@ private:
     const WaitConditions& conditions_;
     std::filesystem::path failureDump_;
     ScriptScreenshotPass* screenshots_ = nullptr; // owned by the render system
+    GameTimeClock* clock_ = nullptr;
 
     std::size_t next_ = 0;
     // The running command's progress.

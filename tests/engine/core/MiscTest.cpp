@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -90,6 +91,25 @@ TEST(Clock, ManualClockCanBeInstalledAndRemoved) {
     EXPECT_EQ(Clock::Current().UtcNow(), sys_days{2023y / 7 / 16});
     Clock::Set(nullptr);
     EXPECT_GT(Clock::Current().UtcNow(), sys_days{2024y / 1 / 1});
+}
+
+TEST(Clock, AGameTimeClockNeverRunsBackwards) {
+    using namespace std::chrono;
+    const auto start = sys_days{2026y / 1 / 1};
+    GameTimeClock clock(start, hours(-5));
+    EXPECT_EQ(clock.UtcNow(), start);
+    EXPECT_EQ(clock.LocalOffset(), hours(-5));
+    clock.FollowGameTime(2.5);
+    EXPECT_EQ(clock.UtcNow(), start + 2500ms);
+    clock.FollowGameTime(1.0);  // an engine restarted in the same process
+    clock.FollowGameTime(std::nan(""));
+    clock.FollowGameTime(-3);
+    EXPECT_EQ(clock.UtcNow(), start + 2500ms);
+    clock.Advance(-10s);
+    EXPECT_EQ(clock.UtcNow(), start + 2500ms);
+    clock.Advance(hours(2));
+    clock.FollowGameTime(3.0);
+    EXPECT_EQ(clock.UtcNow(), start + 3s + hours(2));
 }
 
 TEST(Clock, ReadsFromAnotherThreadStaySafeWhileTheClockIsReplaced) {

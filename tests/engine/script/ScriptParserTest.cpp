@@ -123,6 +123,7 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
         {"number in quotes", "tap \"1\" 2\n", 1, "tap: \"1\" is not a number (X)"},
         {"not finite", "wait inf\n", 1, "wait: \"inf\" is not a number (SECONDS)"},
         {"negative wait", "wait -1\n", 1, "wait: SECONDS must be 0 or more"},
+        {"clock moved back", "advance-clock -60\n", 1, "advance-clock: SECONDS must be 0 or more"},
         {"zero pinch", "pinch 1 2 0 1\n", 1, "pinch: FACTOR must be above 0"},
         {"too many arguments", "quit now\n", 1, "quit: unexpected \"now\" (quit)"},
         {"open quote", "type \"abc\n", 1, "the quoted text is not closed (a \" is missing)"},

@@ -1,6 +1,7 @@
 // Playing scripts in a real engine: the input goes through the input system
 // and the user interface's event system, as the mouse's does.
 
+#include "engine/core/Clock.hpp"
 #include "engine/script/ScriptRunner.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
@@ -284,6 +285,33 @@ TEST_F(ScriptRunnerTest, WaitCountsGameTimeAndQuitStopsTheLoop) {
     EXPECT_EQ(engine_->frameCount(), 7u);
     EXPECT_FALSE(runner.failed());
     EXPECT_EQ(runner.current()->line, 3) << "nothing after quit runs";
+}
+
+TEST_F(ScriptRunnerTest, TheClockFollowsTheGameTimeAndAdvanceClockJumpsItAhead) {
+    using namespace std::chrono;
+    const auto start = sys_days{2026y / 12 / 24} + 10h;
+    GameTimeClock clock(start);
+    // Seconds since the start; frames of 0.1f add up with float rounding.
+    const auto ran = [&] { return duration<double>(clock.UtcNow() - start).count(); };
+    ScriptRunner& runner = Play("wait 1\nadvance-clock 600\nwait 0.5\nadvance-clock 0.25\n");
+    runner.SetClock(&clock);
+    Frames(5);  // 0.5 s of game time, read at the start of each frame
+    EXPECT_NEAR(ran(), 0.5, 1e-4);
+    Frames(6);  // the wait ends in frame 10, the jump runs at its end
+    EXPECT_NEAR(ran(), 1.1 + 600, 1e-4);
+    Frames(10);
+    EXPECT_TRUE(runner.finished());
+    EXPECT_FALSE(runner.failed());
+    EXPECT_EQ(clock.advanced(), 600250ms);
+    EXPECT_NEAR(ran(), 2.1 + 600.25, 1e-4) << "the jumps stay while the game time goes on";
+}
+
+TEST_F(ScriptRunnerTest, AdvanceClockWithoutAMovableClockFails) {
+    ScriptRunner& runner = Play("advance-clock 60\n");
+    Frames(3);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_NE(runner.failure().find("advance-clock: this run's clock is the server's own"), std::string::npos)
+        << runner.failure();
 }
 
 TEST_F(ScriptRunnerTest, QuitAsTheFirstCommandMakesTheSecondFrameTheLast) {
