@@ -38,6 +38,7 @@ int ScriptedPlay::Prepare() {
     RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterShopScripting(engine::StateDump::Global());
     RegisterWorldDump(engine::StateDump::Global());
+    RegisterWorldWaitConditions(engine::WaitConditions::Global());
     if (scriptFile_.empty()) return 0;
     auto prepared = std::make_unique<Prepared>();
     engine::ScriptError error;

@@ -45,6 +45,7 @@ const std::vector<Usage>& Usages() {
         {"tap", ScriptVerb::Tap, {{"X"}, {"Y"}}},
         {"tap-text", ScriptVerb::TapText, {{"\"TEXT\"", Kind::Text}}},
         {"tap-world", ScriptVerb::TapWorld, {{"X"}, {"Y"}}},
+        {"tap-object", ScriptVerb::TapObject, {{"NAME", Kind::Text}}},
         {"press", ScriptVerb::Press, {{"X"}, {"Y"}}},
         {"move", ScriptVerb::Move, {{"X"}, {"Y"}}},
         {"release", ScriptVerb::Release, {{"X"}, {"Y"}}},
@@ -189,6 +190,12 @@ bool CheckCommand(ScriptCommand& command, std::string& reason) {
     case ScriptVerb::TapText:
         if (command.argument.empty()) {
             reason = "tap-text: the text is empty";
+            return false;
+        }
+        break;
+    case ScriptVerb::TapObject:
+        if (command.argument.empty()) {
+            reason = "tap-object: the name is empty";
             return false;
         }
         break;

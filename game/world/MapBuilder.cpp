@@ -7,6 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "game/tables/TileType.hpp"
 #include "game/world/TileBuilder.hpp"
 
 #include <algorithm>
@@ -98,6 +99,18 @@ TileBuilder* MapBuilder::GetTileBuilder(Vec2Int coordinate) const {
     return nullptr;
 }
 
+bool MapBuilder::IsLandCell(Vec2Int coordinate) const {
+    // A tile on the cell decides (it hides the home ground).
+    for (const auto& ref : tileBuilders_) {
+        const TileBuilder* tile = ref.Get();
+        if (!tile || !tile->SelfTileData || tile->gameObject().destroyRequested() ||
+            tile->SelfTileData->Coordinate() != coordinate)
+            continue;
+        return tile->SelfTileData->tileid != static_cast<std::int32_t>(TileType::Ocean) && tile->GroundView.Get();
+    }
+    return HomeCell && *HomeCell == coordinate;
+}
+
 const std::vector<Ref<TileBuilder>>& MapBuilder::GetTileBuilders() {
     Prune();
     return tileBuilders_;
@@ -146,6 +159,12 @@ TileBuilder* MapBuilder::GetEnterTile() {
 }
 
 void MapBuilder::Update() {
+    // The shore first: it shows or hides the home cell's ground, which the
+    // mesh built next must see as it is.
+    if (shoreDirty_) {
+        RebuildShore();
+        shoreDirty_ = false;
+    }
     if (NavMeshDirty || NavMeshUpdateTimer > 2.0f) {
         if (auto* surface = SelfNavMesh.Get()) {
             surface->BuildNavMesh();
@@ -156,13 +175,20 @@ void MapBuilder::Update() {
     } else {
         NavMeshUpdateTimer += engine::Time::deltaTime();
     }
-    if (shoreDirty_) {
-        RebuildShore();
-        shoreDirty_ = false;
-    }
 }
 
 void MapBuilder::RebuildShore() {
+    Prune();
+    if (GameObject* home = HomeGround.Get(); home && HomeCell) {
+        const bool covered = std::any_of(tileBuilders_.begin(), tileBuilders_.end(), [this](const Ref<TileBuilder>& r) {
+            const TileBuilder* t = r.Get();
+            return t && t->SelfTileData && !t->gameObject().destroyRequested() && t->SelfTileData->Coordinate() == *HomeCell;
+        });
+        if (home->activeSelf() == covered) {
+            home->SetActive(!covered);
+            NavMeshDirty = true;
+        }
+    }
     GameObject* shore = ShoreRoot.Get();
     if (!shore) return;
     while (shore->transform().childCount() > 0) {
@@ -174,6 +200,7 @@ void MapBuilder::RebuildShore() {
         if (auto* t = ref.Get(); t && t->SelfTileData && !t->gameObject().destroyRequested())
             cells.emplace(t->SelfTileData->coorx, t->SelfTileData->coory);
     }
+    if (HomeCell) cells.emplace(HomeCell->x, HomeCell->y);
     auto piece = [&](const char* picture, engine::Vec3 at, engine::Vec2 pivot,
                      int order = -6) -> engine::SpriteRenderer* {
         auto texture = engine::Resources::Load<engine::Texture>(picture);

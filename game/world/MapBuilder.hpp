@@ -6,6 +6,7 @@
 #include "game/tables/Vec2Int.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace atl::engine {
@@ -34,6 +35,13 @@ public:
     /// Where the surf along the island's edge is drawn (outside this object);
     /// none: no surf.
     engine::Ref<engine::GameObject> ShoreRoot;
+    /// A cell that has ground of its own without a tile (the nest's, which
+    /// no tile may take): the surf goes round it with the tiles, and it
+    /// counts as land. None: every cell's ground is a tile's.
+    std::optional<Vec2Int> HomeCell;
+    /// The home cell's own ground (outside this object), hidden while a
+    /// tile lies on that cell so that the two never overlap. None: no picture.
+    engine::Ref<engine::GameObject> HomeGround;
 
     /// Rebuilds every tile from CurrentMapData, clearing this object's children first.
     void SyncTile();
@@ -43,6 +51,9 @@ public:
     void SetNavMeshDirty() { NavMeshDirty = true; }
     [[nodiscard]] bool IsTileExist() const;
     [[nodiscard]] TileBuilder* GetTileBuilder(Vec2Int coordinate) const;
+    /// Whether a land animal may stand in this cell: a tile of a land kind
+    /// lies there, or it is the home cell.
+    [[nodiscard]] bool IsLandCell(Vec2Int coordinate) const;
     [[nodiscard]] std::vector<TileBuilder*> GetTileBuilders(Vec2Int coordinate) const;
     /// The tile objects in creation order (destroyed ones are dropped when seen).
     [[nodiscard]] const std::vector<engine::Ref<TileBuilder>>& GetTileBuilders();

@@ -1,8 +1,11 @@
+#include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/json/JsonBuilder.hpp"
+#include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
+#include "engine/nav/NavShape.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -14,6 +17,7 @@
 #include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/player/PlayerConnections.hpp"
+#include "game/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
@@ -48,8 +52,24 @@ void BuildWorldScene() {
     builder->MapRoot = root;
     builder->ShoreRoot = shore;
 
-    GameObject* nest = GameObject::Create("Nest");
+    // No tile may lie on the nest's cell (the server keeps it free, the
+    // tile drag refuses it), so the cell has a patch of ground of its own:
+    // the nest, its egg and the robot's starting place stand on land, the
+    // surf goes round it with the tiles and animals may cross it.
     const engine::Vec3 nestAt = TileBuilder::GetTilePosition(GlobalDefine::DefaultTileCoordinate);
+    GameObject* nestGround = GameObject::Create("NestGround");
+    nestGround->transform().SetPosition(nestAt);
+    auto* groundSprite =
+        nestGround->AddComponent<engine::SpriteRenderer>(engine::Resources::Load<engine::Texture>("Island/NestGround"));
+    groundSprite->SetSortingOrder(-5); // a tile ground's
+    groundSprite->SetStatic(true);
+    auto* groundShape = nestGround->AddComponent<engine::NavShape>();
+    groundShape->SetPoints(engine::NavShape::TileGround(TileBuilder::Tile_x, 2 * TileBuilder::Tile_y));
+    groundShape->SetArea(engine::NavMesh::kLand);
+    builder->HomeCell = GlobalDefine::DefaultTileCoordinate;
+    builder->HomeGround = nestGround;
+
+    GameObject* nest = GameObject::Create("Nest");
     nest->transform().SetPosition({nestAt.x, nestAt.y, nestAt.z + 0.3f});
     auto* nestSprite = nest->AddComponent<engine::SpriteRenderer>(engine::Resources::Load<engine::Texture>("Island/Nest"));
     nestSprite->SetPivot({0.5f, 0.47f});
@@ -169,6 +189,42 @@ void Position(json::JsonBuilder& out, engine::Vec3 p) {
     out.EndArray();
 }
 
+void Cell(json::JsonBuilder& out, Vec2Int cell) {
+    out.BeginArray();
+    out.Int(cell.x);
+    out.Int(cell.y);
+    out.EndArray();
+}
+
+void Cell(json::JsonBuilder& out, const char* key, Vec2Int cell) {
+    out.Key(key);
+    Cell(out, cell);
+}
+
+/// Game seconds until a growing tile's food is ready (negative once it is).
+double FoodWaitLeft(const TileData& record, PlayerController::TimePoint now) {
+    return static_cast<double>(record.waitfoodtime) - ElapsedSeconds(record.startfoodtime, now);
+}
+
+/// Whether a ground point lies on land: in a land cell, or on the edge of one
+/// (a point sampled onto the mesh next to a water tile lies on the very line
+/// between the two cells, which the grid gives to either).
+bool StandsOnLand(const MapBuilder& builder, engine::Vec2 point) {
+    constexpr float kEdge = 0.05f;
+    for (const engine::Vec2 d : {engine::Vec2{0, 0}, engine::Vec2{-kEdge, 0}, engine::Vec2{kEdge, 0},
+                                 engine::Vec2{0, -kEdge}, engine::Vec2{0, kEdge}}) {
+        if (builder.IsLandCell(TileBuilder::PointToCoordinate(point.x + d.x, point.y + d.y))) return true;
+    }
+    return false;
+}
+
+/// What track 0 of a skeleton plays, or null.
+void Animation(json::JsonBuilder& out, const engine::SkeletonAnimation* skeleton) {
+    out.Key("animation");
+    const std::string_view name = skeleton && skeleton->valid() ? skeleton->currentAnimationName(0) : "";
+    name.empty() ? out.Null() : out.String(name);
+}
+
 /// The scene controller of the loaded scene, never made for the dump.
 SceneController* FindScene() {
     auto found = engine::FindObjectsOfType<SceneController>();
@@ -201,6 +257,9 @@ void WriteWorld(json::JsonBuilder& out) {
         Position(out, tile->transform().position());
         out.Key("state");
         out.String(!record.isgeneratingfood ? "idle" : PlayerController::IsFoodReady(record, now) ? "ready" : "growing");
+        // Game seconds until the food is ready (negative: ready that long ago).
+        out.Key("readyIn");
+        record.isgeneratingfood ? out.Double(FoodWaitLeft(record, now)) : out.Null();
         out.Key("ground");
         out.Bool(tile->GroundView.Get() != nullptr);
         out.Key("decorations");
@@ -223,12 +282,18 @@ void WriteWorld(json::JsonBuilder& out) {
         out.Int(entry.data->animalid);
         const engine::Vec3 p = animal->transform().position();
         Position(out, p);
-        // Where it stands: a flying animal's ground point lies ShiftY below it.
+        // Where it is, and where it stands: a flying animal's ground point
+        // lies ShiftY below it (a newborn flyer's starts 5 below the egg).
+        Cell(out, "cell", TileBuilder::PointToCoordinate(p.x, p.y));
         const Vec2Int cell = TileBuilder::PointToCoordinate(p.x, p.y - animal->ShiftY);
+        Cell(out, "groundCell", cell);
         out.Key("onTile");
         out.Bool(builder->GetTileBuilder(cell) != nullptr);
+        out.Key("onLand");
+        out.Bool(StandsOnLand(*builder, {p.x, p.y - animal->ShiftY}));
         out.Key("state");
         out.String(AnimalStateName(animal->currentState));
+        Animation(out, animal->skeletonAnimation.Get());
         const bool bubble = std::any_of(scene->AmberIndicator.begin(), scene->AmberIndicator.end(), [&](const auto& e) {
             return e.data.get() == entry.data.get() && e.bubble.Get();
         });
@@ -243,9 +308,12 @@ void WriteWorld(json::JsonBuilder& out) {
         out.Int(component && component->CacheEggData ? component->CacheEggData->eggid : 0);
         out.Key("kind");
         out.String("egg");
-        Position(out, egg->transform().position());
+        const engine::Vec3 p = egg->transform().position();
+        Position(out, p);
+        Cell(out, "cell", TileBuilder::PointToCoordinate(p.x, p.y));
         out.Key("state");
         out.String(component && component->hatching() ? "hatching" : "resting");
+        Animation(out, component ? component->skeletonAnimation.Get() : nullptr);
         const GameObject* bubble = scene->EggIndicator.Get();
         out.Key("bubble");
         bubble && bubble->activeSelf() ? out.String("egg") : out.Null();
@@ -261,8 +329,12 @@ void WriteWorld(json::JsonBuilder& out) {
         out.Key("kind");
         out.String("trash");
         Position(out, object->transform().position());
+        const TileBuilder* tile = trash ? trash->targetTile.Get() : nullptr;
+        out.Key("tile");
+        tile && tile->SelfTileData ? Cell(out, tile->SelfTileData->Coordinate()) : out.Null();
         out.Key("state");
         out.String(trash && trash->clickable ? "dirty" : "cleaned");
+        Animation(out, object->GetComponent<engine::SkeletonAnimation>());
         out.Key("progress");
         const auto bar = scene->TrashProgressViewDic.find(id);
         const GameObject* fill = bar != scene->TrashProgressViewDic.end() && bar->second.Get() &&
@@ -282,6 +354,11 @@ void WriteWorld(json::JsonBuilder& out) {
         Position(out, robot->transform().position());
         out.Key("state");
         out.String(component ? RobotStateName(component->_state) : "None");
+        Animation(out, component ? component->skeletonAnimation.Get() : nullptr);
+        const TileBuilder* targetTile =
+            component && component->_state == RobotState::Move ? component->targetTile.Get() : nullptr;
+        out.Key("targetTile");
+        targetTile && targetTile->SelfTileData ? Cell(out, targetTile->SelfTileData->Coordinate()) : out.Null();
         out.Key("target");
         if (component && component->_state == RobotState::Move && component->targetTile.Get() &&
             component->targetTile->SelfTileData) {
@@ -294,6 +371,14 @@ void WriteWorld(json::JsonBuilder& out) {
         out.EndObject();
     }
     out.EndArray();
+    // The nest's cell: whether it has ground under it (its own, or a tile's).
+    out.Key("nest");
+    out.BeginObject();
+    Cell(out, "cell", GlobalDefine::DefaultTileCoordinate);
+    out.Key("ground");
+    out.Bool(builder->IsLandCell(GlobalDefine::DefaultTileCoordinate) ||
+             builder->GetTileBuilder(GlobalDefine::DefaultTileCoordinate) != nullptr);
+    out.EndObject();
     out.Key("foodBubbles");
     out.UInt(scene->LiveFoodIndicators());
     out.Key("amberBubbles");

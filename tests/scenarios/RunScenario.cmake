@@ -36,4 +36,5 @@ execute_process(COMMAND "${CHECK}" "${WORK}/dump.json" "${EXPECT}"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the dump does not hold what ${EXPECT} expects:\n${checked}\n(the game's log)\n${err}")
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/island-step-dumps.cmake")
 message(STATUS "${out}")
