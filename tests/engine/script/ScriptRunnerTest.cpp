@@ -10,6 +10,9 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/json/JsonBuilder.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/PhysicsSystem2D.hpp"
+#include "engine/physics/WorldPointerRaycaster.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/NullRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -28,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,6 +214,72 @@ TEST_F(ScriptRunnerTest, TapWorldWithoutACameraFails) {
     ScriptRunner& runner = Play("tap-world 1 2\n");
     Frames(1);
     EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + ":1: tap-world: there is no main camera");
+}
+
+/// The main camera at (10, 20) with 100 pixels per unit, and two boxes in
+/// the world: "Back" 2 × 2 at (12, 19) and "Front" 1 × 1 at (12, 19), nearer
+/// the camera, covering Back's middle.
+class TapObjectTest : public ScriptRunnerTest {
+protected:
+    void MakeWorld() {
+        MakeEngine();
+        engine_->AddSystem(std::make_unique<PhysicsSystem2D>(*engine_));
+        auto* eye = GameObject::Create("Main Camera");
+        eye->SetTag("MainCamera");
+        eye->transform().SetPosition({10, 20, -10});
+        eye->AddComponent<Camera>()->SetOrthographicSize(3.6f);
+        back = AddBox("Back", {12, 19, 5}, {2, 2});
+        front = AddBox("Front", {12, 19, 1}, {1, 1});
+    }
+    GameObject* AddBox(const char* name, Vec3 at, Vec2 size) {
+        auto* object = GameObject::Create(name);
+        object->transform().SetPosition(at);
+        object->AddComponent<BoxCollider2D>()->SetSize(size);
+        return object;
+    }
+    GameObject* back = nullptr;
+    GameObject* front = nullptr;
+};
+
+TEST_F(TapObjectTest, TapsTheMiddleOfAnUncoveredObject) {
+    MakeWorld();
+    Play("tap-object Front\n");
+    Frames(3);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 840,260", "3 finger 0 Ended 840,260"}));
+}
+
+TEST_F(TapObjectTest, ACoveredMiddleMovesTheTapToAPointWhereTheObjectIsInFront) {
+    MakeWorld();
+    Play("tap-object Back\n");
+    Frames(3);
+    ASSERT_EQ(probe->seen.size(), 2u);
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(probe->seen[0].c_str(), "2 finger 0 Began %d,%d", &x, &y), 2) << probe->seen[0];
+    const Vec2 world{10 + (static_cast<float>(x) - 640) / 100, 20 + (static_cast<float>(y) - 360) / 100};
+    WorldPointerRaycaster router(*engine_);
+    const Collider2D* hit = router.ColliderAt(world);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(&hit->gameObject(), back) << "the tap lands where Back is in front";
+    EXPECT_LT((world - Vec2{12, 19}).Length(), 1.0f) << "near the middle, inside Back";
+}
+
+TEST_F(TapObjectTest, AnObjectCoveredEverywhereFails) {
+    MakeWorld();
+    front->GetComponent<BoxCollider2D>()->SetSize({3, 3});
+    ScriptRunner& runner = Play("tap-object Back\n");
+    Frames(1);
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() + ":1: tap-object: other objects cover \"Back\" everywhere");
+    EXPECT_TRUE(probe->seen.empty());
+}
+
+TEST_F(TapObjectTest, AMissingOrInactiveObjectFails) {
+    MakeWorld();
+    back->SetActive(false);
+    ScriptRunner& runner = Play("tap-object Back\n");
+    Frames(1);
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() + ":1: tap-object: no active object \"Back\" with a collider");
 }
 
 TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {

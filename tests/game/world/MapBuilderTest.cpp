@@ -7,7 +7,10 @@
 #include "game/world/RobotObject.hpp"
 #include "game/world/TrashObject.hpp"
 
+#include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace atl::test {
 namespace {
@@ -196,6 +199,87 @@ TEST_F(MapBuilderTest, LandUnderAPoppingGroundIsWalkableAndAGroundlessTileIsNot)
     builder->SetNavMeshDirty();
     engine.Step(0.05f);
     EXPECT_EQ(surface->data().polygonCount(), 4);
+}
+
+} // namespace
+} // namespace atl::test
+
+namespace atl::test {
+namespace {
+
+class NestGroundTest : public MapBuilderTest {
+public:
+    /// The shore pieces drawn but the sea, as (picture, x, y), positions in hundredths.
+    std::multiset<std::tuple<std::string, long, long>> ShorePieces() const {
+        std::multiset<std::tuple<std::string, long, long>> pieces;
+        const engine::GameObject* shore = builder->ShoreRoot.Get();
+        if (!shore) return pieces;
+        for (std::size_t i = 0; i < shore->transform().childCount(); ++i) {
+            const auto& piece = shore->transform().GetChild(i);
+            if (piece.gameObject().name() == "Island/Water") continue;
+            const auto p = piece.position();
+            pieces.emplace(piece.gameObject().name(), std::lround(p.x * 100), std::lround(p.y * 100));
+        }
+        return pieces;
+    }
+    engine::GameObject* NestGround() const { return builder->HomeGround.Get(); }
+};
+
+TEST_F(NestGroundTest, TheNestCellHasGroundOfItsOwnThatTheSurfGoesRound) {
+    // The new account's island: the three tiles beside the nest (10, 10).
+    AddTile("a", 10, 11);
+    AddTile("b", 11, 10);
+    AddTile("c", 11, 11);
+    AddTile("sea", 12, 10, 3);
+    BuildIsland();
+    engine.Step(0.05f);
+    ASSERT_NE(NestGround(), nullptr);
+    EXPECT_TRUE(NestGround()->activeSelf());
+
+    const auto nest = TileBuilder::GetTilePosition(10, 10);
+    engine::NavMeshHit hit;
+    ASSERT_TRUE(engine::NavMesh::SamplePosition(nest, &hit, 0.05f, 1 << engine::NavMesh::kLand))
+        << "the egg's place is land for the animals";
+    const struct {
+        game::Vec2Int cell;
+        bool land;
+    } cells[] = {{{10, 10}, true}, {{10, 11}, true}, {{11, 10}, true}, {{12, 10}, false}, {{9, 10}, false},
+                 {{10, 9}, false}};
+    for (const auto& c : cells)
+        EXPECT_EQ(builder->IsLandCell(c.cell), c.land) << c.cell.x << "," << c.cell.y;
+
+    const auto pieces = ShorePieces();
+    const auto count = [&](const char* picture, engine::Vec3 at) {
+        return pieces.count({picture, std::lround(at.x * 100), std::lround(at.y * 100)});
+    };
+    const auto above = TileBuilder::GetTilePosition(10, 11);
+    EXPECT_EQ(count("Island/ShoreBottom", {nest.x, nest.y - TileBuilder::Tile_y, 0}), 1u) << "the earth side under the nest";
+    EXPECT_EQ(count("Island/ShoreBottom", {above.x, above.y - TileBuilder::Tile_y, 0}), 0u)
+        << "none between the nest's ground and the tile above it";
+    EXPECT_EQ(count("Island/ShoreLeft", {nest.x - TileBuilder::Tile_x / 2, nest.y, 0}), 1u);
+    EXPECT_EQ(count("Island/ShoreRight", {nest.x + TileBuilder::Tile_x / 2, nest.y, 0}), 0u)
+        << "column 11 touches the nest's cell on the right";
+}
+
+TEST_F(NestGroundTest, ATileOnTheNestCellHidesTheNestsOwnGround) {
+    AddTile("a", 10, 11);
+    BuildIsland();
+    engine.Step(0.05f);
+    auto* surface = engine::NavMeshSurface::active();
+    ASSERT_NE(surface, nullptr);
+    const int withNest = surface->data().polygonCount();
+    // No rule puts a tile there; should one come, the two grounds must not overlap.
+    auto sea = AddTile("sea", 10, 10, 3);
+    builder->SyncTile(sea);
+    engine.Step(0.05f);
+    EXPECT_FALSE(NestGround()->activeSelf());
+    EXPECT_FALSE(builder->IsLandCell({10, 10})) << "the water tile decides";
+    EXPECT_EQ(surface->data().polygonCount(), withNest) << "the tile's ground in place of the nest's";
+    scene->Remove(builder->GetTileBuilder({10, 10}));
+    engine.Step(0.05f);
+    engine.Step(0.05f);
+    EXPECT_TRUE(NestGround()->activeSelf());
+    EXPECT_TRUE(builder->IsLandCell({10, 10}));
 }
 
 } // namespace
