@@ -218,6 +218,26 @@ bool StandsOnLand(const MapBuilder& builder, engine::Vec2 point) {
     return false;
 }
 
+/// "bubbleAt": the world point a tap on the bubble aims at (the middle of its
+/// collider, which may sit on a child), or null without a bubble.
+void BubbleAt(json::JsonBuilder& out, const GameObject* bubble) {
+    out.Key("bubbleAt");
+    const engine::BoxCollider2D* box = nullptr;
+    if (bubble) {
+        box = bubble->GetComponent<engine::BoxCollider2D>();
+        if (!box) box = bubble->GetComponentInChildren<engine::BoxCollider2D>();
+    }
+    if (!box) {
+        out.Null();
+        return;
+    }
+    const engine::Vec3 c = box->bounds().center;
+    out.BeginArray();
+    out.Float(c.x);
+    out.Float(c.y);
+    out.EndArray();
+}
+
 /// What track 0 of a skeleton plays, or null.
 void Animation(json::JsonBuilder& out, const engine::SkeletonAnimation* skeleton) {
     out.Key("animation");
@@ -264,10 +284,13 @@ void WriteWorld(json::JsonBuilder& out) {
         out.Bool(tile->GroundView.Get() != nullptr);
         out.Key("decorations");
         out.UInt(tile->ObjectViews.size());
-        const bool bubble = std::any_of(scene->FoodIndicator.begin(), scene->FoodIndicator.end(),
-                                        [tile](const auto& e) { return e.tile.Get() == tile && e.bubble.Get(); });
+        const GameObject* bubble = nullptr;
+        for (const auto& e : scene->FoodIndicator) {
+            if (e.tile.Get() == tile && e.bubble.Get()) bubble = e.bubble.Get();
+        }
         out.Key("bubble");
         bubble ? out.String("food") : out.Null();
+        BubbleAt(out, bubble);
         out.EndObject();
     }
     for (const auto& entry : scene->Animals) {
@@ -294,11 +317,13 @@ void WriteWorld(json::JsonBuilder& out) {
         out.Key("state");
         out.String(AnimalStateName(animal->currentState));
         Animation(out, animal->skeletonAnimation.Get());
-        const bool bubble = std::any_of(scene->AmberIndicator.begin(), scene->AmberIndicator.end(), [&](const auto& e) {
-            return e.data.get() == entry.data.get() && e.bubble.Get();
-        });
+        const GameObject* bubble = nullptr;
+        for (const auto& e : scene->AmberIndicator) {
+            if (e.data.get() == entry.data.get() && e.bubble.Get()) bubble = e.bubble.Get();
+        }
         out.Key("bubble");
         bubble ? out.String("amber") : out.Null();
+        BubbleAt(out, bubble);
         out.EndObject();
     }
     if (const GameObject* egg = scene->Egg.Get()) {
@@ -315,8 +340,10 @@ void WriteWorld(json::JsonBuilder& out) {
         out.String(component && component->hatching() ? "hatching" : "resting");
         Animation(out, component ? component->skeletonAnimation.Get() : nullptr);
         const GameObject* bubble = scene->EggIndicator.Get();
+        const bool shown = bubble && bubble->activeSelf();
         out.Key("bubble");
-        bubble && bubble->activeSelf() ? out.String("egg") : out.Null();
+        shown ? out.String("egg") : out.Null();
+        BubbleAt(out, shown ? bubble : nullptr);
         out.EndObject();
     }
     for (const auto& [id, ref] : scene->TrashViewDic) {

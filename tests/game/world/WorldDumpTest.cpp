@@ -64,17 +64,25 @@ TEST_F(WorldDumpTest, EveryWorldObjectIsListedWithItsKindPlaceStateAndBubble) {
             const auto p = game::TileBuilder::GetTilePosition(ready->Coordinate());
             EXPECT_FLOAT_EQ(object.at("position")[0].get<float>(), p.x);
             EXPECT_FLOAT_EQ(object.at("position")[1].get<float>(), p.y);
+            // Where a tap on it aims: the middle of its collider, 1.1 above the tile.
+            EXPECT_FLOAT_EQ(object.at("bubbleAt")[0].get<float>(), p.x);
+            EXPECT_NEAR(object.at("bubbleAt")[1].get<float>(), p.y + 1.1f, 1e-4);
         } else if (kind == "tile") {
             EXPECT_EQ(object.at("state"), "idle");
             EXPECT_TRUE(object.at("bubble").is_null());
+            EXPECT_TRUE(object.at("bubbleAt").is_null());
         } else if (kind == "animal") {
             EXPECT_EQ(id, "cow");
             EXPECT_EQ(object.at("bubble"), "amber");
+            EXPECT_EQ(object.at("bubbleAt").size(), 2u);
             EXPECT_EQ(object.at("onTile"), true);
             EXPECT_EQ(object.at("state"), "Idle");
         } else if (kind == "egg") {
             EXPECT_EQ(id, 1003);
             EXPECT_EQ(object.at("bubble"), "egg");
+            const auto egg = object.at("position");
+            EXPECT_NEAR(object.at("bubbleAt")[0].get<float>(), egg[0].get<float>() + 0.2f, 1e-4);
+            EXPECT_NEAR(object.at("bubbleAt")[1].get<float>(), egg[1].get<float>() + 2.1f, 1e-4);
             EXPECT_EQ(object.at("state"), "resting");
         } else if (kind == "trash") {
             EXPECT_EQ(id, 4);
