@@ -1,9 +1,13 @@
 #include "app/ScreenWorldLinks.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/ui/LevelUpConnections.hpp"
 #include "game/ui/ScreenTargets.hpp"
 #include "game/ui/UIController.hpp"
+#include "game/ui/UIMain.hpp"
 #include "game/ui/UIMapInfo.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/MapBuilder.hpp"
@@ -54,6 +58,17 @@ void ConnectScreensToWorld() {
         auto* target = animal.gameObject().GetComponent<AnimalTarget>();
         if (!target) target = animal.gameObject().AddComponent<AnimalTarget>();
         panel->Show(*target);
+    };
+
+    // The flying resource icons end on the main screen's counter icons.
+    ResourceEffect::CounterIcon = [](ResourceKind kind) -> engine::RectTransform* {
+        const UIController* manager = UIController::Find();
+        auto* main = manager ? dynamic_cast<UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
+        if (!main) return nullptr;
+        const engine::Image* icon = kind == ResourceKind::Seed   ? main->SeedIcon.Get()
+                                    : kind == ResourceKind::Food ? main->FoodIcon.Get()
+                                                                 : main->AmberIcon.Get();
+        return icon ? icon->gameObject().GetComponent<engine::RectTransform>() : nullptr;
     };
 
     auto& panels = LevelUpConnections::Current();

@@ -5,6 +5,10 @@
 #include "tests/game/ui/ScreensFixture.hpp"
 
 #include "app/ScreenWorldLinks.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/effects/ResourceEffect.hpp"
+#include "game/ui/UIMain.hpp"
 #include "game/ui/LevelUpConnections.hpp"
 #include "game/ui/UIMapInfo.hpp"
 #include "game/world/AnimalObject.hpp"
@@ -26,6 +30,7 @@ protected:
     void TearDown() override {
         game::WorldConnections::Reset();
         game::LevelUpConnections::Reset();
+        game::ResourceEffect::CounterIcon = nullptr;
         ScreensTest::TearDown();
     }
 };
@@ -58,6 +63,28 @@ TEST_F(ScreenWorldLinksTest, ATappedAnimalOpensTheMapInfoPanelOverIt) {
     std::vector<game::MapAnimalTarget*> targets;
     object->GetComponentsInChildren(targets);
     EXPECT_EQ(targets.size(), 1u);
+}
+
+TEST_F(ScreenWorldLinksTest, FlyingIconsEndOnTheMainScreensCounterIcons) {
+    using game::ResourceKind;
+    auto& counter = game::ResourceEffect::CounterIcon;
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter(ResourceKind::Food), nullptr) << "no main screen open: the effect's own default";
+    auto* main = manager->GetController<game::UIMain>(UITAG::UIMain);
+    main->Show();
+    Frames(1);
+    const struct {
+        ResourceKind kind;
+        engine::Image* icon;
+    } cases[] = {{ResourceKind::Seed, main->SeedIcon.Get()},
+                 {ResourceKind::Food, main->FoodIcon.Get()},
+                 {ResourceKind::Amber, main->AmberIcon.Get()}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.icon, nullptr);
+        EXPECT_EQ(counter(c.kind), c.icon->gameObject().GetComponent<engine::RectTransform>())
+            << static_cast<int>(c.kind);
+    }
+    EXPECT_NE(counter(ResourceKind::Food), counter(ResourceKind::Seed));
 }
 
 TEST_F(ScreenWorldLinksTest, WithoutAnIslandThePanelsCallsChangeNothing) {
