@@ -10,6 +10,7 @@
 #include "game/audio/AudioController.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
+#include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/EnumMember.hpp"
@@ -36,6 +37,13 @@ PlayerController* FindPlayer() {
     engine::Engine* engine = engine::Engine::TryCurrent();
     if (!engine) return nullptr;
     auto found = engine->FindObjectsOfType<PlayerController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+RTDBConnection* FindGateway() {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (!engine) return nullptr;
+    auto found = engine->FindObjectsOfType<RTDBConnection>();
     return found.empty() ? nullptr : found.front();
 }
 
@@ -160,6 +168,22 @@ void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& cond
     });
     dump.Register("player", engine::DumpRank::Player, [](json::JsonBuilder& out) {
         if (const PlayerController* player = FindPlayer()) WritePlayerSection(out, *player);
+    });
+    // After the player's records and the server's copy of them.
+    dump.Register("gateway", engine::DumpRank::Player + 2, [](json::JsonBuilder& out) {
+        const RTDBConnection* gateway = FindGateway();
+        if (!gateway) return;
+        out.BeginObject();
+        out.Key("waiting");
+        out.Bool(gateway->IsWaiting());
+        out.Key("sent");
+        out.BeginObject();
+        for (const auto& [function, count] : gateway->SentCalls()) {
+            out.Key(function);
+            out.Int(count);
+        }
+        out.EndObject();
+        out.EndObject();
     });
     dump.Register("prefs", engine::DumpRank::Prefs, [](json::JsonBuilder& out) {
         out.BeginObject();

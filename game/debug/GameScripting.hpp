@@ -19,6 +19,8 @@ class PlayerController;
 ///   or the device's while there is no player controller);
 /// - `player`: the player's records as the client holds them (absent while
 ///   there is no player controller);
+/// - `gateway`: the calls sent per server function (`sent`) and whether an
+///   answer is still to be handed on (`waiting`); absent without a gateway;
 /// - `prefs`: the stored preferences the game uses, those that are set;
 /// - `wait-for state NAME`: until the state machine is in state NAME.
 /// The sections never create a manager: they show what exists.
