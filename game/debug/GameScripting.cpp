@@ -47,6 +47,24 @@ RTDBConnection* FindGateway() {
     return found.empty() ? nullptr : found.front();
 }
 
+/// "FUNCTION" or "FUNCTION:N": the function's name and the calls of it the
+/// wait needs (1 without a count); false for a bad count.
+bool ParseAnswered(std::string_view name, std::string_view& function, std::int64_t& count) {
+    function = name;
+    count = 1;
+    const auto colon = name.rfind(':');
+    if (colon == std::string_view::npos) return !name.empty();
+    function = name.substr(0, colon);
+    const std::string_view digits = name.substr(colon + 1);
+    if (function.empty() || digits.empty() || digits.size() > 9) return false;
+    count = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        count = count * 10 + (c - '0');
+    }
+    return count > 0;
+}
+
 std::string_view CurrentStateName() {
     const GameController* controller = FindController();
     return GameStateName(controller ? controller->GetGameState() : GameState::None);
@@ -198,6 +216,33 @@ void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& cond
         out.EndObject();
     });
 
+    conditions.Register(
+        "answered",
+        {.check = [](std::string_view name) -> std::string {
+             std::string_view function;
+             std::int64_t count = 0;
+             if (ParseAnswered(name, function, count)) return {};
+             return "\"" + std::string(name) + "\" is not FUNCTION or FUNCTION:COUNT";
+         },
+         .holds =
+             [](std::string_view name) {
+                 std::string_view function;
+                 std::int64_t count = 0;
+                 const RTDBConnection* gateway = FindGateway();
+                 if (!gateway || !ParseAnswered(name, function, count) || gateway->IsWaiting()) return false;
+                 const auto& sent = gateway->SentCalls();
+                 const auto found = sent.find(function);
+                 return found != sent.end() && found->second >= count;
+             },
+         .describe = [] {
+             const RTDBConnection* gateway = FindGateway();
+             if (!gateway) return std::string("there is no gateway");
+             std::string sent;
+             for (const auto& [function, count] : gateway->SentCalls())
+                 sent += (sent.empty() ? "" : ", ") + function + ":" + std::to_string(count);
+             return std::string(gateway->IsWaiting() ? "answers are awaited; " : "nothing is awaited; ") +
+                    "sent: " + (sent.empty() ? std::string("nothing") : sent);
+         }});
     conditions.Register(
         "state", {.check = [](std::string_view name) -> std::string {
                       for (int i = 0; i <= kLastGameState; ++i) {

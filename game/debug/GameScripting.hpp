@@ -22,7 +22,9 @@ class PlayerController;
 /// - `gateway`: the calls sent per server function (`sent`) and whether an
 ///   answer is still to be handed on (`waiting`); absent without a gateway;
 /// - `prefs`: the stored preferences the game uses, those that are set;
-/// - `wait-for state NAME`: until the state machine is in state NAME.
+/// - `wait-for state NAME`: until the state machine is in state NAME;
+/// - `wait-for answered FUNCTION[:N]`: until FUNCTION has been sent (N times)
+///   and every answer awaited has been handed to its callback.
 /// The sections never create a manager: they show what exists.
 void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& conditions);
 
