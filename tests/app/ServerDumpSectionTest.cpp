@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <atomic>
+#include <thread>
 #include <filesystem>
 #include <unistd.h>
 
@@ -119,6 +121,38 @@ TEST_F(ServerDumpSectionTest, TilesAreInTheOrderOfTheirIdsAsNumbers) {
     std::vector<std::string> ids;
     for (const auto& tile : state["server"]["map"]["tiles"]) ids.push_back(tile["id"]);
     EXPECT_EQ(ids, (std::vector<std::string>{"5", "6", "7", "9", "10"}));
+}
+
+// The dump reads on the main loop while the server's workers write: each
+// dump sees whole calls, never a tile paid for and not yet placed.
+TEST_F(ServerDumpSectionTest, ADumpBesideWritingCallsSeesWholeCalls) {
+    Login("player-1");
+    auto* gateway = engine::GameObject::Create("gateway")->AddComponent<game::RTDBConnection>();
+    gateway->AuthAccount = "player-1";
+    std::atomic<bool> done{false};
+    std::thread buyer([this, &done] {
+        for (int x = 0; x < 5; ++x) {
+            const auto bought = game_->Call("buyTileFromServer",
+                                            R"({"authaccount":"player-1","tiletype":"1","tilecoorx":")" +
+                                                std::to_string(x) + R"(","tilecoory":"3"})",
+                                            "player-1");
+            EXPECT_EQ(bought.resultcode, 1) << bought.result;
+        }
+        done = true;
+    });
+    int dumps = 0;
+    for (bool last = false; !last;) {
+        last = done.load(); // one more dump after the last call
+        const auto state = Dump();
+        const auto& server = state["server"];
+        const auto tiles = static_cast<int>(server["map"]["tiles"].size());
+        // 500 amber and three tiles to begin with; each tile bought costs 100.
+        EXPECT_EQ(server["record"]["amber"].get<int>() + 100 * tiles, 800) << server["record"].dump();
+        if (last) EXPECT_EQ(tiles, 8);
+        ++dumps;
+    }
+    buyer.join();
+    EXPECT_GE(dumps, 1);
 }
 
 } // namespace
