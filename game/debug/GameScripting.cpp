@@ -48,10 +48,15 @@ RTDBConnection* FindGateway() {
 }
 
 /// "FUNCTION" or "FUNCTION:N": the function's name and the calls of it the
-/// wait needs (1 without a count); false for a bad count.
+/// wait needs (1 without a count); "*": no call needs to have been sent (0);
+/// false for a bad count.
 bool ParseAnswered(std::string_view name, std::string_view& function, std::int64_t& count) {
     function = name;
     count = 1;
+    if (name == "*") {
+        count = 0; // nothing needs to have been sent
+        return true;
+    }
     const auto colon = name.rfind(':');
     if (colon == std::string_view::npos) return !name.empty();
     function = name.substr(0, colon);
@@ -230,6 +235,7 @@ void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& cond
                  std::int64_t count = 0;
                  const RTDBConnection* gateway = FindGateway();
                  if (!gateway || !ParseAnswered(name, function, count) || gateway->IsWaiting()) return false;
+                 if (count == 0) return true;
                  const auto& sent = gateway->SentCalls();
                  const auto found = sent.find(function);
                  return found != sent.end() && found->second >= count;

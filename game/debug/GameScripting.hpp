@@ -24,7 +24,8 @@ class PlayerController;
 /// - `prefs`: the stored preferences the game uses, those that are set;
 /// - `wait-for state NAME`: until the state machine is in state NAME;
 /// - `wait-for answered FUNCTION[:N]`: until FUNCTION has been sent (N times)
-///   and every answer awaited has been handed to its callback.
+///   and every answer awaited has been handed to its callback; `*`: until no
+///   answer is awaited.
 /// The sections never create a manager: they show what exists.
 void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& conditions);
 

@@ -160,6 +160,7 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
     ASSERT_NE(answered, nullptr);
     EXPECT_EQ(answered->check("buyTileFromServer"), "");
     EXPECT_EQ(answered->check("buyTileFromServer:2"), "");
+    EXPECT_EQ(answered->check("*"), "");
     for (const char* bad : {"", ":2", "buyTileFromServer:", "buyTileFromServer:0", "buyTileFromServer:x"})
         EXPECT_EQ(answered->check(bad), "\"" + std::string(bad) + "\" is not FUNCTION or FUNCTION:COUNT") << bad;
     EXPECT_EQ(answered->describe(), "there is no gateway");
@@ -170,15 +171,18 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
     gateway->Init();
     EXPECT_EQ(Dump()["gateway"], (nlohmann::json{{"waiting", false}, {"sent", nlohmann::json::object()}}));
     EXPECT_FALSE(answered->holds("buyTileFromServer"));
+    EXPECT_TRUE(answered->holds("*")) << "nothing awaited, nothing needed";
 
     gateway->BuyTile("1", 10, 12, {});
     EXPECT_EQ(Dump()["gateway"], (nlohmann::json{{"waiting", true}, {"sent", {{"buyTileFromServer", 1}}}}));
     EXPECT_FALSE(answered->holds("buyTileFromServer")) << "sent, not answered";
+    EXPECT_FALSE(answered->holds("*"));
     EXPECT_EQ(answered->describe(), "answers are awaited; sent: buyTileFromServer:1");
     transport->Finish(0, test::CallOutcome::Success("{\"resultcode\":0}"));
     EXPECT_FALSE(answered->holds("buyTileFromServer")) << "answered, not yet handed to its callback";
     gateway->DispatchFinished();
     EXPECT_TRUE(answered->holds("buyTileFromServer"));
+    EXPECT_TRUE(answered->holds("*"));
     EXPECT_FALSE(answered->holds("buyTileFromServer:2"));
     EXPECT_FALSE(answered->holds("buyEggFromServer"));
     EXPECT_EQ(Dump()["gateway"]["waiting"], false);
