@@ -45,6 +45,7 @@ const std::vector<Usage>& Usages() {
         {"tap", ScriptVerb::Tap, {{"X"}, {"Y"}}},
         {"tap-text", ScriptVerb::TapText, {{"\"TEXT\"", Kind::Text}}},
         {"tap-world", ScriptVerb::TapWorld, {{"X"}, {"Y"}}},
+        {"tap-object", ScriptVerb::TapObject, {{"NAME", Kind::Text}}},
         {"press", ScriptVerb::Press, {{"X"}, {"Y"}}},
         {"move", ScriptVerb::Move, {{"X"}, {"Y"}}},
         {"release", ScriptVerb::Release, {{"X"}, {"Y"}}},

@@ -17,6 +17,7 @@ enum class ScriptVerb {
     Tap,        ///< tap X Y
     TapText,    ///< tap-text "TEXT"
     TapWorld,   ///< tap-world X Y
+    TapObject,  ///< tap-object NAME
     Press,      ///< press X Y
     Move,       ///< move X Y
     Release,    ///< release X Y

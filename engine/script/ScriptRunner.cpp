@@ -170,6 +170,17 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
             {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), 0});
         return Tap({p.x, p.y});
     }
+    case ScriptVerb::TapObject: {
+        if (begun_) return Waiting();
+        if (!locator_) return Fail("tap-object: this program names no objects");
+        Camera* camera = Camera::main();
+        if (!camera) return Fail("tap-object: there is no main camera");
+        std::string why;
+        const std::optional<Vec2> at = locator_(c.argument, why);
+        if (!at) return Fail("tap-object: " + Quote(c.argument) + ": " + (why.empty() ? "not found" : why));
+        const Vec3 p = camera->WorldToScreenPoint({at->x, at->y, 0});
+        return Tap({p.x, p.y});
+    }
     case ScriptVerb::Press:
     case ScriptVerb::Move:
     case ScriptVerb::Release:

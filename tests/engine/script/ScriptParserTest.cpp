@@ -119,6 +119,7 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
         {"quoted command", "\"tap\" 1 2\n", 1, "unknown command \"tap\""},
         {"missing argument", "tap 10\n", 1, "tap: missing Y (tap X Y)"},
         {"missing text", "tap-text\n", 1, "tap-text: missing \"TEXT\" (tap-text \"TEXT\")"},
+        {"missing object", "tap-object\n", 1, "tap-object: missing NAME (tap-object NAME)"},
         {"unreadable number", "\n\ndrag 1 2 3 x4 1\n", 3, "drag: \"x4\" is not a number (Y2)"},
         {"number in quotes", "tap \"1\" 2\n", 1, "tap: \"1\" is not a number (X)"},
         {"not finite", "wait inf\n", 1, "wait: \"inf\" is not a number (SECONDS)"},

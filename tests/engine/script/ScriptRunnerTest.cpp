@@ -212,6 +212,56 @@ TEST_F(ScriptRunnerTest, TapWorldWithoutACameraFails) {
     EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + ":1: tap-world: there is no main camera");
 }
 
+// An object that moves is tapped where it is when the command runs: the
+// program's locator names it, the main camera aims.
+TEST_F(ScriptRunnerTest, TapObjectTapsWhereTheLocatorFindsItNow) {
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({10, 20, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(3.6f); // 100 pixels per unit on 720 rows
+    ScriptRunner& runner = Play("wait 0.1\ntap-object \"animal:6\"\n");
+    Vec2 where{12, 19};
+    std::vector<std::string> asked;
+    runner.SetObjectLocator([&](std::string_view name, std::string&) -> std::optional<Vec2> {
+        asked.emplace_back(name);
+        return where;
+    });
+    where = {9, 21}; // moved before the command runs
+    Frames(8);
+    EXPECT_EQ(asked, (std::vector<std::string>{"animal:6"}));
+    ASSERT_GE(probe->seen.size(), 2u);
+    EXPECT_EQ(probe->seen[probe->seen.size() - 2].substr(probe->seen[probe->seen.size() - 2].find(' ') + 1),
+              "finger 0 Began 540,460");
+    EXPECT_FALSE(runner.failed()) << runner.failure();
+}
+
+TEST_F(ScriptRunnerTest, TapObjectFailsWithTheLocatorsReason) {
+    struct Case {
+        bool withLocator;
+        const char* failure;
+    };
+    for (const Case& c : {Case{false, ":1: tap-object: this program names no objects"},
+                          Case{true, ":1: tap-object: \"bubble:2\": no bubble is up"}}) {
+        engine_.reset();
+        MakeEngine();
+        auto* eye = GameObject::Create("Main Camera");
+        eye->SetTag("MainCamera");
+        eye->AddComponent<Camera>();
+        ScriptRunner& runner = Play("tap-object bubble:2\n");
+        if (c.withLocator) {
+            runner.SetObjectLocator([](std::string_view, std::string& why) -> std::optional<Vec2> {
+                why = "no bubble is up";
+                return std::nullopt;
+            });
+        }
+        Frames(2);
+        EXPECT_TRUE(runner.failed());
+        EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + c.failure);
+        EXPECT_TRUE(probe->seen.empty());
+    }
+}
+
 TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {
     MakeEngine();
     canvas_->transform().GetChild(0).gameObject().SetActive(false);
