@@ -148,7 +148,9 @@ TEST_F(ServerDumpSectionTest, ADumpBesideWritingCallsSeesWholeCalls) {
         const auto tiles = static_cast<int>(server["map"]["tiles"].size());
         // 500 amber and three tiles to begin with; each tile bought costs 100.
         EXPECT_EQ(server["record"]["amber"].get<int>() + 100 * tiles, 800) << server["record"].dump();
-        if (last) EXPECT_EQ(tiles, 8);
+        if (last) {
+            EXPECT_EQ(tiles, 8);
+        }
         ++dumps;
     }
     buyer.join();
