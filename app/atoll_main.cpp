@@ -5,6 +5,7 @@
 #include "app/GameSettings.hpp"
 #include "app/demo/EngineDemo.hpp"
 #include "app/ScriptedPlay.hpp"
+#include "app/ServerDumpSection.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Clock.hpp"
@@ -16,6 +17,7 @@
 #include "engine/core/Screen.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SdlRenderer.hpp"
+#include "engine/script/StateDump.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/audio/AudioController.hpp"
@@ -228,6 +230,8 @@ int main(int argc, char** argv) {
         hosted.baseUrl = atl::server::EmbeddedServer::BaseUrl;
         hosted.emulateProviders = true;
         if (embedded && atl::backend::HostedService::Install(hosted, embedded->sender(), &error)) {
+            // The dump shows the store beside the client's copy of it.
+            atl::app::RegisterServerDump(StateDump::Global(), embedded->game());
             Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
                        std::to_string(start.took.count()) + " ms)");
         } else {
@@ -270,6 +274,7 @@ int main(int argc, char** argv) {
     const int played = play.Finish();
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
+    StateDump::Global().Unregister("server");
     embedded.reset();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";

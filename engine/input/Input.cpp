@@ -3,6 +3,9 @@
 #include "engine/input/InputState.hpp"
 
 namespace atl::engine::Input {
+namespace {
+const void* g_keyboardOwner = nullptr;
+} // namespace
 
 int touchCount() { return InputState::Current().touchCount(); }
 Touch GetTouch(int index) { return InputState::Current().GetTouch(index); }
@@ -15,5 +18,8 @@ bool GetKey(Key key) { return InputState::Current().GetKey(key); }
 bool GetKeyDown(Key key) { return InputState::Current().GetKeyDown(key); }
 bool GetKeyUp(Key key) { return InputState::Current().GetKeyUp(key); }
 const std::string& inputString() { return InputState::Current().inputString(); }
+bool keyboardTaken() { return g_keyboardOwner != nullptr; }
+void SetKeyboardOwner(const void* owner) { g_keyboardOwner = owner; }
+const void* keyboardOwner() { return g_keyboardOwner; }
 
 } // namespace atl::engine::Input

@@ -83,6 +83,14 @@ namespace Input {
 /// Text typed this frame, UTF-8. Backspace adds '\b', Return adds '\n', so an
 /// input field can apply the string in order.
 [[nodiscard]] const std::string& inputString();
+
+/// True while an editing control (a focused text field) has the keyboard:
+/// controls bound to keys elsewhere (the camera's arrows and WASD) leave the
+/// keys to it.
+[[nodiscard]] bool keyboardTaken();
+/// The control that has the keyboard from now on; null gives it back.
+void SetKeyboardOwner(const void* owner);
+[[nodiscard]] const void* keyboardOwner();
 } // namespace Input
 
 } // namespace atl::engine

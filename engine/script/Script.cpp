@@ -193,12 +193,6 @@ bool CheckCommand(ScriptCommand& command, std::string& reason) {
             return false;
         }
         break;
-    case ScriptVerb::TapObject:
-        if (command.argument.empty()) {
-            reason = "tap-object: the name is empty";
-            return false;
-        }
-        break;
     case ScriptVerb::Type:
         if (!IsValidUtf8(command.argument)) {
             reason = "type: the text is not valid UTF-8";

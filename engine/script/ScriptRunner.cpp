@@ -5,8 +5,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/input/InputSystem.hpp"
-#include "engine/physics/Collider2D.hpp"
-#include "engine/physics/WorldPointerRaycaster.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/script/ScriptScreenshotPass.hpp"
@@ -19,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <sstream>
 
 namespace atl::engine {
@@ -64,43 +61,6 @@ std::string VisibleTexts(Engine& engine) {
 bool LabelShows(Engine& engine, std::string_view text) {
     const UiSnapshot ui = QueryUi(engine);
     return std::any_of(ui.labels.begin(), ui.labels.end(), [&](const UiLabel& l) { return l.text == text; });
-}
-
-/// The collider of the first active object named `name` that carries an
-/// enabled one, in the order the scene holds them.
-const Collider2D* FindNamedCollider(Engine& engine, std::string_view name) {
-    for (const Collider2D* collider : engine.FindObjectsOfType<Collider2D>()) {
-        if (collider->isActiveAndEnabled() && collider->gameObject().name() == name &&
-            !collider->gameObject().destroyRequested())
-            return collider;
-    }
-    return nullptr;
-}
-
-/// A point of `target`'s collider where the world pointer would hit it and
-/// nothing in front of it: the middle when it is free, else the first free
-/// point of a 7 × 7 grid over its bounds, nearest the middle first.
-std::optional<Vec2> UncoveredPoint(Engine& engine, const Collider2D& target) {
-    WorldPointerRaycaster probe(engine);
-    const Bounds bounds = target.bounds();
-    const Vec2 centre = bounds.center.xy();
-    const Vec2 half = bounds.extents().xy();
-    std::vector<Vec2> points;
-    constexpr int kSteps = 3;
-    for (int i = -kSteps; i <= kSteps; ++i) {
-        for (int j = -kSteps; j <= kSteps; ++j) {
-            // 0.9: keep off the very edge, where a neighbour may share the line.
-            points.push_back({centre.x + 0.9f * half.x * static_cast<float>(i) / kSteps,
-                              centre.y + 0.9f * half.y * static_cast<float>(j) / kSteps});
-        }
-    }
-    std::stable_sort(points.begin(), points.end(), [&](Vec2 a, Vec2 b) {
-        return (a - centre).Length() < (b - centre).Length();
-    });
-    for (const Vec2 p : points) {
-        if (probe.ColliderAt(p) == &target) return p;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -212,13 +172,13 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
     }
     case ScriptVerb::TapObject: {
         if (begun_) return Waiting();
+        if (!locator_) return Fail("tap-object: this program names no objects");
         Camera* camera = Camera::main();
         if (!camera) return Fail("tap-object: there is no main camera");
-        const Collider2D* target = FindNamedCollider(engine_, c.argument);
-        if (!target) return Fail("tap-object: no active object " + Quote(c.argument) + " with a collider");
-        const auto point = UncoveredPoint(engine_, *target);
-        if (!point) return Fail("tap-object: other objects cover " + Quote(c.argument) + " everywhere");
-        const Vec3 p = camera->WorldToScreenPoint({point->x, point->y, 0});
+        std::string why;
+        const std::optional<Vec2> at = locator_(c.argument, why);
+        if (!at) return Fail("tap-object: " + Quote(c.argument) + ": " + (why.empty() ? "not found" : why));
+        const Vec3 p = camera->WorldToScreenPoint({at->x, at->y, 0});
         return Tap({p.x, p.y});
     }
     case ScriptVerb::Press:

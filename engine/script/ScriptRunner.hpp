@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace atl::engine {
@@ -58,6 +61,12 @@ public:
     /// fails. `clock` must outlive the runner.
     void SetClock(GameTimeClock* clock) { clock_ = clock; }
 
+    /// Finds the world point `tap-object NAME` taps: the program's own names
+    /// for the things its scenes show (where they are at that moment). Null,
+    /// or nothing found, fails the command with `why`.
+    using ObjectLocator = std::function<std::optional<Vec2>(std::string_view name, std::string& why)>;
+    void SetObjectLocator(ObjectLocator locator) { locator_ = std::move(locator); }
+
     /// Start of a frame: moves the clock to the game time; asks the engine to
     /// quit after `quit` or a failure, so this frame is the last.
     void BeginFrame() override;
@@ -108,6 +117,7 @@ private:
     std::filesystem::path failureDump_;
     ScriptScreenshotPass* screenshots_ = nullptr; // owned by the render system
     GameTimeClock* clock_ = nullptr;
+    ObjectLocator locator_;
 
     std::size_t next_ = 0;
     // The running command's progress.

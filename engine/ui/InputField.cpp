@@ -24,6 +24,12 @@ namespace {
 // or is freed, so it never outlives the field (engines come and go in tests).
 InputField* g_focused = nullptr;
 
+/// The focused field has the keyboard, for the game's key controls to see.
+void SetFocused(InputField* field) {
+    g_focused = field;
+    Input::SetKeyboardOwner(field);
+}
+
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::size_t Prev(std::string_view s, std::size_t i) {
@@ -191,7 +197,7 @@ float LeftOf(const TextGeometry& g, float lineWidth) {
 InputField* InputField::focused() { return g_focused && g_focused->focused_ ? g_focused : nullptr; }
 
 InputField::~InputField() {
-    if (g_focused == this) g_focused = nullptr;
+    if (g_focused == this) SetFocused(nullptr);
 }
 
 InputField::LineType InputField::lineType() const {
@@ -483,7 +489,7 @@ void InputField::ActivateInputField() {
     if (focused_) return;
     if (InputField* other = focused(); other && other != this) other->DeactivateInputField();
     focused_ = true;
-    g_focused = this;
+    SetFocused(this);
     original_ = text_;
     caret_ = anchor_ = text_.size();
     blinkStart_ = Time::time();
@@ -492,7 +498,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
-    if (g_focused == this) g_focused = nullptr;
+    if (g_focused == this) SetFocused(nullptr);
     anchor_ = caret_;
     onEndEdit_.Invoke(text_);
 }
@@ -604,12 +610,12 @@ void InputField::OnDisable() {
     // calling back into a screen that may be half destroyed; the text stays.
     focused_ = false;
     anchor_ = caret_;
-    if (g_focused == this) g_focused = nullptr;
+    if (g_focused == this) SetFocused(nullptr);
 }
 
 void InputField::OnDestroy() {
     focused_ = false;
-    if (g_focused == this) g_focused = nullptr;
+    if (g_focused == this) SetFocused(nullptr);
 }
 
 // ---- drawing -----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "game/audio/AudioController.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
+#include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/EnumMember.hpp"
@@ -37,6 +38,36 @@ PlayerController* FindPlayer() {
     if (!engine) return nullptr;
     auto found = engine->FindObjectsOfType<PlayerController>();
     return found.empty() ? nullptr : found.front();
+}
+
+RTDBConnection* FindGateway() {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    if (!engine) return nullptr;
+    auto found = engine->FindObjectsOfType<RTDBConnection>();
+    return found.empty() ? nullptr : found.front();
+}
+
+/// "FUNCTION" or "FUNCTION:N": the function's name and the calls of it the
+/// wait needs (1 without a count); "*": no call needs to have been sent (0);
+/// false for a bad count.
+bool ParseAnswered(std::string_view name, std::string_view& function, std::int64_t& count) {
+    function = name;
+    count = 1;
+    if (name == "*") {
+        count = 0; // nothing needs to have been sent
+        return true;
+    }
+    const auto colon = name.rfind(':');
+    if (colon == std::string_view::npos) return !name.empty();
+    function = name.substr(0, colon);
+    const std::string_view digits = name.substr(colon + 1);
+    if (function.empty() || digits.empty() || digits.size() > 9) return false;
+    count = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        count = count * 10 + (c - '0');
+    }
+    return count > 0;
 }
 
 std::string_view CurrentStateName() {
@@ -161,6 +192,22 @@ void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& cond
     dump.Register("player", engine::DumpRank::Player, [](json::JsonBuilder& out) {
         if (const PlayerController* player = FindPlayer()) WritePlayerSection(out, *player);
     });
+    // After the player's records and the server's copy of them.
+    dump.Register("gateway", engine::DumpRank::Player + 2, [](json::JsonBuilder& out) {
+        const RTDBConnection* gateway = FindGateway();
+        if (!gateway) return;
+        out.BeginObject();
+        out.Key("waiting");
+        out.Bool(gateway->IsWaiting());
+        out.Key("sent");
+        out.BeginObject();
+        for (const auto& [function, count] : gateway->SentCalls()) {
+            out.Key(function);
+            out.Int(count);
+        }
+        out.EndObject();
+        out.EndObject();
+    });
     dump.Register("prefs", engine::DumpRank::Prefs, [](json::JsonBuilder& out) {
         out.BeginObject();
         for (const PrefKey& pref : kPrefs) {
@@ -174,6 +221,34 @@ void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& cond
         out.EndObject();
     });
 
+    conditions.Register(
+        "answered",
+        {.check = [](std::string_view name) -> std::string {
+             std::string_view function;
+             std::int64_t count = 0;
+             if (ParseAnswered(name, function, count)) return {};
+             return "\"" + std::string(name) + "\" is not FUNCTION or FUNCTION:COUNT";
+         },
+         .holds =
+             [](std::string_view name) {
+                 std::string_view function;
+                 std::int64_t count = 0;
+                 const RTDBConnection* gateway = FindGateway();
+                 if (!gateway || !ParseAnswered(name, function, count) || gateway->IsWaiting()) return false;
+                 if (count == 0) return true;
+                 const auto& sent = gateway->SentCalls();
+                 const auto found = sent.find(function);
+                 return found != sent.end() && found->second >= count;
+             },
+         .describe = [] {
+             const RTDBConnection* gateway = FindGateway();
+             if (!gateway) return std::string("there is no gateway");
+             std::string sent;
+             for (const auto& [function, count] : gateway->SentCalls())
+                 sent += (sent.empty() ? "" : ", ") + function + ":" + std::to_string(count);
+             return std::string(gateway->IsWaiting() ? "answers are awaited; " : "nothing is awaited; ") +
+                    "sent: " + (sent.empty() ? std::string("nothing") : sent);
+         }});
     conditions.Register(
         "state", {.check = [](std::string_view name) -> std::string {
                       for (int i = 0; i <= kLastGameState; ++i) {

@@ -19,8 +19,13 @@ class PlayerController;
 ///   or the device's while there is no player controller);
 /// - `player`: the player's records as the client holds them (absent while
 ///   there is no player controller);
+/// - `gateway`: the calls sent per server function (`sent`) and whether an
+///   answer is still to be handed on (`waiting`); absent without a gateway;
 /// - `prefs`: the stored preferences the game uses, those that are set;
-/// - `wait-for state NAME`: until the state machine is in state NAME.
+/// - `wait-for state NAME`: until the state machine is in state NAME;
+/// - `wait-for answered FUNCTION[:N]`: until FUNCTION has been sent (N times)
+///   and every answer awaited has been handed to its callback; `*`: until no
+///   answer is awaited.
 /// The sections never create a manager: they show what exists.
 void RegisterGameScripting(engine::StateDump& dump, engine::WaitConditions& conditions);
 

@@ -178,6 +178,10 @@ bool RTDBConnection::AnswerNotInit(std::string_view operation, const RTDBCallbac
 void RTDBConnection::Send(std::string_view operation, std::string_view function, std::optional<CallPayload> payload,
                           RTDBCallback callback) {
     if (AnswerNotInit(operation, callback)) return;
+    if (auto counted = sentCalls_.find(function); counted != sentCalls_.end())
+        ++counted->second;
+    else
+        sentCalls_.emplace(function, 1);
     auto reference = functionref->GetHttpsCallable(function);
     auto task = payload ? reference.Call(std::move(*payload)) : reference.Call();
     if (engine::Engine* engine = engine::Engine::TryCurrent()) {

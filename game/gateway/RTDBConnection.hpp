@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,11 @@ public:
 
     /// True while any call is pending, or finished and not yet handed to its callback.
     [[nodiscard]] bool IsWaiting() const;
+
+    /// Server function name → calls sent to it so far (after Init; a request
+    /// answered at once with NotInit is not sent). Main loop only.
+    using CallCounts = std::map<std::string, std::int64_t, std::less<>>;
+    [[nodiscard]] const CallCounts& SentCalls() const { return sentCalls_; }
 
     /// Records a sent call and its callback as pending.
     void RegisterCallback(const std::shared_ptr<backend::CallTask>& task, RTDBCallback callback);
@@ -151,6 +157,7 @@ private:
     void Invoke(const RTDBCallback& callback, const GeneralEventArgs& args, std::uint64_t taskId);
 
     std::shared_ptr<Tables> tables_;
+    CallCounts sentCalls_;
 };
 
 } // namespace atl::game

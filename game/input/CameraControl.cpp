@@ -242,8 +242,8 @@ bool CameraControl::DesktopInput(Vec2& next) {
         lastGesture_ = "wheel";
     }
 
-    // FIXME: keys pan even while a text field has the focus; the interface
-    // has no focus query yet.
+    // Keys typed into a text field (a name, an address) are not camera moves.
+    if (engine::Input::keyboardTaken()) return mousePanning_;
     const float dt = engine::Time::deltaTime();
     const Vec2 direction{
         static_cast<float>((GetKey(Key::Right) || GetKey(Key::D)) - (GetKey(Key::Left) || GetKey(Key::A))),

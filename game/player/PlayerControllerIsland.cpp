@@ -102,8 +102,14 @@ void PlayerController::RemoveTile(const std::string& id) {
 }
 
 void PlayerController::RemoveTileRespond(RTDBConnection*, const GeneralEventArgs& result) {
-    // The tile screen has already removed the tile; the answer adds nothing.
-    (void)json::Read<PlayerDataServerRespond>(result.Result);
+    // The tile screen has already removed the tile. The answer's player
+    // record carries the new tile count: without it the tile shop would go
+    // on counting the removed tile against the quota (and refuse a purchase
+    // the server allows) until the next start.
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (!answer) return;
+    if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
+    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
 }
 
 bool PlayerController::BuyEgg(const EggTableData& eggTableData) {

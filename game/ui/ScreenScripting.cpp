@@ -8,9 +8,11 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/UIController.hpp"
+#include "game/ui/UIMain.hpp"
 #include "game/ui/UIMapInfo.hpp"
 
 #include <array>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,25 @@ void WriteOpenScreen(json::JsonBuilder& out, UIControllerBasic& screen) {
     out.EndObject();
 }
 
+/// A counter as the player reads it: its number when the label shows a whole
+/// number, else its text (so a counter gone wrong still shows what it says),
+/// null without a label.
+void WriteCounter(json::JsonBuilder& out, std::string_view key, const engine::Ref<engine::Text>& label) {
+    out.Key(key);
+    const engine::Text* text = label.Get();
+    if (!text) {
+        out.Null();
+        return;
+    }
+    const std::string& shown = text->text();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+    if (!shown.empty() && error == std::errc() && end == shown.data() + shown.size())
+        out.Int(value);
+    else
+        out.String(shown);
+}
+
 } // namespace
 
 void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& conditions) {
@@ -140,6 +161,22 @@ void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& co
         out.BeginArray();
         for (UIControllerBasic* screen : OpenScreens(*manager)) WriteOpenScreen(out, *screen);
         out.EndArray();
+        out.EndObject();
+    });
+    dump.Register("mainScreen", engine::DumpRank::Screens + 8, [](json::JsonBuilder& out) {
+        const UIController* manager = UIController::Find();
+        const auto* main = manager ? dynamic_cast<const UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
+        if (!main) return;
+        out.BeginObject();
+        WriteCounter(out, "amber", main->AmberText);
+        WriteCounter(out, "food", main->FoodText);
+        WriteCounter(out, "seed", main->SeedText);
+        out.Key("battery");
+        const engine::Text* battery = main->BatteryText.Get();
+        if (battery)
+            out.String(battery->text());
+        else
+            out.Null();
         out.EndObject();
     });
     conditions.Register(

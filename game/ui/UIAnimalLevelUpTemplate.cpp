@@ -28,22 +28,22 @@ std::function<void()> Calls(UIAnimalLevelUp* screen, void (UIAnimalLevelUp::*met
 
 GameObject* BuildStripEntry(engine::Transform* parent) {
     GameObject* entryObject = GameObject::Create("AnimalEntry", parent);
-    entryObject->AddComponent<engine::RectTransform>()->SetSizeDelta({120, 130});
+    entryObject->AddComponent<engine::RectTransform>()->SetSizeDelta({110, 104});
     Picture(entryObject, "ShopCard", kLight);
     auto* button = entryObject->AddComponent<engine::Button>();
     auto* entry = entryObject->AddComponent<UIAnimalLevelUp_AnimalComponent>();
-    GameObject* foot = Anchored("Foot", entryObject, {0.5f, 0}, {0, 26}, {96, 26});
+    GameObject* foot = Anchored("Foot", entryObject, {0.5f, 0}, {0, 22}, {84, 22});
     entry->Foot = Picture(foot, "SelectFoot", kLight);
     entry->Foot->SetRaycastTarget(false);
-    GameObject* portrait = Anchored("AnimalAnimation", entryObject, {0.5f, 0}, {0, 30}, {110, 96});
+    GameObject* portrait = Anchored("AnimalAnimation", entryObject, {0.5f, 0}, {0, 24}, {100, 76});
     auto* graphic = portrait->AddComponent<UISkeletonGraphic>();
     graphic->SetColor(kLight);
     graphic->SetRaycastTarget(false);
     graphic->frameHeight = 180;
     graphic->rootHeight = 0.05f;
     entry->AnimalAnimation = graphic;
-    entry->LevelText = Label(Anchored("LevelText", entryObject, {0.5f, 0}, {0, 2}, {116, 26}), 0, TextType::Number,
-                             20, kDark, TextAnchor::MiddleCenter, 10);
+    entry->LevelText = Label(Anchored("LevelText", entryObject, {0.5f, 0}, {0, 2}, {106, 22}), 0, TextType::Number,
+                             18, kDark, TextAnchor::MiddleCenter, 10);
     engine::Ref<UIAnimalLevelUp_AnimalComponent> ref(entry);
     button->onClick().AddListener([ref] {
         if (UIAnimalLevelUp_AnimalComponent* e = ref.Get()) e->OnClick();
@@ -105,8 +105,9 @@ GameObject* BuildUIAnimalLevelUp(engine::Transform* parent) {
     MakeButton("InfoButton", panel, {1, 1}, {-36, -150}, {56, 56}, 0, "?", kButtonBlue,
                Calls(screen, &UIAnimalLevelUp::OnClickInfo));
 
-    // The strip of every animal.
-    engine::ScrollRect* strip = Row(panel, {0, -230}, {1060, 140}, 10);
+    // The strip of every animal, inside the window's frame and below the
+    // feed button (which it passes under from the fourth animal on).
+    engine::ScrollRect* strip = Row(panel, {0, -212}, {1060, 110}, 10);
     screen->ListScrollview = strip;
     screen->AnimalComponentTemplate = MakeTemplate("UIAnimalLevelUp/AnimalEntry", BuildStripEntry);
     return root;

@@ -37,6 +37,7 @@ GameObject* BuildUINewbie(engine::Transform* parent) {
         if (NewbiePages* p = ref.Get()) p->OnTap();
     });
 
+    // The panel's frame is about 50 pixels wide: every text stays inside it.
     GameObject* panel = Box("Panel", root, {0, 0}, {820, 460});
     Picture(panel, "Panel", kPanel)->SetRaycastTarget(false);
     const Page kPages[] = {
@@ -47,7 +48,7 @@ GameObject* BuildUINewbie(engine::Transform* parent) {
     int number = 1;
     for (const Page& p : kPages) {
         GameObject* page = Fill(p.name, panel);
-        Label(Anchored("Title", page, {0.5f, 1}, {0, -28}, {740, 64}), p.title, TextType::Title, 40, kDark,
+        Label(Anchored("Title", page, {0.5f, 1}, {0, -44}, {680, 64}), p.title, TextType::Title, 40, kDark,
               TextAnchor::MiddleCenter, 20);
         GameObject* icon = Anchored("Picture", page, {0, 0.5f}, {50, 10}, {150, 150});
         auto* image = Picture(icon, p.picture, kButton);
@@ -56,17 +57,17 @@ GameObject* BuildUINewbie(engine::Transform* parent) {
         if (image->sprite()) image->SetColor(kLight);
         if (p.name == "Hatch") {
             // The last page also says what amber is for.
-            Label(Anchored("Body", page, {1, 0.5f}, {-40, 60}, {540, 120}), p.body, TextType::Content, 30, kDark,
+            Label(Anchored("Body", page, {1, 0.5f}, {-70, 60}, {500, 120}), p.body, TextType::Content, 30, kDark,
                   TextAnchor::MiddleLeft, 16);
-            Label(Anchored("Spend", page, {1, 0.5f}, {-40, -60}, {540, 110}), 10404, TextType::Content, 28, kDark,
+            Label(Anchored("Spend", page, {1, 0.5f}, {-70, -60}, {500, 110}), 10404, TextType::Content, 28, kDark,
                   TextAnchor::MiddleLeft, 16);
         } else {
-            Label(Anchored("Body", page, {1, 0.5f}, {-40, 10}, {540, 200}), p.body, TextType::Content, 30, kDark,
+            Label(Anchored("Body", page, {1, 0.5f}, {-70, 10}, {500, 200}), p.body, TextType::Content, 30, kDark,
                   TextAnchor::MiddleLeft, 16);
         }
-        Label(Anchored("Footer", page, {0.5f, 0}, {0, 24}, {600, 40}), p.footer, TextType::Label, 26,
+        Label(Anchored("Footer", page, {0.5f, 0}, {0, 58}, {480, 40}), p.footer, TextType::Label, 26,
               {0.45f, 0.40f, 0.32f, 1}, TextAnchor::MiddleCenter, 14);
-        Label(Anchored("PageNumber", page, {1, 0}, {-24, 24}, {80, 40}), 0, TextType::Number, 24,
+        Label(Anchored("PageNumber", page, {1, 0}, {-70, 58}, {80, 40}), 0, TextType::Number, 24,
               {0.45f, 0.40f, 0.32f, 1}, TextAnchor::MiddleRight)
             ->SetText(std::to_string(number++) + "/3");
         pages->pages.emplace_back(page);

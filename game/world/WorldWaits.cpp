@@ -20,9 +20,9 @@
 namespace atl::game {
 namespace {
 
-constexpr const char* kNames =
-    "food-bubble, no-food-bubble, amber-bubble, food-ready, \"food-ready-in SECONDS\", robot-walking, "
-    "robot-to-food, robot-standing, egg, no-egg, egg-bubble, \"animals COUNT\"";
+// A bubble over one tile, animal or the egg is `wait-for bubble ID`.
+constexpr const char* kNames = "no-food-bubble, food-ready, \"food-ready-in SECONDS\", robot-walking, "
+                               "robot-to-food, robot-standing, egg, no-egg, \"animals COUNT\"";
 
 struct Query {
     std::string what;
@@ -32,8 +32,8 @@ struct Query {
 bool TakesNumber(const std::string& what) { return what == "food-ready-in" || what == "animals"; }
 
 bool IsName(const std::string& what) {
-    for (const char* known : {"food-bubble", "no-food-bubble", "amber-bubble", "food-ready", "robot-walking",
-                              "robot-to-food", "robot-standing", "egg", "no-egg", "egg-bubble"}) {
+    for (const char* known :
+         {"no-food-bubble", "food-ready", "robot-walking", "robot-to-food", "robot-standing", "egg", "no-egg"}) {
         if (what == known) return true;
     }
     return TakesNumber(what);
@@ -108,9 +108,7 @@ bool Holds(std::string_view name) {
     if (!query || !scene || !player) return false;
     const std::string& what = query->what;
     const bool hasEgg = scene->Egg.Get() != nullptr;
-    if (what == "food-bubble") return scene->LiveFoodIndicators() > 0;
     if (what == "no-food-bubble") return scene->LiveFoodIndicators() == 0;
-    if (what == "amber-bubble") return scene->LiveAmberIndicators() > 0;
     if (what == "food-ready") return AnyFoodReady(*scene, *player);
     if (what == "food-ready-in") {
         const auto left = NextFoodIn(*scene, *player);
@@ -126,10 +124,6 @@ bool Holds(std::string_view name) {
     }
     if (what == "egg") return hasEgg;
     if (what == "no-egg") return !hasEgg;
-    if (what == "egg-bubble") {
-        const engine::GameObject* bubble = scene->EggIndicator.Get();
-        return hasEgg && bubble && bubble->activeSelf();
-    }
     if (what == "animals") return static_cast<double>(LiveAnimals(*scene)) >= *query->number;
     return false;
 }

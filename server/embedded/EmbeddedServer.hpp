@@ -37,6 +37,9 @@ public:
 
     [[nodiscard]] std::shared_ptr<backend::HttpSender> sender() const;
     [[nodiscard]] Router& router() { return *router_; }
+    /// The game service behind the router (its store can be read from any
+    /// thread while the workers serve calls).
+    [[nodiscard]] GameService& game() { return *game_; }
 
 private:
     EmbeddedServer() = default;

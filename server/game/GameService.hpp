@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ class Clock;
 }
 
 namespace atl::server {
+
+class StoreTransaction;
 
 /// What the game side of the server needs to start.
 struct GameServiceSettings {
@@ -109,6 +112,12 @@ public:
     virtual bool SendMail(const OperatorMail& mail, std::string* error) = 0;
     /// The names of the functions served, in catalogue order.
     [[nodiscard]] virtual std::vector<std::string> Functions() const = 0;
+    /// Runs `work` in one read transaction of the game store, beside the
+    /// calls being served: it sees what the last committed calls left, never
+    /// half a call. For looking at what is stored (the game's state dump,
+    /// operator tools); `work` must not write. False with `error` set when
+    /// the store cannot be read.
+    virtual bool ReadStore(const std::function<void(StoreTransaction&)>& work, std::string* error) = 0;
 };
 
 /// Opens the store under `settings.dataDir` (migrating its schema) and loads

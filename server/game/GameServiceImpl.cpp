@@ -281,6 +281,17 @@ public:
         return names;
     }
 
+    bool ReadStore(const std::function<void(StoreTransaction&)>& work, std::string* error) override {
+        const StoreStatus status = store_->Run(
+            TxMode::Read,
+            [&](StoreTransaction& tx) {
+                work(tx);
+                return true;
+            },
+            error);
+        return status == StoreStatus::Ok;
+    }
+
 private:
     static std::int64_t SteadyMs() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(

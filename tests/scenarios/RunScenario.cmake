@@ -1,9 +1,11 @@
 # Runs one scenario: the script, copied into its own work folder (so its
 # outputs and a failure dump stay in the build tree), played headless by the
 # real game, then its end-of-run dump checked against the expected values.
-#   -DATOLL=... -DCHECK=... -DSCRIPT=<name>.script -DEXPECT=<name>.expect.json -DWORK=<folder>
+#   -DATOLL=... -DCHECK=... -DFIXTURE=... -DSCRIPT=<name>.script -DEXPECT=<name>.expect.json -DWORK=<folder>
 # A sibling <name>.args holds more arguments for the game, if the scenario
-# needs them (--developer, --sign-in anonymous, ...).
+# needs them (--developer, --sign-in anonymous, ...). The checks may name the
+# dumps the script wrote on its way (`dump step.json`), which land in <folder>
+# beside the end dump (see DumpCheck.hpp).
 set(extra)
 string(REGEX REPLACE "\\.script$" ".args" args_file "${SCRIPT}")
 if(EXISTS "${args_file}")
@@ -22,6 +24,34 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(name "${SCRIPT}" NAME)
 file(COPY "${SCRIPT}" DESTINATION "${WORK}")
+# A sibling <name>.store.json changes the stored player before the scenario
+# plays (a tile at the highest level, a full quota): <name>.setup.script is
+# played first on the same data folder (it signs in, so the player exists),
+# then atoll_store_fixture applies the changes, then the scenario signs in
+# again as the same player.
+string(REGEX REPLACE "\\.script$" ".store.json" store_file "${SCRIPT}")
+if(EXISTS "${store_file}")
+  string(REGEX REPLACE "\\.script$" ".setup.script" setup_file "${SCRIPT}")
+  if(NOT EXISTS "${setup_file}")
+    message(FATAL_ERROR "${store_file} needs ${setup_file} to sign in first")
+  endif()
+  get_filename_component(setup_name "${setup_file}" NAME)
+  file(COPY "${setup_file}" DESTINATION "${WORK}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy
+            ${env_settings} "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${setup_name}"
+            ${extra}
+    WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "atoll exited with ${rc} in ${setup_name}:\n${out}\n${err}")
+  endif()
+  execute_process(COMMAND "${FIXTURE}" "${WORK}/data" "${store_file}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "atoll_store_fixture exited with ${rc}:\n${out}\n${err}")
+  endif()
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy
           ${env_settings} "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${name}"
@@ -36,5 +66,4 @@ execute_process(COMMAND "${CHECK}" "${WORK}/dump.json" "${EXPECT}"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the dump does not hold what ${EXPECT} expects:\n${checked}\n(the game's log)\n${err}")
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/island-step-dumps.cmake")
 message(STATUS "${out}")

@@ -96,18 +96,6 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[17].line, 20);
 }
 
-TEST(ScriptParser, TapObjectTakesTheObjectsName) {
-    Script script;
-    ScriptError error;
-    ASSERT_TRUE(ParseScript("tap-object Trash0001\ntap-object \"Island/BubbleFood\"\n", "s.txt", WaitConditions{},
-                            script, error))
-        << error.Message();
-    ASSERT_EQ(script.commands.size(), 2u);
-    EXPECT_EQ(script.commands[0].verb, ScriptVerb::TapObject);
-    EXPECT_EQ(script.commands[0].argument, "Trash0001");
-    EXPECT_EQ(script.commands[1].argument, "Island/BubbleFood");
-}
-
 TEST(ScriptParser, AByteOrderMarkIsNoPartOfTheFirstCommand) {
     Script script;
     ScriptError error;
@@ -131,6 +119,7 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
         {"quoted command", "\"tap\" 1 2\n", 1, "unknown command \"tap\""},
         {"missing argument", "tap 10\n", 1, "tap: missing Y (tap X Y)"},
         {"missing text", "tap-text\n", 1, "tap-text: missing \"TEXT\" (tap-text \"TEXT\")"},
+        {"missing object", "tap-object\n", 1, "tap-object: missing NAME (tap-object NAME)"},
         {"unreadable number", "\n\ndrag 1 2 3 x4 1\n", 3, "drag: \"x4\" is not a number (Y2)"},
         {"number in quotes", "tap \"1\" 2\n", 1, "tap: \"1\" is not a number (X)"},
         {"not finite", "wait inf\n", 1, "wait: \"inf\" is not a number (SECONDS)"},
@@ -141,8 +130,6 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
         {"open quote", "type \"abc\n", 1, "the quoted text is not closed (a \" is missing)"},
         {"glued quote", "tap-text \"a\"b\n", 1, "a space must follow the closing \""},
         {"empty tap text", "tap-text \"\"\n", 1, "tap-text: the text is empty"},
-        {"tap-object without a name", "tap-object\n", 1, "tap-object: missing NAME (tap-object NAME)"},
-        {"tap-object with an empty name", "tap-object \"\"\n", 1, "tap-object: the name is empty"},
         {"unknown key", "key Escpe\n", 1,
          "key: unknown key \"Escpe\" (SDL key names, such as Escape, Return, Backspace, Tab, Space, Left)"},
         {"bad UTF-8", "type \"\xC3\x28\"\n", 1, "type: the text is not valid UTF-8"},

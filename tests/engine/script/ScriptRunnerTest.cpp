@@ -10,9 +10,6 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/json/JsonBuilder.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/PhysicsSystem2D.hpp"
-#include "engine/physics/WorldPointerRaycaster.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/NullRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -31,7 +28,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -216,70 +212,54 @@ TEST_F(ScriptRunnerTest, TapWorldWithoutACameraFails) {
     EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + ":1: tap-world: there is no main camera");
 }
 
-/// The main camera at (10, 20) with 100 pixels per unit, and two boxes in
-/// the world: "Back" 2 × 2 at (12, 19) and "Front" 1 × 1 at (12, 19), nearer
-/// the camera, covering Back's middle.
-class TapObjectTest : public ScriptRunnerTest {
-protected:
-    void MakeWorld() {
+// An object that moves is tapped where it is when the command runs: the
+// program's locator names it, the main camera aims.
+TEST_F(ScriptRunnerTest, TapObjectTapsWhereTheLocatorFindsItNow) {
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({10, 20, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(3.6f); // 100 pixels per unit on 720 rows
+    ScriptRunner& runner = Play("wait 0.1\ntap-object \"animal:6\"\n");
+    Vec2 where{12, 19};
+    std::vector<std::string> asked;
+    runner.SetObjectLocator([&](std::string_view name, std::string&) -> std::optional<Vec2> {
+        asked.emplace_back(name);
+        return where;
+    });
+    where = {9, 21}; // moved before the command runs
+    Frames(8);
+    EXPECT_EQ(asked, (std::vector<std::string>{"animal:6"}));
+    ASSERT_GE(probe->seen.size(), 2u);
+    EXPECT_EQ(probe->seen[probe->seen.size() - 2].substr(probe->seen[probe->seen.size() - 2].find(' ') + 1),
+              "finger 0 Began 540,460");
+    EXPECT_FALSE(runner.failed()) << runner.failure();
+}
+
+TEST_F(ScriptRunnerTest, TapObjectFailsWithTheLocatorsReason) {
+    struct Case {
+        bool withLocator;
+        const char* failure;
+    };
+    for (const Case& c : {Case{false, ":1: tap-object: this program names no objects"},
+                          Case{true, ":1: tap-object: \"bubble:2\": no bubble is up"}}) {
+        engine_.reset();
         MakeEngine();
-        engine_->AddSystem(std::make_unique<PhysicsSystem2D>(*engine_));
         auto* eye = GameObject::Create("Main Camera");
         eye->SetTag("MainCamera");
-        eye->transform().SetPosition({10, 20, -10});
-        eye->AddComponent<Camera>()->SetOrthographicSize(3.6f);
-        back = AddBox("Back", {12, 19, 5}, {2, 2});
-        front = AddBox("Front", {12, 19, 1}, {1, 1});
+        eye->AddComponent<Camera>();
+        ScriptRunner& runner = Play("tap-object bubble:2\n");
+        if (c.withLocator) {
+            runner.SetObjectLocator([](std::string_view, std::string& why) -> std::optional<Vec2> {
+                why = "no bubble is up";
+                return std::nullopt;
+            });
+        }
+        Frames(2);
+        EXPECT_TRUE(runner.failed());
+        EXPECT_EQ(runner.failure(), (dir_ / "test.script").string() + c.failure);
+        EXPECT_TRUE(probe->seen.empty());
     }
-    GameObject* AddBox(const char* name, Vec3 at, Vec2 size) {
-        auto* object = GameObject::Create(name);
-        object->transform().SetPosition(at);
-        object->AddComponent<BoxCollider2D>()->SetSize(size);
-        return object;
-    }
-    GameObject* back = nullptr;
-    GameObject* front = nullptr;
-};
-
-TEST_F(TapObjectTest, TapsTheMiddleOfAnUncoveredObject) {
-    MakeWorld();
-    Play("tap-object Front\n");
-    Frames(3);
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 840,260", "3 finger 0 Ended 840,260"}));
-}
-
-TEST_F(TapObjectTest, ACoveredMiddleMovesTheTapToAPointWhereTheObjectIsInFront) {
-    MakeWorld();
-    Play("tap-object Back\n");
-    Frames(3);
-    ASSERT_EQ(probe->seen.size(), 2u);
-    int x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(probe->seen[0].c_str(), "2 finger 0 Began %d,%d", &x, &y), 2) << probe->seen[0];
-    const Vec2 world{10 + (static_cast<float>(x) - 640) / 100, 20 + (static_cast<float>(y) - 360) / 100};
-    WorldPointerRaycaster router(*engine_);
-    const Collider2D* hit = router.ColliderAt(world);
-    ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(&hit->gameObject(), back) << "the tap lands where Back is in front";
-    EXPECT_LT((world - Vec2{12, 19}).Length(), 1.0f) << "near the middle, inside Back";
-}
-
-TEST_F(TapObjectTest, AnObjectCoveredEverywhereFails) {
-    MakeWorld();
-    front->GetComponent<BoxCollider2D>()->SetSize({3, 3});
-    ScriptRunner& runner = Play("tap-object Back\n");
-    Frames(1);
-    EXPECT_EQ(runner.failure(),
-              (dir_ / "test.script").string() + ":1: tap-object: other objects cover \"Back\" everywhere");
-    EXPECT_TRUE(probe->seen.empty());
-}
-
-TEST_F(TapObjectTest, AMissingOrInactiveObjectFails) {
-    MakeWorld();
-    back->SetActive(false);
-    ScriptRunner& runner = Play("tap-object Back\n");
-    Frames(1);
-    EXPECT_EQ(runner.failure(),
-              (dir_ / "test.script").string() + ":1: tap-object: no active object \"Back\" with a collider");
 }
 
 TEST_F(ScriptRunnerTest, TapTextOnAHiddenOrMissingTextFails) {

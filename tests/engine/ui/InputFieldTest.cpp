@@ -1,5 +1,6 @@
 #include "UiFixture.hpp"
 
+#include "engine/input/Input.hpp"
 #include "engine/input/InputState.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/ui/InputField.hpp"
@@ -189,10 +190,12 @@ TEST_F(InputFieldTest, AClickFocusesAtThePointerReturnEndsAndAClickElsewhereEnds
     Tap({110 + 30 + 3, 595});  // between "hel" and "lo"
     ASSERT_TRUE(field_->isFocused());
     EXPECT_EQ(InputField::focused(), field_);
+    EXPECT_EQ(Input::keyboardOwner(), field_) << "the game's key controls leave the keys to the field";
     EXPECT_EQ(field_->caretPosition(), 3);
     field_->HandleTypedString("p!\n");  // Return ends a single-line edit
     EXPECT_EQ(field_->text(), "help!lo");
     EXPECT_FALSE(field_->isFocused());
+    EXPECT_FALSE(Input::keyboardTaken());
     EXPECT_EQ(ends_, std::vector<std::string>{"help!lo"});
     EXPECT_EQ(changes_, std::vector<std::string>{"help!lo"});  // one frame's typing is one change
 
@@ -233,6 +236,7 @@ TEST_F(InputFieldTest, AClickFocusesAtThePointerReturnEndsAndAClickElsewhereEnds
     field_->gameObject().SetActive(false);
     EXPECT_FALSE(field_->isFocused());
     EXPECT_EQ(InputField::focused(), nullptr);
+    EXPECT_FALSE(Input::keyboardTaken());
     EXPECT_EQ(ends_.size(), 3u);
     field_->gameObject().SetActive(true);
 
@@ -240,6 +244,15 @@ TEST_F(InputFieldTest, AClickFocusesAtThePointerReturnEndsAndAClickElsewhereEnds
     field_->SetInteractable(false);
     Tap({110, 595});
     EXPECT_FALSE(field_->isFocused());
+    EXPECT_FALSE(Input::keyboardTaken());
+
+    // Destroyed while focused (its screen released), it gives the keyboard back.
+    field_->SetInteractable(true);
+    Tap({110, 595});
+    ASSERT_TRUE(Input::keyboardTaken());
+    DestroyImmediate(&field_->gameObject());
+    field_ = nullptr;
+    EXPECT_FALSE(Input::keyboardTaken());
 }
 
 TEST_F(InputFieldTest, TypingArrivesThroughTheInputStateInOrder) {

@@ -15,6 +15,9 @@
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
+#include "backend/Functions.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "tests/support/ScriptedTransport.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -146,6 +149,44 @@ TEST_F(GameScriptingTest, ThePlayerSectionHoldsTheRecordsAsTheClientHasThem) {
         std::make_shared<EggData>(EggData{.id = "egg", .eggid = 3, .waittime = 60, .starttime = 1700000000});
     EXPECT_EQ(Dump()["player"]["egg"],
               (nlohmann::json{{"id", "egg"}, {"eggid", 3}, {"waittime", 60.0}, {"starttime", 1700000000}}));
+}
+
+// What a scenario reads to tell that an action sent nothing, and waits on to
+// compare the client with the store: the calls sent per function, and
+// whether an answer is still to come.
+TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
+    EXPECT_FALSE(Dump().contains("gateway")) << "no gateway, no section";
+    const auto* answered = conditions.Find("answered");
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(answered->check("buyTileFromServer"), "");
+    EXPECT_EQ(answered->check("buyTileFromServer:2"), "");
+    EXPECT_EQ(answered->check("*"), "");
+    for (const char* bad : {"", ":2", "buyTileFromServer:", "buyTileFromServer:0", "buyTileFromServer:x"})
+        EXPECT_EQ(answered->check(bad), "\"" + std::string(bad) + "\" is not FUNCTION or FUNCTION:COUNT") << bad;
+    EXPECT_EQ(answered->describe(), "there is no gateway");
+
+    auto transport = std::make_shared<test::ScriptedTransport>();
+    backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
+    auto* gateway = engine::GameObject::Create("gateway")->AddComponent<RTDBConnection>();
+    gateway->Init();
+    EXPECT_EQ(Dump()["gateway"], (nlohmann::json{{"waiting", false}, {"sent", nlohmann::json::object()}}));
+    EXPECT_FALSE(answered->holds("buyTileFromServer"));
+    EXPECT_TRUE(answered->holds("*")) << "nothing awaited, nothing needed";
+
+    gateway->BuyTile("1", 10, 12, {});
+    EXPECT_EQ(Dump()["gateway"], (nlohmann::json{{"waiting", true}, {"sent", {{"buyTileFromServer", 1}}}}));
+    EXPECT_FALSE(answered->holds("buyTileFromServer")) << "sent, not answered";
+    EXPECT_FALSE(answered->holds("*"));
+    EXPECT_EQ(answered->describe(), "answers are awaited; sent: buyTileFromServer:1");
+    transport->Finish(0, test::CallOutcome::Success("{\"resultcode\":0}"));
+    EXPECT_FALSE(answered->holds("buyTileFromServer")) << "answered, not yet handed to its callback";
+    gateway->DispatchFinished();
+    EXPECT_TRUE(answered->holds("buyTileFromServer"));
+    EXPECT_TRUE(answered->holds("*"));
+    EXPECT_FALSE(answered->holds("buyTileFromServer:2"));
+    EXPECT_FALSE(answered->holds("buyEggFromServer"));
+    EXPECT_EQ(Dump()["gateway"]["waiting"], false);
+    backend::Functions::SetDefaultInstance(nullptr);
 }
 
 } // namespace

@@ -259,3 +259,17 @@ TEST_F(GatewayTest, WalletPasswordReachesThePayloadButNoLogLine) {
         EXPECT_EQ(delivery.args.Result.find(password), std::string::npos);
     }
 }
+
+// The count of calls sent per function is what a scenario reads to see that a
+// refused action sent nothing: a request answered NotInit was never sent.
+TEST_F(GatewayTest, SentCallsCountEachFunctionOnlyWhenSent) {
+    gateway->GetServerTime(Record("early"));
+    EXPECT_TRUE(gateway->SentCalls().empty());
+    gateway->Init();
+    gateway->GetServerTime(Record("time"));
+    gateway->BuyTile("1", 10, 12, Record("tile"));
+    gateway->BuyTile("2", 10, 13, Record("tile"));
+    const RTDBConnection::CallCounts expected{{"buyTileFromServer", 2}, {"getServerTimeFromServer", 1}};
+    EXPECT_EQ(gateway->SentCalls(), expected);
+    EXPECT_EQ(transport->Calls().size(), 3u);
+}

@@ -482,6 +482,23 @@ TEST_F(CameraControlTest, KeysPanAndZoom) {
     rig.KeyEvent(SDLK_MINUS, false);
 }
 
+TEST_F(CameraControlTest, KeysTypedIntoATextFieldLeaveTheCameraAlone) {
+    const int field = 0;
+    engine::Input::SetKeyboardOwner(&field);
+    rig.KeyEvent(SDLK_d, true);
+    rig.KeyEvent(SDLK_MINUS, true);
+    rig.Frames(5, 0.1f);
+    rig.KeyEvent(SDLK_d, false);
+    rig.KeyEvent(SDLK_MINUS, false);
+    engine::Input::SetKeyboardOwner(nullptr);
+    EXPECT_EQ(control->targetPosition, Vec3(0, 0, -10));
+    EXPECT_FLOAT_EQ(control->targetSize, 5);
+    rig.KeyEvent(SDLK_d, true);
+    rig.Frames(5, 0.1f);
+    rig.KeyEvent(SDLK_d, false);
+    EXPECT_GT(control->targetPosition.x, 0) << "once the field lets go, the keys pan again";
+}
+
 TEST_F(CameraControlTest, StopControlAlsoStopsTheDesktopInput) {
     control->StopControl = true;
     rig.KeyEvent(SDLK_RIGHT, true);

@@ -273,6 +273,17 @@ TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
              EXPECT_EQ(t.tile->Coordinate(), (game::Vec2Int{12, 13}));
          },
          {}, &PlayerController::MoveTileResponed},
+        {"remove tile",
+         [](IslandTest& t) {
+             t.player->PlayerData->tilenumber = 4;
+             t.player->RemoveTile("t1");
+         },
+         R"({"resultcode":1,"data":{"playerinfo":{"amber":55,"tilenumber":3}}})",
+         [](IslandTest& t) {
+             EXPECT_EQ(t.player->PlayerData->tilenumber, 3) << "the count the tile shop checks the quota with";
+             EXPECT_EQ(t.player->PlayerData->amber, 55);
+         },
+         {"UpdateCurrentUI"}, &PlayerController::RemoveTileRespond},
         {"buy egg", [](IslandTest& t) { t.player->PlayerData->amber = 300; t.player->BuyEgg(t.egg); },
          R"({"resultcode":1,"data":{"playerinfo":{"amber":0},"playeregg":{"id":"e9","eggid":5,"waittime":30}}})",
          [](IslandTest& t) {

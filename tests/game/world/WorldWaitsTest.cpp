@@ -23,14 +23,13 @@ public:
 };
 
 TEST_F(WorldWaitsTest, NamesAreCheckedWhenTheScriptIsRead) {
-    for (const char* good : {"food-bubble", "no-food-bubble", "amber-bubble", "food-ready", "food-ready-in 0.5",
-                             "robot-walking", "robot-to-food", "robot-standing", "egg", "no-egg", "egg-bubble",
-                             "animals 2"})
+    for (const char* good : {"no-food-bubble", "food-ready", "food-ready-in 0.5", "robot-walking", "robot-to-food",
+                             "robot-standing", "egg", "no-egg", "animals 2"})
         EXPECT_EQ(condition->check(good), "") << good;
-    for (const char* bad : {"bubble", "food-ready-in", "food-ready-in soon", "food-ready-in -1", "animals",
-                            "animals 2 3", "egg 1", "food-bubble 1", ""}) {
+    for (const char* bad : {"bubble", "food-bubble", "food-ready-in", "food-ready-in soon", "food-ready-in -1",
+                            "animals", "animals 2 3", "egg 1", "no-egg 1", ""}) {
         const std::string reason = condition->check(bad);
-        EXPECT_TRUE(reason.starts_with("unknown island condition \"" + std::string(bad) + "\" (food-bubble,"))
+        EXPECT_TRUE(reason.starts_with("unknown island condition \"" + std::string(bad) + "\" (no-food-bubble,"))
             << bad << ": " << reason;
     }
 }
@@ -57,11 +56,9 @@ TEST_F(WorldWaitsTest, FoodReadinessBubblesAndTheRobot) {
     clock->Advance(std::chrono::seconds(2));
     EXPECT_TRUE(Holds("food-ready"));
     EXPECT_FALSE(Holds("food-ready-in 2")) << "ready now: no longer on its way";
-    EXPECT_FALSE(Holds("food-bubble")) << "the bubble pass has not run yet";
+    EXPECT_TRUE(Holds("no-food-bubble")) << "the bubble pass has not run yet";
     Step(1.05f);
-    EXPECT_TRUE(Holds("food-bubble"));
     EXPECT_FALSE(Holds("no-food-bubble"));
-    EXPECT_FALSE(Holds("amber-bubble"));
     EXPECT_TRUE(Holds("robot-standing"));
     Step(2.0f); // the robot's first decision, 4 s after the build
     EXPECT_TRUE(Holds("robot-walking"));
@@ -69,7 +66,7 @@ TEST_F(WorldWaitsTest, FoodReadinessBubblesAndTheRobot) {
     EXPECT_FALSE(Holds("robot-standing"));
 }
 
-TEST_F(WorldWaitsTest, TheEggItsBubbleAndTheAnimals) {
+TEST_F(WorldWaitsTest, TheEggAndTheAnimals) {
     AddTiles(2, 2);
     AddAnimal("one", 2001001);
     player->PlayerEggData = std::make_shared<game::EggData>();
@@ -80,19 +77,15 @@ TEST_F(WorldWaitsTest, TheEggItsBubbleAndTheAnimals) {
     Step(0.1f);
     EXPECT_TRUE(Holds("egg"));
     EXPECT_FALSE(Holds("no-egg"));
-    EXPECT_FALSE(Holds("egg-bubble"));
     EXPECT_FALSE(Holds("animals 1")) << "animals come after 3 seconds";
     Step(3.0f);
     EXPECT_TRUE(Holds("animals 1"));
     EXPECT_FALSE(Holds("animals 2"));
-    clock->Advance(std::chrono::seconds(300));
-    Step(0.1f);
-    EXPECT_TRUE(Holds("egg-bubble"));
     player->PlayerEggData = nullptr;
     scene->SyncEgg();
     Step(0.1f);
     EXPECT_TRUE(Holds("no-egg"));
-    EXPECT_FALSE(Holds("egg-bubble"));
+    EXPECT_FALSE(Holds("egg"));
 }
 
 } // namespace

@@ -32,6 +32,10 @@ public:
     bool Healthy() override { return healthy; }
     bool SetMaintenance(bool, std::string*) override { return true; }
     bool SendMail(const OperatorMail&, std::string*) override { return true; }
+    bool ReadStore(const std::function<void(StoreTransaction&)>&, std::string* error) override {
+        if (error) *error = "this service has no store";
+        return false;
+    }
     std::vector<std::string> Functions() const override {
         return {"helloauthget", "loginFromServer", "getServerTimeFromServer", "deleteAccount"};
     }

@@ -1,0 +1,157 @@
+#include "DumpCheck.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace atl::scenarios {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kAbsent = "$absent";
+constexpr std::string_view kSame = "$same:";
+
+enum class LoadStatus { Ok, Missing, NotJson };
+
+LoadStatus Load(const std::filesystem::path& file, json& out) {
+    std::ifstream in(file);
+    if (!in) return LoadStatus::Missing;
+    out = json::parse(in, nullptr, /*allow_exceptions=*/false);
+    return out.is_discarded() ? LoadStatus::NotJson : LoadStatus::Ok;
+}
+
+bool Pointer(const std::string& text, json::json_pointer& pointer) {
+    try {
+        pointer = json::json_pointer(text);
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+struct Counts {
+    int checked = 0;
+    int mismatches = 0;
+    bool bad = false;
+};
+
+/// The checks of one dump. `name` prefixes every message.
+void CheckOne(const json& dump, const std::string& name, const json& checks, const std::string& expectName,
+              Counts& counts, std::ostream& errors) {
+    for (const auto& [pointerText, wanted] : checks.items()) {
+        json::json_pointer pointer;
+        if (!Pointer(pointerText, pointer)) {
+            errors << expectName << ": " << pointerText << " is not a JSON pointer\n";
+            counts.bad = true;
+            return;
+        }
+        ++counts.checked;
+        const bool present = dump.contains(pointer);
+        if (wanted.is_string() && wanted.get_ref<const std::string&>() == kAbsent) {
+            if (present) {
+                errors << name << ": " << pointerText << ": expected nothing, found " << dump.at(pointer).dump()
+                       << "\n";
+                ++counts.mismatches;
+            }
+            continue;
+        }
+        if (wanted.is_string() && wanted.get_ref<const std::string&>().starts_with(kSame)) {
+            const std::string otherText = wanted.get_ref<const std::string&>().substr(kSame.size());
+            json::json_pointer other;
+            if (!Pointer(otherText, other) || otherText.empty()) {
+                errors << expectName << ": " << pointerText << ": " << otherText
+                       << " (after $same:) is not a JSON pointer\n";
+                counts.bad = true;
+                return;
+            }
+            const bool otherPresent = dump.contains(other);
+            if (!present || !otherPresent) {
+                errors << name << ": " << pointerText << ": expected the same as " << otherText << ", found "
+                       << (present ? dump.at(pointer).dump() : std::string("nothing")) << " and "
+                       << (otherPresent ? dump.at(other).dump() : std::string("nothing")) << " there\n";
+                ++counts.mismatches;
+            } else if (dump.at(pointer) != dump.at(other)) {
+                errors << name << ": " << pointerText << ": expected the same as " << otherText << " ("
+                       << dump.at(other).dump() << "), found " << dump.at(pointer).dump() << "\n";
+                ++counts.mismatches;
+            }
+            continue;
+        }
+        if (!present) {
+            errors << name << ": " << pointerText << ": expected " << wanted.dump() << ", found nothing\n";
+            ++counts.mismatches;
+        } else if (dump.at(pointer) != wanted) {
+            errors << name << ": " << pointerText << ": expected " << wanted.dump() << ", found "
+                   << dump.at(pointer).dump() << "\n";
+            ++counts.mismatches;
+        }
+    }
+}
+
+} // namespace
+
+CheckResult CheckDump(const std::filesystem::path& dumpFile, const nlohmann::json& expect, std::ostream& report,
+                      std::ostream& errors) {
+    if (!expect.is_object() || expect.empty()) {
+        errors << "the expectation must be a JSON object of pointers and values\n";
+        return CheckResult::BadInput;
+    }
+    json dump;
+    switch (Load(dumpFile, dump)) {
+    case LoadStatus::Ok: break;
+    case LoadStatus::Missing: errors << dumpFile.string() << ": cannot be read\n"; return CheckResult::BadInput;
+    case LoadStatus::NotJson: errors << dumpFile.string() << ": is not JSON\n"; return CheckResult::BadInput;
+    }
+    Counts counts;
+    json own = json::object();
+    for (const auto& [key, value] : expect.items()) {
+        if (key.empty() || key.front() == '/') own[key] = value;
+    }
+    const std::string dumpName = dumpFile.filename().string();
+    if (!own.empty()) CheckOne(dump, dumpName, own, "expectation", counts, errors);
+    // The dumps the script wrote on its way, beside the end dump.
+    for (const auto& [key, checks] : expect.items()) {
+        if (counts.bad) break;
+        if (key.empty() || key.front() == '/') continue;
+        if (!checks.is_object() || checks.empty()) {
+            errors << "expectation: " << key << " must hold an object of pointers and values\n";
+            counts.bad = true;
+            break;
+        }
+        json step;
+        const auto file = dumpFile.parent_path() / key;
+        switch (Load(file, step)) {
+        case LoadStatus::Ok: CheckOne(step, key, checks, "expectation", counts, errors); break;
+        case LoadStatus::Missing:
+            // The script never reached its `dump` line (or wrote elsewhere).
+            errors << key << ": was not written\n";
+            ++counts.mismatches;
+            break;
+        case LoadStatus::NotJson:
+            errors << key << ": is not JSON\n";
+            ++counts.mismatches;
+            break;
+        }
+    }
+    if (counts.bad) return CheckResult::BadInput;
+    if (counts.mismatches > 0) return CheckResult::Mismatch;
+    report << counts.checked << " values as expected\n";
+    return CheckResult::Matches;
+}
+
+CheckResult CheckDumpFiles(const std::filesystem::path& dumpFile, const std::filesystem::path& expectFile,
+                           std::ostream& report, std::ostream& errors) {
+    json expect;
+    switch (Load(expectFile, expect)) {
+    case LoadStatus::Ok: break;
+    case LoadStatus::Missing: errors << expectFile.string() << ": cannot be read\n"; return CheckResult::BadInput;
+    case LoadStatus::NotJson: errors << expectFile.string() << ": is not JSON\n"; return CheckResult::BadInput;
+    }
+    return CheckDump(dumpFile, expect, report, errors);
+}
+
+} // namespace atl::scenarios
