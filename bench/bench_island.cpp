@@ -29,14 +29,31 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 using namespace atl;
 using engine::Engine;
+
+namespace {
+// Every allocation in the process, so a frame's share can be reported.
+std::atomic<std::uint64_t> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -123,7 +140,11 @@ struct Island {
 
 void BM_IslandLogicFrame(benchmark::State& state) {
     Island island(false);
+    const std::uint64_t allocationsBefore = g_allocations.load();
     for (auto _ : state) island.engine.Step(kFrame);
+    // Paths planned and animations switched allocate; a steady frame should not.
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["animals"] = static_cast<double>(island.scene->Animals.size());
     state.counters["bubbles"] =
         static_cast<double>(island.scene->LiveFoodIndicators() + island.scene->LiveAmberIndicators());

@@ -215,9 +215,10 @@ void AnimationState::Dispatch() {
     if (dispatching_) return;  // the outer loop sends what handlers cause
     dispatching_ = true;
     while (!pending_.empty()) {
-        std::vector<Pending> batch;
-        batch.swap(pending_);
-        for (const Pending& p : batch) {
+        // Swapped, not moved: both lists keep their room, so a frame with
+        // notifications allocates nothing. Handlers add to pending_ only.
+        batch_.swap(pending_);
+        for (const Pending& p : batch_) {
             TrackEntry& e = *p.entry;
             switch (p.kind) {
             case Kind::Start:
@@ -238,6 +239,7 @@ void AnimationState::Dispatch() {
                 break;
             }
         }
+        batch_.clear();
     }
     dispatching_ = false;
 }

@@ -166,6 +166,7 @@ private:
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Track> tracks_;
     std::vector<Pending> pending_;
+    std::vector<Pending> batch_;  // the notifications being sent
     bool dispatching_ = false;
 };
 

@@ -10,6 +10,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     assert(data_ && "a skeleton needs its data");
     if (auto skin = data_->defaultSkin()) defaultSkin_ = skin.get();
     bones_.resize(data_->bones.size());
+    poseCache_.resize(data_->bones.size());
     slots_.resize(data_->slots.size());
     SetToSetupPose();
     UpdateWorldTransform();
@@ -88,31 +89,46 @@ void Skeleton::UpdateWorldTransform() {
     const auto& setup = data_->bones;
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         Bone& b = bones_[i];
-        const float r = b.rotation * toRadians;
-        const float cosR = std::cos(r);
-        const float sinR = std::sin(r);
-        const float la = cosR * b.scaleX;
-        const float lb = -sinR * b.scaleY;
-        const float lc = sinR * b.scaleX;
-        const float ld = cosR * b.scaleY;
+        PoseCache& k = poseCache_[i];
         const int parent = setup[i].parent;
+        // Parents come before their children, so the parent is already posed.
+        const bool parentMoved = parent >= 0 && poseCache_[static_cast<std::size_t>(parent)].moved;
+        const bool turned = b.rotation != k.rotation || b.scaleX != k.scaleX || b.scaleY != k.scaleY;
+        if (!turned && !parentMoved && b.x == k.x && b.y == k.y) {
+            k.moved = false;
+            continue;
+        }
+        k.moved = true;
+        k.x = b.x;
+        k.y = b.y;
+        if (turned) {
+            const float r = b.rotation * toRadians;
+            const float cosR = std::cos(r);
+            const float sinR = std::sin(r);
+            k.la = cosR * b.scaleX;
+            k.lb = -sinR * b.scaleY;
+            k.lc = sinR * b.scaleX;
+            k.ld = cosR * b.scaleY;
+            k.rotation = b.rotation;
+            k.scaleX = b.scaleX;
+            k.scaleY = b.scaleY;
+        }
         if (parent < 0) {
-            b.a = la;
-            b.b = lb;
-            b.c = lc;
-            b.d = ld;
+            b.a = k.la;
+            b.b = k.lb;
+            b.c = k.lc;
+            b.d = k.ld;
             b.worldX = b.x;
             b.worldY = b.y;
             continue;
         }
-        // Parents come before their children, so the parent is already posed.
         const Bone& p = bones_[static_cast<std::size_t>(parent)];
         b.worldX = p.a * b.x + p.b * b.y + p.worldX;
         b.worldY = p.c * b.x + p.d * b.y + p.worldY;
-        b.a = p.a * la + p.b * lc;
-        b.b = p.a * lb + p.b * ld;
-        b.c = p.c * la + p.d * lc;
-        b.d = p.c * lb + p.d * ld;
+        b.a = p.a * k.la + p.b * k.lc;
+        b.b = p.a * k.lb + p.b * k.ld;
+        b.c = p.c * k.la + p.d * k.lc;
+        b.d = p.c * k.lb + p.d * k.ld;
     }
 }
 

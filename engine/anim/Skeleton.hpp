@@ -3,6 +3,7 @@
 #include "engine/anim/SkeletonData.hpp"
 #include "engine/anim/Skin.hpp"
 
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,9 @@ public:
         SetSlotsToSetupPose();
     }
 
-    /// Computes every bone's world (skeleton-space) transform from the local values.
+    /// Computes every bone's world (skeleton-space) transform from the local
+    /// values. A bone whose local values and parent did not change since the
+    /// last call keeps its world values (they are outputs: set the local ones).
     void UpdateWorldTransform();
 
     [[nodiscard]] int FindBone(std::string_view name) const { return data_->FindBone(name); }
@@ -80,10 +83,23 @@ private:
     [[nodiscard]] std::shared_ptr<const Attachment> Find(int slot, std::string_view name) const;
     void Show(std::size_t slot, std::shared_ptr<const Attachment> attachment);
 
+    /// What a bone's world values were last computed from, and its local
+    /// rotation-scale matrix: most bones of a frame keep their rotation and
+    /// scale (and many all of their values), so their sine and cosine, or the
+    /// whole bone, need no computing again.
+    struct PoseCache {
+        float rotation = std::numeric_limits<float>::quiet_NaN();  // never equal: the first call computes
+        float scaleX = 0, scaleY = 0;
+        float x = 0, y = 0;
+        float la = 1, lb = 0, lc = 0, ld = 1;
+        bool moved = true;  // its world values changed in the last call
+    };
+
     std::shared_ptr<const SkeletonData> data_;
     std::shared_ptr<const Skin> skin_;
     const Skin* defaultSkin_ = nullptr;
     std::vector<Bone> bones_;
+    std::vector<PoseCache> poseCache_;
     std::vector<Slot> slots_;
 };
 
