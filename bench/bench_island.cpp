@@ -9,6 +9,7 @@
 // The robot's and the bubbles' taps reach a gateway that was never started,
 // so they answer at once with "not initialised"; nothing changes the records.
 
+#include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -146,6 +147,15 @@ void BM_IslandLogicFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["animals"] = static_cast<double>(island.scene->Animals.size());
+    std::size_t skeletons = 0;
+    std::size_t bones = 0;
+    for (auto* skeleton : engine::FindObjectsOfType<engine::SkeletonAnimation>()) {
+        if (!skeleton->valid()) continue;
+        ++skeletons;
+        bones += skeleton->skeleton().bones().size();
+    }
+    state.counters["skeletons"] = static_cast<double>(skeletons);
+    state.counters["bones"] = static_cast<double>(bones);
     state.counters["bubbles"] =
         static_cast<double>(island.scene->LiveFoodIndicators() + island.scene->LiveAmberIndicators());
 }

@@ -11,6 +11,12 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     if (auto skin = data_->defaultSkin()) defaultSkin_ = skin.get();
     bones_.resize(data_->bones.size());
     poseCache_.resize(data_->bones.size());
+    setupPose_.reserve(data_->bones.size());
+    parents_.reserve(data_->bones.size());
+    for (const BoneData& bone : data_->bones) {
+        setupPose_.push_back({bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY});
+        parents_.push_back(bone.parent);
+    }
     slots_.resize(data_->slots.size());
     SetToSetupPose();
     UpdateWorldTransform();
@@ -67,14 +73,14 @@ void Skeleton::SetSlotAttachment(int slot, std::string_view name) {
 }
 
 void Skeleton::SetBonesToSetupPose() {
-    const auto& setup = data_->bones;
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         Bone& b = bones_[i];
-        b.x = setup[i].x;
-        b.y = setup[i].y;
-        b.rotation = setup[i].rotation;
-        b.scaleX = setup[i].scaleX;
-        b.scaleY = setup[i].scaleY;
+        const LocalPose& s = setupPose_[i];
+        b.x = s.x;
+        b.y = s.y;
+        b.rotation = s.rotation;
+        b.scaleX = s.scaleX;
+        b.scaleY = s.scaleY;
     }
 }
 
@@ -86,11 +92,10 @@ void Skeleton::SetSlotsToSetupPose() {
 
 void Skeleton::UpdateWorldTransform() {
     constexpr float toRadians = std::numbers::pi_v<float> / 180.0f;
-    const auto& setup = data_->bones;
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         Bone& b = bones_[i];
         PoseCache& k = poseCache_[i];
-        const int parent = setup[i].parent;
+        const int parent = parents_[i];
         // Parents come before their children, so the parent is already posed.
         const bool parentMoved = parent >= 0 && poseCache_[static_cast<std::size_t>(parent)].moved;
         const bool turned = b.rotation != k.rotation || b.scaleX != k.scaleX || b.scaleY != k.scaleY;

@@ -43,6 +43,13 @@ public:
     [[nodiscard]] const std::vector<Bone>& bones() const { return bones_; }
     [[nodiscard]] const std::vector<Slot>& slots() const { return slots_; }
 
+    /// A bone's local values in the setup pose.
+    struct LocalPose {
+        float x, y, rotation, scaleX, scaleY;
+    };
+    /// The data's setup pose by bone, packed beside the bones for posing.
+    [[nodiscard]] const std::vector<LocalPose>& setupPose() const { return setupPose_; }
+
     /// The skin in use; null: the data's "default" skin only.
     [[nodiscard]] const std::shared_ptr<const Skin>& skin() const { return skin_; }
     /// Uses the data's skin named `skinName`; false, and nothing changes, when
@@ -100,6 +107,8 @@ private:
     const Skin* defaultSkin_ = nullptr;
     std::vector<Bone> bones_;
     std::vector<PoseCache> poseCache_;
+    std::vector<LocalPose> setupPose_;
+    std::vector<int> parents_;  // by bone, -1 for a root
     std::vector<Slot> slots_;
 };
 

@@ -140,4 +140,35 @@ TEST(SkeletonPose, AnimationsPoseAsFromScratchFrameAfterFrame) {
     }
 }
 
+TEST(SkeletonPose, KeysFoundFromTheFrameBeforeMatchAFreshSearch) {
+    auto data = TreeData();
+    Skeleton kept(data);
+    AnimationState state(data);
+    auto entry = state.SetAnimation(0, "wave", true);
+    // Small steps, a loop wrapping, a jump back, a jump over several keys,
+    // another animation on the same track and back, exactly on a key.
+    struct Step {
+        const char* animation;  // null: keep playing
+        float trackTime;
+    };
+    const Step steps[] = {{nullptr, 0.01f}, {nullptr, 0.2f},  {nullptr, 0.49f}, {nullptr, 0.5f},
+                          {nullptr, 0.97f}, {nullptr, 1.03f}, {nullptr, 0.3f},  {nullptr, 2.9f},
+                          {"still", 0.4f},  {"wave", 0.75f},  {nullptr, 0.1f},  {nullptr, 0.0f}};
+    for (const Step& step : steps) {
+        if (step.animation) entry = state.SetAnimation(0, step.animation, true);
+        entry->SetTrackTime(step.trackTime);
+        state.Apply(kept);
+        Skeleton fresh(data);
+        AnimationState once(data);
+        once.SetAnimation(0, entry->animation().name, true)->SetTrackTime(step.trackTime);
+        once.Apply(fresh);
+        const std::string when = entry->animation().name + " at " + std::to_string(step.trackTime);
+        for (std::size_t i = 0; i < kept.bones().size(); ++i) {
+            EXPECT_EQ(kept.bones()[i].rotation, fresh.bones()[i].rotation) << when;
+            EXPECT_EQ(kept.bones()[i].scaleX, fresh.bones()[i].scaleX) << when;
+            EXPECT_EQ(kept.bones()[i].scaleY, fresh.bones()[i].scaleY) << when;
+        }
+    }
+}
+
 } // namespace
