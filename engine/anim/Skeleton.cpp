@@ -1,6 +1,8 @@
 #include "engine/anim/Skeleton.hpp"
 
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -90,20 +92,33 @@ void Skeleton::SetSlotsToSetupPose() {
     }
 }
 
+namespace {
+
+// Equal bits give equal results; comparing bits is one test for several
+// values (and calls -0 and 0 different, which only costs a recomputation).
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+} // namespace
+
 void Skeleton::UpdateWorldTransform() {
     constexpr float toRadians = std::numbers::pi_v<float> / 180.0f;
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-        Bone& b = bones_[i];
-        PoseCache& k = poseCache_[i];
-        const int parent = parents_[i];
+    Bone* const bones = bones_.data();
+    PoseCache* const cache = poseCache_.data();
+    const int* const parents = parents_.data();
+    const std::size_t count = bones_.size();
+    const bool all = !posed_;
+    posed_ = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bone& b = bones[i];
+        PoseCache& k = cache[i];
+        const int parent = parents[i];
         // Parents come before their children, so the parent is already posed.
-        const bool parentMoved = parent >= 0 && poseCache_[static_cast<std::size_t>(parent)].moved;
-        const bool turned = b.rotation != k.rotation || b.scaleX != k.scaleX || b.scaleY != k.scaleY;
-        if (!turned && !parentMoved && b.x == k.x && b.y == k.y) {
-            k.moved = false;
-            continue;
-        }
-        k.moved = true;
+        const bool parentMoved = parent >= 0 && cache[parent].moved;
+        const bool turned = all || ((Bits(b.rotation) ^ Bits(k.rotation)) | (Bits(b.scaleX) ^ Bits(k.scaleX)) |
+                                    (Bits(b.scaleY) ^ Bits(k.scaleY))) != 0;
+        const bool shifted = ((Bits(b.x) ^ Bits(k.x)) | (Bits(b.y) ^ Bits(k.y))) != 0;
+        k.moved = turned || shifted || parentMoved;
+        if (!k.moved) continue;
         k.x = b.x;
         k.y = b.y;
         if (turned) {
@@ -127,7 +142,7 @@ void Skeleton::UpdateWorldTransform() {
             b.worldY = b.y;
             continue;
         }
-        const Bone& p = bones_[static_cast<std::size_t>(parent)];
+        const Bone& p = bones[parent];
         b.worldX = p.a * b.x + p.b * b.y + p.worldX;
         b.worldY = p.c * b.x + p.d * b.y + p.worldY;
         b.a = p.a * k.la + p.b * k.lc;

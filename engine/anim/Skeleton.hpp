@@ -3,7 +3,6 @@
 #include "engine/anim/SkeletonData.hpp"
 #include "engine/anim/Skin.hpp"
 
-#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -95,8 +94,7 @@ private:
     /// scale (and many all of their values), so their sine and cosine, or the
     /// whole bone, need no computing again.
     struct PoseCache {
-        float rotation = std::numeric_limits<float>::quiet_NaN();  // never equal: the first call computes
-        float scaleX = 0, scaleY = 0;
+        float rotation = 0, scaleX = 1, scaleY = 1;
         float x = 0, y = 0;
         float la = 1, lb = 0, lc = 0, ld = 1;
         bool moved = true;  // its world values changed in the last call
@@ -109,6 +107,7 @@ private:
     std::vector<PoseCache> poseCache_;
     std::vector<LocalPose> setupPose_;
     std::vector<int> parents_;  // by bone, -1 for a root
+    bool posed_ = false;        // the cache holds a pose (the first call computes every bone)
     std::vector<Slot> slots_;
 };
 
