@@ -184,7 +184,10 @@ void AnimationState::Advance(TrackEntry& entry, double from, double to, const st
 void AnimationState::UpdateTrack(Track& track, float deltaTime) {
     float remaining = std::max(0.0f, deltaTime);
     while (track.current) {
-        std::shared_ptr<TrackEntry> entry = track.current;
+        // No handler runs before Dispatch, so the track keeps its entry until
+        // Begin replaces it, after which the loop starts over: a reference
+        // saves two atomic count changes per skeleton and frame.
+        const std::shared_ptr<TrackEntry>& entry = track.current;
         if (!entry->started_) {
             if (entry->delay_ > remaining + kEpsilon) {
                 entry->delay_ -= remaining;
