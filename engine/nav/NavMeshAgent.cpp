@@ -107,6 +107,7 @@ bool NavMeshAgent::Plan() {
     lastPosition_ = here;
     if (!surface) return false;
     NavMeshPath path;
+    path.corners.swap(corners_);  // the old path's room holds the new one: no allocation per plan
     if (!surface->data().CalculatePath(here, destination_.xy(), areaMask_, radius_, kSearchDistance, path)) {
         pathStatus_ = NavMeshPathStatus::PathInvalid;
         return false;
