@@ -162,6 +162,13 @@ void NavMeshAgent::Tick(float dt) {
         currentSpeed_ = 0;
         return;
     }
+    if (!pathPending_ && corners_.empty() && meshVersion_ == surface->data().version()) {
+        // Standing with nowhere to go on an unchanged mesh (half a herd at any
+        // time): nothing below would change anything but these.
+        velocity_ = {};
+        currentSpeed_ = 0;
+        return;
+    }
     Transform& t = transform();
     const Vec3 position = t.position();
     Vec2 here = position.xy();
