@@ -19,6 +19,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SdlRenderer.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
@@ -78,6 +79,7 @@ struct Island {
         game::TableController::ResetStatus();
         game::SceneController::ResetStatus();
         game::RegisterWorldTemplates(engine);
+        game::RegisterEffectTemplates(engine.resources());  // as the game does: flying icons ready
         Fill(*game::PlayerController::Instance());
         game::BuildWorldScene();
         scene = game::SceneController::Instance();
