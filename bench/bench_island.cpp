@@ -9,6 +9,7 @@
 // The robot's and the bubbles' taps reach a gateway that was never started,
 // so they answer at once with "not initialised"; nothing changes the records.
 
+#include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -18,6 +19,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SdlRenderer.hpp"
+#include "game/effects/ResourceEffect.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
@@ -29,14 +31,31 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 using namespace atl;
 using engine::Engine;
+
+namespace {
+// Every allocation in the process, so a frame's share can be reported.
+std::atomic<std::uint64_t> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,6 +79,7 @@ struct Island {
         game::TableController::ResetStatus();
         game::SceneController::ResetStatus();
         game::RegisterWorldTemplates(engine);
+        game::RegisterEffectTemplates(engine.resources());  // as the game does: flying icons ready
         Fill(*game::PlayerController::Instance());
         game::BuildWorldScene();
         scene = game::SceneController::Instance();
@@ -123,8 +143,21 @@ struct Island {
 
 void BM_IslandLogicFrame(benchmark::State& state) {
     Island island(false);
+    const std::uint64_t allocationsBefore = g_allocations.load();
     for (auto _ : state) island.engine.Step(kFrame);
+    // Paths planned and animations switched allocate; a steady frame should not.
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
     state.counters["animals"] = static_cast<double>(island.scene->Animals.size());
+    std::size_t skeletons = 0;
+    std::size_t bones = 0;
+    for (auto* skeleton : engine::FindObjectsOfType<engine::SkeletonAnimation>()) {
+        if (!skeleton->valid()) continue;
+        ++skeletons;
+        bones += skeleton->skeleton().bones().size();
+    }
+    state.counters["skeletons"] = static_cast<double>(skeletons);
+    state.counters["bones"] = static_cast<double>(bones);
     state.counters["bubbles"] =
         static_cast<double>(island.scene->LiveFoodIndicators() + island.scene->LiveAmberIndicators());
 }

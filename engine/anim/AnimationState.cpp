@@ -23,8 +23,23 @@ std::size_t SegmentIndex(const std::vector<Key>& keys, float time) {
     return it == keys.begin() ? 0 : static_cast<std::size_t>(it - keys.begin()) - 1;
 }
 
-float SampleAngle(const std::vector<RotateKey>& keys, float time) {
-    const std::size_t i = SegmentIndex(keys, time);
+// The same, starting from the index found in the frame before: time moves on
+// by less than a key most frames, so this is a step or two instead of a
+// search. A hint past `time` (a loop wrapped, another animation) searches.
+template <class Key>
+std::size_t SegmentIndex(const std::vector<Key>& keys, float time, std::uint32_t& hint) {
+    std::size_t i = hint;
+    if (i >= keys.size() || !(keys[i].time <= time)) {
+        i = SegmentIndex(keys, time);
+    } else {
+        while (i + 1 < keys.size() && keys[i + 1].time <= time) ++i;
+    }
+    hint = static_cast<std::uint32_t>(i);
+    return i;
+}
+
+float SampleAngle(const std::vector<RotateKey>& keys, float time, std::uint32_t& hint) {
+    const std::size_t i = SegmentIndex(keys, time, hint);
     const RotateKey& k = keys[i];
     if (time <= k.time || i + 1 == keys.size() || k.curve == CurveType::Stepped) return k.angle;
     const RotateKey& n = keys[i + 1];
@@ -32,8 +47,8 @@ float SampleAngle(const std::vector<RotateKey>& keys, float time) {
     return k.angle + (n.angle - k.angle) * t;
 }
 
-void SamplePair(const std::vector<PairKey>& keys, float time, float& x, float& y) {
-    const std::size_t i = SegmentIndex(keys, time);
+void SamplePair(const std::vector<PairKey>& keys, float time, float& x, float& y, std::uint32_t& hint) {
+    const std::size_t i = SegmentIndex(keys, time, hint);
     const PairKey& k = keys[i];
     if (time <= k.time || i + 1 == keys.size() || k.curve == CurveType::Stepped) {
         x = k.x;
@@ -169,7 +184,10 @@ void AnimationState::Advance(TrackEntry& entry, double from, double to, const st
 void AnimationState::UpdateTrack(Track& track, float deltaTime) {
     float remaining = std::max(0.0f, deltaTime);
     while (track.current) {
-        std::shared_ptr<TrackEntry> entry = track.current;
+        // No handler runs before Dispatch, so the track keeps its entry until
+        // Begin replaces it, after which the loop starts over: a reference
+        // saves two atomic count changes per skeleton and frame.
+        const std::shared_ptr<TrackEntry>& entry = track.current;
         if (!entry->started_) {
             if (entry->delay_ > remaining + kEpsilon) {
                 entry->delay_ -= remaining;
@@ -215,9 +233,10 @@ void AnimationState::Dispatch() {
     if (dispatching_) return;  // the outer loop sends what handlers cause
     dispatching_ = true;
     while (!pending_.empty()) {
-        std::vector<Pending> batch;
-        batch.swap(pending_);
-        for (const Pending& p : batch) {
+        // Swapped, not moved: both lists keep their room, so a frame with
+        // notifications allocates nothing. Handlers add to pending_ only.
+        batch_.swap(pending_);
+        for (const Pending& p : batch_) {
             TrackEntry& e = *p.entry;
             switch (p.kind) {
             case Kind::Start:
@@ -238,6 +257,7 @@ void AnimationState::Dispatch() {
                 break;
             }
         }
+        batch_.clear();
     }
     dispatching_ = false;
 }
@@ -245,33 +265,39 @@ void AnimationState::Dispatch() {
 void AnimationState::Apply(Skeleton& skeleton) const {
     skeleton.SetBonesToSetupPose();
     std::vector<Bone>& bones = skeleton.bones();
-    const auto& setup = skeleton.data().bones;
+    const auto& setup = skeleton.setupPose();
     for (const Track& track : tracks_) {
         const TrackEntry* entry = track.current.get();
         if (!entry || !entry->started_) continue;
         const float time = entry->animationTime();
         const Animation& a = *entry->animation_;
+        // Three hints per bone timeline (rotate, translate, scale), one per slot timeline.
+        const std::size_t hintCount = 3 * a.bones.size() + a.slots.size();
+        if (track.keyHints.size() < hintCount) track.keyHints.resize(hintCount, 0);
+        std::uint32_t* hint = track.keyHints.data();
         for (const BoneTimeline& timeline : a.bones) {
             Bone& b = bones[static_cast<std::size_t>(timeline.bone)];
-            const BoneData& s = setup[static_cast<std::size_t>(timeline.bone)];
-            if (!timeline.rotate.empty()) b.rotation = s.rotation + SampleAngle(timeline.rotate, time);
+            const Skeleton::LocalPose& s = setup[static_cast<std::size_t>(timeline.bone)];
+            if (!timeline.rotate.empty()) b.rotation = s.rotation + SampleAngle(timeline.rotate, time, hint[0]);
             float x = 0;
             float y = 0;
             if (!timeline.translate.empty()) {
-                SamplePair(timeline.translate, time, x, y);
+                SamplePair(timeline.translate, time, x, y, hint[1]);
                 b.x = s.x + x;
                 b.y = s.y + y;
             }
             if (!timeline.scale.empty()) {
-                SamplePair(timeline.scale, time, x, y);
+                SamplePair(timeline.scale, time, x, y, hint[2]);
                 b.scaleX = s.scaleX * x;
                 b.scaleY = s.scaleY * y;
             }
+            hint += 3;
         }
         for (const SlotTimeline& timeline : a.slots) {
             const auto& keys = timeline.attachment;
+            std::uint32_t& slotHint = *hint++;
             if (keys.empty() || time < keys.front().time) continue;  // before its first key the slot keeps what it shows
-            const AttachmentKey& key = keys[SegmentIndex(keys, time)];
+            const AttachmentKey& key = keys[SegmentIndex(keys, time, slotHint)];
             const Slot& slot = skeleton.slots()[static_cast<std::size_t>(timeline.slot)];
             if (slot.attachment ? slot.attachment->name == key.name : key.name.empty()) continue;
             skeleton.SetSlotAttachment(timeline.slot, key.name);

@@ -3,6 +3,7 @@
 #include "engine/anim/SkeletonData.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -149,6 +150,10 @@ private:
     struct Track {
         std::shared_ptr<TrackEntry> current;
         std::vector<std::shared_ptr<TrackEntry>> queue;
+        // Where Apply found each timeline's time among its keys last time; a
+        // stale hint (another entry) only costs a search. Kept across
+        // entries, so switching animations allocates nothing here.
+        mutable std::vector<std::uint32_t> keyHints;
     };
     enum class Kind { Start, Complete, End, Event };
     struct Pending {
@@ -166,6 +171,7 @@ private:
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Track> tracks_;
     std::vector<Pending> pending_;
+    std::vector<Pending> batch_;  // the notifications being sent
     bool dispatching_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/anim/Skeleton.hpp"
 
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +12,13 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     assert(data_ && "a skeleton needs its data");
     if (auto skin = data_->defaultSkin()) defaultSkin_ = skin.get();
     bones_.resize(data_->bones.size());
+    poseCache_.resize(data_->bones.size());
+    setupPose_.reserve(data_->bones.size());
+    parents_.reserve(data_->bones.size());
+    for (const BoneData& bone : data_->bones) {
+        setupPose_.push_back({bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY});
+        parents_.push_back(bone.parent);
+    }
     slots_.resize(data_->slots.size());
     SetToSetupPose();
     UpdateWorldTransform();
@@ -66,14 +75,14 @@ void Skeleton::SetSlotAttachment(int slot, std::string_view name) {
 }
 
 void Skeleton::SetBonesToSetupPose() {
-    const auto& setup = data_->bones;
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         Bone& b = bones_[i];
-        b.x = setup[i].x;
-        b.y = setup[i].y;
-        b.rotation = setup[i].rotation;
-        b.scaleX = setup[i].scaleX;
-        b.scaleY = setup[i].scaleY;
+        const LocalPose& s = setupPose_[i];
+        b.x = s.x;
+        b.y = s.y;
+        b.rotation = s.rotation;
+        b.scaleX = s.scaleX;
+        b.scaleY = s.scaleY;
     }
 }
 
@@ -83,36 +92,63 @@ void Skeleton::SetSlotsToSetupPose() {
     }
 }
 
+namespace {
+
+// Equal bits give equal results; comparing bits is one test for several
+// values (and calls -0 and 0 different, which only costs a recomputation).
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+} // namespace
+
 void Skeleton::UpdateWorldTransform() {
     constexpr float toRadians = std::numbers::pi_v<float> / 180.0f;
-    const auto& setup = data_->bones;
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-        Bone& b = bones_[i];
-        const float r = b.rotation * toRadians;
-        const float cosR = std::cos(r);
-        const float sinR = std::sin(r);
-        const float la = cosR * b.scaleX;
-        const float lb = -sinR * b.scaleY;
-        const float lc = sinR * b.scaleX;
-        const float ld = cosR * b.scaleY;
-        const int parent = setup[i].parent;
+    Bone* const bones = bones_.data();
+    PoseCache* const cache = poseCache_.data();
+    const int* const parents = parents_.data();
+    const std::size_t count = bones_.size();
+    const bool all = !posed_;
+    posed_ = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bone& b = bones[i];
+        PoseCache& k = cache[i];
+        const int parent = parents[i];
+        // Parents come before their children, so the parent is already posed.
+        const bool parentMoved = parent >= 0 && cache[parent].moved;
+        const bool turned = all || ((Bits(b.rotation) ^ Bits(k.rotation)) | (Bits(b.scaleX) ^ Bits(k.scaleX)) |
+                                    (Bits(b.scaleY) ^ Bits(k.scaleY))) != 0;
+        const bool shifted = ((Bits(b.x) ^ Bits(k.x)) | (Bits(b.y) ^ Bits(k.y))) != 0;
+        k.moved = turned || shifted || parentMoved;
+        if (!k.moved) continue;
+        k.x = b.x;
+        k.y = b.y;
+        if (turned) {
+            const float r = b.rotation * toRadians;
+            const float cosR = std::cos(r);
+            const float sinR = std::sin(r);
+            k.la = cosR * b.scaleX;
+            k.lb = -sinR * b.scaleY;
+            k.lc = sinR * b.scaleX;
+            k.ld = cosR * b.scaleY;
+            k.rotation = b.rotation;
+            k.scaleX = b.scaleX;
+            k.scaleY = b.scaleY;
+        }
         if (parent < 0) {
-            b.a = la;
-            b.b = lb;
-            b.c = lc;
-            b.d = ld;
+            b.a = k.la;
+            b.b = k.lb;
+            b.c = k.lc;
+            b.d = k.ld;
             b.worldX = b.x;
             b.worldY = b.y;
             continue;
         }
-        // Parents come before their children, so the parent is already posed.
-        const Bone& p = bones_[static_cast<std::size_t>(parent)];
+        const Bone& p = bones[parent];
         b.worldX = p.a * b.x + p.b * b.y + p.worldX;
         b.worldY = p.c * b.x + p.d * b.y + p.worldY;
-        b.a = p.a * la + p.b * lc;
-        b.b = p.a * lb + p.b * ld;
-        b.c = p.c * la + p.d * lc;
-        b.d = p.c * lb + p.d * ld;
+        b.a = p.a * k.la + p.b * k.lc;
+        b.b = p.a * k.lb + p.b * k.ld;
+        b.c = p.c * k.la + p.d * k.lc;
+        b.d = p.c * k.lb + p.d * k.ld;
     }
 }
 

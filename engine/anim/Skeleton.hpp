@@ -42,6 +42,13 @@ public:
     [[nodiscard]] const std::vector<Bone>& bones() const { return bones_; }
     [[nodiscard]] const std::vector<Slot>& slots() const { return slots_; }
 
+    /// A bone's local values in the setup pose.
+    struct LocalPose {
+        float x, y, rotation, scaleX, scaleY;
+    };
+    /// The data's setup pose by bone, packed beside the bones for posing.
+    [[nodiscard]] const std::vector<LocalPose>& setupPose() const { return setupPose_; }
+
     /// The skin in use; null: the data's "default" skin only.
     [[nodiscard]] const std::shared_ptr<const Skin>& skin() const { return skin_; }
     /// Uses the data's skin named `skinName`; false, and nothing changes, when
@@ -70,7 +77,9 @@ public:
         SetSlotsToSetupPose();
     }
 
-    /// Computes every bone's world (skeleton-space) transform from the local values.
+    /// Computes every bone's world (skeleton-space) transform from the local
+    /// values. A bone whose local values and parent did not change since the
+    /// last call keeps its world values (they are outputs: set the local ones).
     void UpdateWorldTransform();
 
     [[nodiscard]] int FindBone(std::string_view name) const { return data_->FindBone(name); }
@@ -80,10 +89,25 @@ private:
     [[nodiscard]] std::shared_ptr<const Attachment> Find(int slot, std::string_view name) const;
     void Show(std::size_t slot, std::shared_ptr<const Attachment> attachment);
 
+    /// What a bone's world values were last computed from, and its local
+    /// rotation-scale matrix: most bones of a frame keep their rotation and
+    /// scale (and many all of their values), so their sine and cosine, or the
+    /// whole bone, need no computing again.
+    struct PoseCache {
+        float rotation = 0, scaleX = 1, scaleY = 1;
+        float x = 0, y = 0;
+        float la = 1, lb = 0, lc = 0, ld = 1;
+        bool moved = true;  // its world values changed in the last call
+    };
+
     std::shared_ptr<const SkeletonData> data_;
     std::shared_ptr<const Skin> skin_;
     const Skin* defaultSkin_ = nullptr;
     std::vector<Bone> bones_;
+    std::vector<PoseCache> poseCache_;
+    std::vector<LocalPose> setupPose_;
+    std::vector<int> parents_;  // by bone, -1 for a root
+    bool posed_ = false;        // the cache holds a pose (the first call computes every bone)
     std::vector<Slot> slots_;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Object.hpp"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace atl::engine {
 
@@ -21,8 +22,19 @@ class Engine;
 ///   OnDestroy  once, when destroyed, if Awake ran
 /// A component type may declare `static constexpr int ExecutionOrder = n;`:
 /// lower numbers update first; equal numbers in creation order.
+/// The frame passes visit only components whose type declares its own
+/// FixedUpdate / Update / LateUpdate (found when the component is added): the
+/// empty ones are never called, which on a full island is most of them.
 class Component : public Object {
 public:
+    /// The per-frame calls, as bits of `framePasses()`.
+    enum FramePass : std::uint8_t {
+        kFixedUpdatePass = 1,
+        kUpdatePass = 2,
+        kLateUpdatePass = 4,
+        kAllFramePasses = 7,
+    };
+
     Component() = default;
     ~Component() override;
 
@@ -43,6 +55,15 @@ public:
     void StopAllCoroutines();
 
     [[nodiscard]] int executionOrder() const { return executionOrder_; }
+    /// The per-frame calls this component receives (FramePass bits).
+    [[nodiscard]] std::uint8_t framePasses() const { return framePasses_; }
+
+    /// The per-frame calls type T declares itself (or inherits from a class
+    /// between it and Component). A name that still resolves to Component's
+    /// own empty member leaves the call out; a declared one, even private,
+    /// keeps it.
+    template <class T>
+    [[nodiscard]] static constexpr std::uint8_t FramePassesOf();
 
 protected:
     virtual void Awake() {}
@@ -70,11 +91,23 @@ private:
     std::uint32_t bucketSlot_ = 0;
     std::uint64_t sequence_ = 0;
     int executionOrder_ = 0;
+    std::uint8_t framePasses_ = kAllFramePasses;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;      // OnEnable ran and OnDisable has not
     bool destroying_ = false;
 };
+
+template <class T>
+constexpr std::uint8_t Component::FramePassesOf() {
+    using Empty = void (Component::*)();
+    std::uint8_t passes = 0;
+    // Ill-formed (the type's own member is not accessible here) counts as declared.
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Empty>; }) passes |= kFixedUpdatePass;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Empty>; }) passes |= kUpdatePass;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Empty>; }) passes |= kLateUpdatePass;
+    return passes;
+}
 
 } // namespace atl::engine

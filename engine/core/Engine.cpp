@@ -73,7 +73,7 @@ void Engine::Step(float deltaTime) {
     while (step > 0 && fixedAccumulator_ >= static_cast<double>(step) - 1e-9) {
         fixedAccumulator_ -= step;
         deltaTime_ = step;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kFixedUpdatePass, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(step);
         MergePendingLive();
         StartPass();
@@ -84,9 +84,9 @@ void Engine::Step(float deltaTime) {
     // Components they add start in the next frame, as those added in Update.
     mainLoop_->Drain();
 
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(Component::kUpdatePass, [](Component& c) { c.Update(); });
     RunSequences(SequencePhase::Frame);
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(Component::kLateUpdatePass, [](Component& c) { c.LateUpdate(); });
     RunSequences(SequencePhase::EndOfFrame);
     FlushDestroys();
     CompactLive();
@@ -206,18 +206,30 @@ void Engine::CollectRegistered(std::type_index type, bool (*matches)(const Compo
 
 void Engine::AddLive(Component* c) { pendingLive_.push_back(c); }
 
+namespace {
+
+// Bit n of Component::framePasses() is passLive_[n].
+constexpr std::uint8_t PassBit(std::size_t pass) { return static_cast<std::uint8_t>(1u << pass); }
+
+template <class Entry>
+void NullEntry(std::vector<Entry>& list, Component* c, int order, std::uint64_t sequence) {
+    auto it = std::partition_point(list.begin(), list.end(),
+                                   [&](const Entry& e) { return LiveBefore(e, order, sequence); });
+    if (it != list.end() && it->component == c) it->component = nullptr;
+}
+
+} // namespace
+
 void Engine::RemoveLive(Component* c) {
     if (auto it = std::find(pendingLive_.begin(), pendingLive_.end(), c); it != pendingLive_.end()) {
         pendingLive_.erase(it);
         return;
     }
-    auto it = std::lower_bound(live_.begin(), live_.end(), c, [](const LiveEntry& e, Component* key) {
-        return LiveBefore(e, key->executionOrder_, key->sequence_);
-    });
-    if (it != live_.end() && it->component == c) {
-        it->component = nullptr;
-        liveHasHoles_ = true;
+    NullEntry(live_, c, c->executionOrder_, c->sequence_);
+    for (std::size_t pass = 0; pass < kFramePassCount; ++pass) {
+        if (c->framePasses_ & PassBit(pass)) NullEntry(passLive_[pass], c, c->executionOrder_, c->sequence_);
     }
+    liveHasHoles_ = true;
 }
 
 void Engine::MergePendingLive() {
@@ -229,32 +241,48 @@ void Engine::MergePendingLive() {
         return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
                                                         : a->sequence_ < b->sequence_;
     });
-    const bool appendOnly = live_.empty() || !LiveBefore(LiveEntry{pending.front()->executionOrder_,
-                                                                   pending.front()->sequence_, nullptr},
-                                                         live_.back().order, live_.back().sequence);
-    for (Component* c : pending) live_.push_back({c->executionOrder_, c->sequence_, c});
-    if (!appendOnly) {
-        std::stable_sort(live_.begin(), live_.end(),
-                         [](const LiveEntry& a, const LiveEntry& b) { return LiveBefore(a, b.order, b.sequence); });
-    }
+    auto merge = [&](std::vector<LiveEntry>& list, std::uint8_t bit) {
+        const std::size_t before = list.size();
+        for (Component* c : pending) {
+            if (bit == 0 || (c->framePasses_ & bit)) list.push_back({c->executionOrder_, c->sequence_, c});
+        }
+        if (before == 0 || before == list.size()) return;
+        // Only when the newcomers do not all sort after what was there.
+        if (LiveBefore(list[before], list[before - 1].order, list[before - 1].sequence)) {
+            std::stable_sort(list.begin(), list.end(),
+                             [](const LiveEntry& a, const LiveEntry& b) { return LiveBefore(a, b.order, b.sequence); });
+        }
+    };
+    merge(live_, 0);
+    for (std::size_t pass = 0; pass < kFramePassCount; ++pass) merge(passLive_[pass], PassBit(pass));
+    startPending_ = true;
 }
 
 void Engine::CompactLive() {
     if (!liveHasHoles_) return;
-    std::erase_if(live_, [](const LiveEntry& e) { return e.component == nullptr; });
+    auto left = [](const LiveEntry& e) { return e.component == nullptr; };
+    std::erase_if(live_, left);
+    for (auto& list : passLive_) std::erase_if(list, left);
     liveHasHoles_ = false;
 }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
-    // live_ does not grow during the walk (new components wait in pendingLive_);
-    // entries that leave are nulled, so re-read each one.
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        if (Component* c = live_[i].component; c && c->started_) f(*c);
+void Engine::ForEachLive(std::uint8_t pass, F&& f) {
+    std::size_t index = 0;
+    while (index < kFramePassCount && PassBit(index) != pass) ++index;
+    const std::vector<LiveEntry>& list = passLive_[index];
+    // The list does not grow during the walk (new components wait in
+    // pendingLive_); entries that leave are nulled, so re-read each one.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i].component; c && c->started_) f(*c);
     }
 }
 
 void Engine::StartPass() {
+    // Once a pass is through, every component in live_ has started; only a
+    // merge brings unstarted ones, so frames without newcomers skip the walk.
+    if (!startPending_) return;
+    startPending_ = false;
     for (std::size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i].component;
         if (c && !c->started_) {

@@ -200,8 +200,10 @@ private:
     void MergePendingLive();
     void CompactLive();
     void StartPass();
+    /// Calls `f` on every started live component that receives `pass`
+    /// (one of Component::FramePass), in execution order.
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(std::uint8_t pass, F&& f);
 
     CoroutineHandle StartCoroutine(Component& owner, Coroutine coroutine);
     void StopCoroutine(Component& owner, CoroutineHandle handle);
@@ -245,9 +247,14 @@ private:
     std::shared_ptr<SceneLoadOperation> pendingLoad_;
     int nextSceneHandle_ = 1;
 
+    // Every live component (for Start), and per frame pass those whose type
+    // declares that call; all sorted by execution order, then creation.
+    static constexpr std::size_t kFramePassCount = 3;
     std::vector<LiveEntry> live_;
+    std::vector<LiveEntry> passLive_[kFramePassCount];
     std::vector<Component*> pendingLive_;
     bool liveHasHoles_ = false;
+    bool startPending_ = false;  // live_ gained components since the last Start pass
 
     std::vector<std::unique_ptr<CoroutineEntry>> sequences_;
     std::uint64_t nextSequenceId_ = 0;

@@ -56,6 +56,7 @@ public:
         if constexpr (requires { T::ExecutionOrder; }) {
             static_cast<Component*>(raw)->executionOrder_ = T::ExecutionOrder;
         }
+        static_cast<Component*>(raw)->framePasses_ = Component::FramePassesOf<T>();
         Attach(std::move(component), typeid(T));
         return raw;
     }

@@ -107,6 +107,7 @@ bool NavMeshAgent::Plan() {
     lastPosition_ = here;
     if (!surface) return false;
     NavMeshPath path;
+    path.corners.swap(corners_);  // the old path's room holds the new one: no allocation per plan
     if (!surface->data().CalculatePath(here, destination_.xy(), areaMask_, radius_, kSearchDistance, path)) {
         pathStatus_ = NavMeshPathStatus::PathInvalid;
         return false;
@@ -157,6 +158,13 @@ void NavMeshAgent::Update() { Tick(Time::deltaTime()); }
 void NavMeshAgent::Tick(float dt) {
     NavMeshSurface* surface = NavMeshSurface::active();
     if (!surface || surface->data().empty()) {
+        velocity_ = {};
+        currentSpeed_ = 0;
+        return;
+    }
+    if (!pathPending_ && corners_.empty() && meshVersion_ == surface->data().version()) {
+        // Standing with nowhere to go on an unchanged mesh (half a herd at any
+        // time): nothing below would change anything but these.
         velocity_ = {};
         currentSpeed_ = 0;
         return;

@@ -351,6 +351,12 @@ void PhysicsSystem2D::DestroyFixture(Collider2D& c) {
 
 void PhysicsSystem2D::SyncTransforms() {
     if (attachmentsDirty_) ReattachColliders();
+    SyncBodies();
+    SyncColliders();
+    DeliverContacts();
+}
+
+void PhysicsSystem2D::SyncBodies() {
     for (Rigidbody2D* rb : bodies_) {
         const Transform& t = rb->transform();
         const Vec3 p = t.position();
@@ -362,6 +368,9 @@ void PhysicsSystem2D::SyncTransforms() {
         rb->syncedPosition_ = p;
         rb->syncedRotation_ = r;
     }
+}
+
+void PhysicsSystem2D::SyncColliders() {
     for (Collider2D* c : colliders_) {
         const Transform& t = c->transform();
         if (c->ownBody_) {
@@ -382,14 +391,25 @@ void PhysicsSystem2D::SyncTransforms() {
             BuildFixture(*c);
         }
     }
-    DeliverContacts();
 }
 
 // ---------------------------------------------------------------------------
 // Stepping
 
 void PhysicsSystem2D::FixedStep(float step) {
-    SyncTransforms();
+    // Box2D makes contacts only where a dynamic body takes part. Without one,
+    // the colliders matter to queries alone, and every query syncs them
+    // first: a walking herd with tap boxes then costs no broad-phase update
+    // per step, only when something asks where they are.
+    const bool contactsPossible = std::any_of(bodies_.begin(), bodies_.end(), [](const Rigidbody2D* rb) {
+        return rb->bodyType_ == RigidbodyType2D::Dynamic;
+    });
+    if (contactsPossible) {
+        SyncTransforms();
+    } else {
+        SyncBodies();
+        DeliverContacts();
+    }
     struct Kinematic {
         Rigidbody2D* rb;
         b2Vec2 velocity;

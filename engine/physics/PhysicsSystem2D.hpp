@@ -56,7 +56,8 @@ public:
     [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b) const;
 
     /// Carries transforms moved by game code to their bodies and colliders;
-    /// queries and steps call it first.
+    /// queries call it first, and steps while a dynamic body exists (without
+    /// one no contact can happen, so steps carry only the bodies over).
     void SyncTransforms();
 
     // Queries over the colliders as of the last sync; triggers included.
@@ -87,6 +88,10 @@ private:
     void RemoveBody(Rigidbody2D& body);
     /// Puts every collider on the body it belongs to now (after bodies came or went).
     void ReattachColliders();
+    /// The parts of SyncTransforms: rigidbodies, then colliders (own static
+    /// bodies, rebuilt shapes).
+    void SyncBodies();
+    void SyncColliders();
     void BuildFixture(Collider2D& collider);
     void DestroyFixture(Collider2D& collider);
     void ApplyFilter(Collider2D& collider);

@@ -272,3 +272,36 @@ TEST_F(PhysicsTest, CollidersOnChildrenMoveWithTheParentBodyAndDisabledOnesVanis
 }
 
 } // namespace
+
+namespace {
+
+// Without a dynamic body no contact can happen, so steps leave the colliders
+// for queries to bring up to date; a dynamic body arriving later must still
+// meet them where they stand, and queries must find them there meanwhile.
+TEST_F(PhysicsTest, CollidersMovedWhileNothingCanTouchThemAreWhereTheyStandForQueriesAndNewBodies) {
+    auto* wall = Box("wall", {20, 0}, {1, 4}, "Wall");
+    auto* marker = Box("marker", {-20, 0}, {1, 1}, "Marker");
+    for (int i = 0; i < 18; ++i) {
+        wall->transform().SetPosition({20.0f - static_cast<float>(i + 1), 0, 0});  // walks to x = 2
+        StepFrames(1);
+    }
+    marker->transform().SetPosition({-5, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(physics_->OverlapPoint({2, 1}), wall->GetComponent<BoxCollider2D>());
+    EXPECT_EQ(physics_->OverlapPoint({20, 0}), nullptr);
+    EXPECT_EQ(physics_->OverlapPoint({-5, 0}), marker->GetComponent<BoxCollider2D>());
+
+    // The wall moves once more with no query after it; then a body runs into it.
+    wall->transform().SetPosition({3, 0, 0});
+    StepFrames(2);
+    auto* mover = Box("mover", {0, 0}, {0.5f, 0.5f}, "Mover");
+    auto* rb = mover->AddComponent<Rigidbody2D>(RigidbodyType2D::Dynamic);
+    auto* log = mover->AddComponent<ContactLog>();
+    rb->SetVelocity({5, 0});
+    StepFrames(40);
+    ASSERT_FALSE(log->entries.empty());
+    EXPECT_EQ(log->entries.front(), "enter Wall");
+    EXPECT_LT(mover->transform().position().x, 2.5f) << "stopped at the wall's new place, x = 3";
+}
+
+} // namespace
