@@ -5,6 +5,8 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/WorldPointerRaycaster.hpp"
 #include "engine/script/WaitConditions.hpp"
+#include "game/input/WorldMapClickReceiver.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"
@@ -99,6 +101,33 @@ std::optional<engine::Vec2> TapAreaOf(engine::GameObject& object, std::string& w
     return std::nullopt;
 }
 
+/// A point of the grid cell `cell` where a tap reaches the map itself rather
+/// than what stands there (trash lies where the server put it, animals and
+/// the robot walk): the cell's middle, or the free point of a grid over the
+/// cell nearest to it.
+std::optional<engine::Vec2> TapPointOfCell(game::Vec2Int cell, std::string& why) {
+    const engine::Vec2 centre = game::TileBuilder::GetTilePosition(cell).xy();
+    std::vector<engine::Vec2> points;
+    constexpr int kSteps = 6;
+    for (int i = -kSteps; i <= kSteps; ++i) {
+        for (int j = -kSteps; j <= kSteps; ++j) {
+            points.push_back({centre.x + game::TileBuilder::GetTileX() * static_cast<float>(i) / kSteps,
+                              centre.y + game::TileBuilder::GetTileY() * static_cast<float>(j) / kSteps});
+        }
+    }
+    std::stable_sort(points.begin(), points.end(), [&](engine::Vec2 a, engine::Vec2 b) {
+        return (a - centre).Length() < (b - centre).Length();
+    });
+    engine::WorldPointerRaycaster router(engine::Engine::Current());
+    for (const engine::Vec2 p : points) {
+        if (game::TileBuilder::PointToCoordinate(p.x, p.y) != cell) continue;
+        const engine::Collider2D* hit = router.ColliderAt(p);
+        if (!hit || hit->gameObject().GetComponent<game::WorldMapClickReceiver>()) return p;
+    }
+    why = "what stands there covers all of the cell";
+    return std::nullopt;
+}
+
 } // namespace
 
 void RegisterBubbleWait(engine::WaitConditions& conditions) {
@@ -111,11 +140,12 @@ std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::strin
         why = "there is no island";
         return std::nullopt;
     }
+    if (name == "nest") return TapPointOfCell(game::GlobalDefine::DefaultTileCoordinate, why);
     const auto colon = name.find(':');
     const std::string_view kind = name.substr(0, colon);
     const std::string_view id = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
     if (id.empty()) {
-        why = "names are animal:ID, bubble:ID, bubble:egg, trash:ID or tile:ID";
+        why = "names are animal:ID, bubble:ID, bubble:egg, trash:ID, tile:ID or nest";
         return std::nullopt;
     }
     if (kind == "bubble") {
@@ -139,10 +169,8 @@ std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::strin
         if (game::MapBuilder* builder = scene->MainMapBuilder.Get()) {
             for (const auto& ref : builder->GetTileBuilders()) {
                 const game::TileBuilder* tile = ref.Get();
-                if (tile && tile->SelfTileData && tile->SelfTileData->id == id && Live(&tile->gameObject())) {
-                    const engine::Vec3 p = tile->transform().position();
-                    return engine::Vec2{p.x, p.y};
-                }
+                if (tile && tile->SelfTileData && tile->SelfTileData->id == id && Live(&tile->gameObject()))
+                    return TapPointOfCell(tile->SelfTileData->Coordinate(), why);
             }
         }
         why = "no tile of that id is on the island";
@@ -156,7 +184,7 @@ std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::strin
         why = "no trash of that kind is on the island";
         return std::nullopt;
     }
-    why = "names are animal:ID, bubble:ID, bubble:egg, trash:ID or tile:ID";
+    why = "names are animal:ID, bubble:ID, bubble:egg, trash:ID, tile:ID or nest";
     return std::nullopt;
 }
 

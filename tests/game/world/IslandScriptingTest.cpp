@@ -6,6 +6,7 @@
 #include "app/IslandScripting.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/WorldPointerRaycaster.hpp"
+#include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
 
 namespace atl::test {
@@ -47,7 +48,7 @@ TEST_F(IslandScriptingTest, ATrashIsTappedByItsKindAtItsMiddle) {
     EXPECT_FALSE(app::LocateIslandObject("trash:9", why));
     EXPECT_EQ(why, "no trash of that kind is on the island");
     EXPECT_FALSE(app::LocateIslandObject("trash:", why));
-    EXPECT_EQ(why, "names are animal:ID, bubble:ID, bubble:egg, trash:ID or tile:ID");
+    EXPECT_EQ(why, "names are animal:ID, bubble:ID, bubble:egg, trash:ID, tile:ID or nest");
 }
 
 TEST_F(IslandScriptingTest, ATrashLyingPartlyUnderAnotherIsTappedWhereItShows) {
@@ -68,6 +69,27 @@ TEST_F(IslandScriptingTest, ATrashLyingPartlyUnderAnotherIsTappedWhereItShows) {
     Step(0.05f);
     EXPECT_FALSE(app::LocateIslandObject("trash:1", why));
     EXPECT_EQ(why, "other objects cover it everywhere");
+}
+
+TEST_F(IslandScriptingTest, ATileIsTappedInItsCellBesideWhatLiesOnIt) {
+    Island();
+    // Tile "t1_1" at (11, 11); trash 1 over its middle, trash 2 beside it.
+    const engine::Vec3 centre = game::TileBuilder::GetTilePosition(11, 11);
+    Trash(1)->transform().SetPosition({centre.x, centre.y - 0.4f, centre.y - 0.4f});
+    Trash(2)->transform().SetPosition({centre.x + 0.6f, centre.y - 0.2f, centre.y - 0.2f});
+    Step(0.05f);
+    ASSERT_EQ(Reached(centre.xy()), Trash(1)) << "the tile's middle is covered";
+    std::string why;
+    const auto at = app::LocateIslandObject("tile:t1_1", why);
+    ASSERT_TRUE(at) << why;
+    EXPECT_EQ(Reached(*at), nullptr) << "the tap reaches the map, not the trash";
+    EXPECT_EQ(game::TileBuilder::PointToCoordinate(at->x, at->y), (game::Vec2Int{11, 11}));
+    EXPECT_FALSE(app::LocateIslandObject("tile:t9_9", why));
+    EXPECT_EQ(why, "no tile of that id is on the island");
+
+    const auto nest = app::LocateIslandObject("nest", why);
+    ASSERT_TRUE(nest) << why;
+    EXPECT_EQ(game::TileBuilder::PointToCoordinate(nest->x, nest->y), (game::Vec2Int{10, 10}));
 }
 
 } // namespace
