@@ -133,7 +133,19 @@ BENCHMARK(BM_IslandLogicFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 /// Logic and drawing of one frame; the logic's own share is the figure above.
 void BM_IslandDrawnFrame(benchmark::State& state) {
     Island island(true);
-    for (auto _ : state) island.engine.Step(kFrame);
+    auto& sdl = static_cast<engine::SdlRenderer&>(island.render->renderer());
+    const auto rasters = sdl.svgRasters();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        island.engine.Step(kFrame);
+        ++frames;
+    }
+    const auto& counts = sdl.lastFrameCounts();
+    state.counters["copied"] = counts.copies;
+    state.counters["filtered"] = counts.filtered;
+    state.counters["filtered_px"] = static_cast<double>(counts.filteredPixels);
+    state.counters["by_sdl"] = counts.sdl;
+    state.counters["rasters/frame"] = static_cast<double>(sdl.svgRasters() - rasters) / static_cast<double>(std::max<std::int64_t>(frames, 1));
 }
 BENCHMARK(BM_IslandDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
