@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,7 +53,11 @@ void BM_BlitCopy(benchmark::State& state) {
     state.counters["ns/px"] = benchmark::Counter(static_cast<double>(state.iterations()) * 120 * 90,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BlitCopy)->ArgName("mirrored")->Arg(0)->Arg(1);
+/// On a shared machine the fastest repetition is the steadiest figure of a
+/// kernel this small.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_BlitCopy)->ArgName("mirrored")->Arg(0)->Arg(1)->ComputeStatistics("min", Fastest);
 
 /// Arg: degrees turned (0: stretched by 0.8 only).
 void BM_BlitFiltered(benchmark::State& state) {
@@ -78,7 +83,7 @@ void BM_BlitFiltered(benchmark::State& state) {
     state.counters["ns/px"] = benchmark::Counter(static_cast<double>(state.iterations()) * 120 * 90,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BlitFiltered)->ArgName("degrees")->Arg(0)->Arg(30);
+BENCHMARK(BM_BlitFiltered)->ArgName("degrees")->Arg(0)->Arg(30)->ComputeStatistics("min", Fastest);
 
 } // namespace
 

@@ -34,7 +34,7 @@ constexpr std::uint32_t kSteadyFrames = 12;
 /// Sizes noted per file; one pushed out starts again from nothing.
 constexpr std::size_t kMaxWantedSizes = 8;
 /// A raster not drawn for this many frames may make room for a new size.
-constexpr std::uint64_t kIdleRasterFrames = 60;
+constexpr std::uint64_t kIdleRasterFrames = 600;
 
 /// Marks (as the texture's user data) a picture with no transparent pixel:
 /// drawn untinted in alpha it needs no blending, which the software renderer

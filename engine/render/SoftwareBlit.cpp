@@ -44,6 +44,25 @@ std::vector<std::uint32_t>& MirrorRow() {
     return row;
 }
 
+/// Rows this far ahead are asked for while a row is drawn: a picture's rows
+/// lie a frame's width apart, which the processor does not fetch ahead by
+/// itself, and the frame (just written over by the kept layer) is mostly
+/// out of the near caches.
+constexpr int kAheadRows = 6;
+
+/// Asks for frame pixels [x0, x1) of `row` (nothing outside the clip).
+inline void Prefetch(const BlitTarget& t, int row, int x0, int x1) {
+#ifdef __SSE2__
+    if (row < t.clipY0 || row >= t.clipY1) return;
+    x0 = std::max(x0, t.clipX0);
+    x1 = std::min(x1, t.clipX1);
+    const char* p = reinterpret_cast<const char*>(t.pixels) + static_cast<std::ptrdiff_t>(row) * t.pitch;
+    for (int x = x0 & ~15; x < x1; x += 16) _mm_prefetch(p + static_cast<std::ptrdiff_t>(x) * 4, _MM_HINT_T0);
+#else
+    (void)t, (void)row, (void)x0, (void)x1;
+#endif
+}
+
 /// The frame columns [first, last) whose value a·X + k lies in [lo, hi).
 void Span(double a, double k, double lo, double hi, double& first, double& last) {
     constexpr double eps = 1e-12;
@@ -146,7 +165,9 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     const __m128i factors = _mm_setr_epi16(static_cast<short>(tint.b), static_cast<short>(tint.g), static_cast<short>(tint.r),
                                            static_cast<short>(tint.a), 0, 0, 0, 0);
 #endif
+    for (int row = y0; row < y0 + kAheadRows && row < y1; ++row) Prefetch(target, row, x0, x0 + n);
     for (int row = y0; row < y1; ++row) {
+        if (row + kAheadRows < y1) Prefetch(target, row + kAheadRows, x0, x0 + n);
         const double v = std::clamp(map.vy * row + map.v0 + 0.5, 0.0, h + 0.999);
         const auto fixed = static_cast<std::uint32_t>(v * 256.0);
         const std::uint32_t py = std::min(fixed >> 8, static_cast<std::uint32_t>(raster.rows));
@@ -300,7 +321,9 @@ void BlitCopy(const BlitTarget& target, const Raster& raster, int x, int y, Blit
 #endif
     std::vector<std::uint32_t>& mirrored = MirrorRow();
     if (flipX) mirrored.resize(static_cast<std::size_t>(width));
+    for (int row = y0; row < y0 + kAheadRows && row < y1; ++row) Prefetch(target, row, x0, x1);
     for (int row = y0; row < y1; ++row) {
+        if (row + kAheadRows < y1) Prefetch(target, row + kAheadRows, x0, x1);
         const int sourceRow = flipY ? raster.rows - 1 - (row - y) : row - y;
         const std::uint32_t* src = raster.pixels.data() + static_cast<std::size_t>(sourceRow + 1) * stride + 1;
         if (flipX) {
@@ -368,15 +391,22 @@ void BlitAffine(const BlitTarget& target, const Raster& raster, const BlitMap& w
     // corners taken back to the frame.
     double top = 1e30;
     double bottom = -1e30;
+    double leftmost = 1e30;
+    double rightmost = -1e30;
     for (const double u : {-0.5, w + 0.5}) {
         for (const double v : {-0.5, h + 0.5}) {
             const double du = u - map.u0;
             const double dv = v - map.v0;
             const double fy = (-map.vx * du + map.ux * dv) / det;
+            const double fx = (map.vy * du - map.uy * dv) / det;
             top = std::min(top, fy);
             bottom = std::max(bottom, fy);
+            leftmost = std::min(leftmost, fx);
+            rightmost = std::max(rightmost, fx);
         }
     }
+    const int reachX0 = static_cast<int>(std::clamp(std::floor(leftmost), -1e9, 1e9));
+    const int reachX1 = static_cast<int>(std::clamp(std::ceil(rightmost) + 1, -1e9, 1e9));
     const int rowFirst = std::max(target.clipY0, static_cast<int>(std::max(std::floor(top) - 1, -1e9)));
     const int rowLast = std::min(target.clipY1, static_cast<int>(std::min(std::ceil(bottom) + 1, 1e9)));
     if (rowLast <= rowFirst) return;
@@ -394,7 +424,9 @@ void BlitAffine(const BlitTarget& target, const Raster& raster, const BlitMap& w
     const __m128i factors = _mm_setr_epi16(static_cast<short>(tint.b), static_cast<short>(tint.g), static_cast<short>(tint.r),
                                            static_cast<short>(tint.a), 0, 0, 0, 0);
 #endif
+    for (int row = rowFirst; row < rowFirst + kAheadRows && row < rowLast; ++row) Prefetch(target, row, reachX0, reachX1);
     for (int row = rowFirst; row < rowLast; ++row) {
+        if (row + kAheadRows < rowLast) Prefetch(target, row + kAheadRows, reachX0, reachX1);
         const double ku = map.uy * row + map.u0;
         const double kv = map.vy * row + map.v0;
         double first = target.clipX0;
