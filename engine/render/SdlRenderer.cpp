@@ -266,7 +266,8 @@ void SdlRenderer::ClearIfPending() {
 }
 
 SdlRenderer::PictureFile& SdlRenderer::File(const Texture& texture) {
-    const std::string key = texture.file.string();
+    // Looked up by the path's own characters: no string made per draw.
+    const std::string& key = texture.file.native();
     auto it = pictures_.find(key);
     if (it == pictures_.end()) it = pictures_.emplace(key, PictureFile{}).first;
     PictureFile& file = it->second;
