@@ -293,24 +293,31 @@ Vec2 SdlRenderer::TextureSize(const Texture& texture) {
 }
 
 bool SdlRenderer::MakePicture(SDL_Surface* surface, Picture& picture) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (!t) return false;
+    // One conversion serves SDL's texture, the opacity test and our raster.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, argb);
+    if (!t) {
+        if (argb != surface) SDL_FreeSurface(argb);
+        return false;
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (AllOpaque(surface)) SDL_SetTextureUserData(t, &g_opaqueTag);
+    bool opaque = false;
+    if (options_.target == SdlTarget::Surface && SDL_LockSurface(argb) == 0) {
+        picture.raster = MakeRaster(argb->pixels, argb->w, argb->h, argb->pitch);
+        SDL_UnlockSurface(argb);
+        rasterBytes_ += picture.raster.bytes();
+        opaque = picture.raster.opaque;
+    } else {
+        opaque = AllOpaque(argb);
+    }
+    if (opaque) SDL_SetTextureUserData(t, &g_opaqueTag);
+    if (argb != surface) SDL_FreeSurface(argb);
     picture.texture = t;
     picture.width = surface->w;
     picture.height = surface->h;
-    if (options_.target == SdlTarget::Surface) {
-        SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                                ? surface
-                                : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (argb && SDL_LockSurface(argb) == 0) {
-            picture.raster = MakeRaster(argb->pixels, argb->w, argb->h, argb->pitch);
-            SDL_UnlockSurface(argb);
-            rasterBytes_ += picture.raster.bytes();
-        }
-        if (argb && argb != surface) SDL_FreeSurface(argb);
-    }
     return true;
 }
 
@@ -409,11 +416,12 @@ const SdlRenderer::Picture* SdlRenderer::PictureForStep(const Texture& texture, 
                                       [&](const Picture& p) { return p.lastFrame + kIdleRasterFrames < frame_; });
         if (room) return PictureFor(texture, w, h);
     }
-    // Steps of √2: the raster is at most that much larger than drawn, which
-    // filtering shrinks without losing detail, and a part that breathes
-    // across a step boundary uses two rasters, not one per size.
-    const int step = static_cast<int>(std::ceil(2.0f * std::log2(scale) - 1e-3f));
-    const float stepScale = std::exp2(static_cast<float>(step) * 0.5f);
+    // Steps of a quarter octave (2^¼ ≈ 1.19): the raster is at most that much
+    // larger than drawn, which filtering shrinks without losing detail and
+    // costs little more to rasterise; a part that breathes across a step
+    // boundary uses two rasters, not one per size.
+    const int step = static_cast<int>(std::ceil(4.0f * std::log2(scale) - 1e-3f));
+    const float stepScale = std::exp2(static_cast<float>(step) * 0.25f);
     return PictureFor(texture, static_cast<int>(std::lround(stepScale * static_cast<float>(file.natural.width))),
                       static_cast<int>(std::lround(stepScale * static_cast<float>(file.natural.height))));
 }

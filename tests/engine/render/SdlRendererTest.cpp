@@ -579,16 +579,16 @@ TEST_F(SdlRendererTest, APartOfVaryingSizeIsRasterisedBySizeStepsAndAtASizeItKee
                                .tint = {1, 1, 1, 1}, .varyingSize = true});
         renderer_->EndFrame();
     };
-    // A breath from 70 to 100 pixels, a new size every frame: two rasters
-    // (the steps of 91 and 128 pixels), not one a frame.
+    // A breath from 70 to 100 pixels, a new size every frame: three rasters
+    // (the steps of 76, 91 and 108 pixels), not one a frame.
     for (int size = 70; size <= 100; ++size) draw(static_cast<float>(size));
-    EXPECT_EQ(renderer_->svgRasters(), 2u);
+    EXPECT_EQ(renderer_->svgRasters(), 3u);
     EXPECT_EQ(renderer_->lastFrameCounts().filtered, 1u);
     // Held at 80 pixels, it gets a raster of that size and is copied.
     for (int i = 0; i < 11; ++i) draw(80);
-    EXPECT_EQ(renderer_->svgRasters(), 2u);
-    draw(80.3f);
     EXPECT_EQ(renderer_->svgRasters(), 3u);
+    draw(80.3f);
+    EXPECT_EQ(renderer_->svgRasters(), 4u);
     EXPECT_EQ(renderer_->lastFrameCounts().copies, 1u);
     EXPECT_EQ(renderer_->lastFrameCounts().filtered, 0u);
     Shot shot;
