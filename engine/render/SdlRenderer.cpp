@@ -263,6 +263,20 @@ void SdlRenderer::ClearIfPending() {
     SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g), Channel(clearColor_.b),
                            Channel(clearColor_.a));
     SDL_RenderClear(renderer_);
+    WarmFrame();
+}
+
+void SdlRenderer::WarmFrame() {
+#ifdef __SSE2__
+    if (!surface_ || !ownBlits_) return;
+    // SDL's clear and copy write the whole frame past the caches; the
+    // pictures drawn next blend over it, so ask for it back now, all at once,
+    // rather than row by row as each picture reaches it.
+    SDL_RenderFlush(renderer_);
+    const auto* bytes = static_cast<const char*>(surface_->pixels);
+    const std::size_t size = static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h);
+    for (std::size_t i = 0; i < size; i += 64) _mm_prefetch(bytes + i, _MM_HINT_T1);
+#endif
 }
 
 SdlRenderer::PictureFile& SdlRenderer::File(const Texture& texture) {
@@ -802,6 +816,7 @@ bool SdlRenderer::DrawBackground() {
     if (SDL_RenderCopy(renderer_, background_, nullptr, nullptr) != 0) return false;
     // The layer is opaque and covers the frame: the clear would not show.
     clearPending_ = false;
+    WarmFrame();
     return true;
 }
 

@@ -130,6 +130,7 @@ private:
     bool clearPending_ = false;  // BeginFrame's clear, not yet done
     Color clearColor_{};
     void ClearIfPending();
+    void WarmFrame();
     bool drawingBackground_ = false;  // the draws go into the kept layer
     /// A see-through fill straight on the off-screen surface; false when it cannot.
     bool BlendFillOnSurface(const SDL_FRect& dst, Color tint);
