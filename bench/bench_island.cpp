@@ -1,7 +1,9 @@
 // The island of a late game (50 tiles, 100 animals, the robot, the egg, every
 // bubble, 10 trash), built by the world's own scene code over a player
 // controller with no game server: one frame of game logic, one frame drawn
-// in software at 1280×720, and the frames after a tile moves.
+// in software at 1280×720 (its counters: pictures copied pixel for pixel,
+// filtered through a turn or stretch and the pixels those covered, drawn by
+// SDL, new rasters a frame), and the frames after a tile moves.
 //
 //     atoll_bench_island [benchmark flags]
 //     atoll_bench_island --screenshot=FILE [--close | --ortho=SIZE]   # a picture of it
