@@ -63,18 +63,44 @@ inline void Prefetch(const BlitTarget& t, int row, int x0, int x1) {
 #endif
 }
 
-/// The frame columns [first, last) whose value a·X + k lies in [lo, hi).
-void Span(double a, double k, double lo, double hi, double& first, double& last) {
-    constexpr double eps = 1e-12;
-    if (a > eps) {
-        first = std::max(first, std::ceil((lo - k) / a));
-        last = std::min(last, std::ceil((hi - k) / a));
-    } else if (a < -eps) {
-        first = std::max(first, std::floor((hi - k) / a) + 1);
-        last = std::min(last, std::floor((lo - k) / a) + 1);
+/// How a read coordinate moves per frame column, with its inverse: the
+/// spans of each row then cost multiplications, not divisions.
+struct Slope {
+    double a = 0;
+    double inverse = 0;
+    explicit Slope(double value) : a(value), inverse(std::abs(value) > 1e-12 ? 1.0 / value : 0.0) {}
+};
+
+inline double Ceil(double x) {
+    x = std::clamp(x, -1e15, 1e15);
+    const auto t = static_cast<double>(static_cast<long long>(x));
+    return t < x ? t + 1 : t;
+}
+
+inline double Floor(double x) {
+    x = std::clamp(x, -1e15, 1e15);
+    const auto t = static_cast<double>(static_cast<long long>(x));
+    return t > x ? t - 1 : t;
+}
+
+/// The frame columns [first, last) whose value a·X + k lies in [lo, hi)
+/// (within rounding: each pixel is still checked against the picture).
+inline void Span(const Slope& s, double k, double lo, double hi, double& first, double& last) {
+    if (s.inverse > 0) {
+        first = std::max(first, Ceil((lo - k) * s.inverse));
+        last = std::min(last, Ceil((hi - k) * s.inverse));
+    } else if (s.inverse < 0) {
+        first = std::max(first, Floor((hi - k) * s.inverse) + 1);
+        last = std::min(last, Floor((lo - k) * s.inverse) + 1);
     } else if (k < lo || k >= hi) {
         last = first;
     }
+}
+
+/// `x` · 65536 to the nearest whole number (x well inside ±32768).
+inline std::int32_t Fixed(double x) {
+    const double scaled = x * 65536.0;
+    return static_cast<std::int32_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
 }
 
 /// Reused storage of the stretch: the columns read for each frame column,
@@ -133,10 +159,10 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
     const double h = raster.rows;
     double first = target.clipX0;
     double last = target.clipX1;
-    Span(map.ux, map.u0, -0.5, w + 0.5, first, last);
+    Span(Slope(map.ux), map.u0, -0.5, w + 0.5, first, last);
     double top = target.clipY0;
     double bottom = target.clipY1;
-    Span(map.vy, map.v0, -0.5, h + 0.5, top, bottom);
+    Span(Slope(map.vy), map.v0, -0.5, h + 0.5, top, bottom);
     if (last <= first || bottom <= top) return;
     const int x0 = static_cast<int>(first);
     const int n = static_cast<int>(last) - x0;
@@ -419,6 +445,8 @@ void BlitAffine(const BlitTarget& target, const Raster& raster, const BlitMap& w
     constexpr double kOne = 65536.0;
     const auto stepU = static_cast<std::int32_t>(std::lround(map.ux * kOne));
     const auto stepV = static_cast<std::int32_t>(std::lround(map.vx * kOne));
+    const Slope slopeU(map.ux);
+    const Slope slopeV(map.vx);
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i factors = _mm_setr_epi16(static_cast<short>(tint.b), static_cast<short>(tint.g), static_cast<short>(tint.r),
@@ -431,14 +459,14 @@ void BlitAffine(const BlitTarget& target, const Raster& raster, const BlitMap& w
         const double kv = map.vy * row + map.v0;
         double first = target.clipX0;
         double last = target.clipX1;
-        Span(map.ux, ku, -0.5, w + 0.5, first, last);
-        Span(map.vx, kv, -0.5, h + 0.5, first, last);
+        Span(slopeU, ku, -0.5, w + 0.5, first, last);
+        Span(slopeV, kv, -0.5, h + 0.5, first, last);
         if (last <= first) continue;
         const int x0 = static_cast<int>(first);
         const int x1 = static_cast<int>(last);
         // The read point in the bordered raster's pixel centres: u − 0.5 + 1.
-        auto su = static_cast<std::int32_t>(std::lround((map.ux * x0 + ku + 0.5) * kOne));
-        auto sv = static_cast<std::int32_t>(std::lround((map.vx * x0 + kv + 0.5) * kOne));
+        auto su = Fixed(map.ux * x0 + ku + 0.5);
+        auto sv = Fixed(map.vx * x0 + kv + 0.5);
         auto* dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target.pixels) +
                                                      static_cast<std::ptrdiff_t>(row) * target.pitch);
         for (int x = x0; x < x1; ++x, su += stepU, sv += stepV) {
