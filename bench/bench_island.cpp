@@ -145,6 +145,7 @@ void BM_IslandDrawnFrame(benchmark::State& state) {
     const auto& counts = sdl.lastFrameCounts();
     state.counters["copied"] = counts.copies;
     state.counters["filtered"] = counts.filtered;
+    state.counters["turned_copies"] = counts.turnedCopies;
     state.counters["filtered_px"] = static_cast<double>(counts.filteredPixels);
     state.counters["by_sdl"] = counts.sdl;
     state.counters["rasters/frame"] = static_cast<double>(sdl.svgRasters() - rasters) / static_cast<double>(std::max<std::int64_t>(frames, 1));

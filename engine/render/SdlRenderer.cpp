@@ -35,6 +35,13 @@ constexpr std::uint32_t kSteadyFrames = 12;
 constexpr std::size_t kMaxWantedSizes = 8;
 /// A raster not drawn for this many frames may make room for a new size.
 constexpr std::uint64_t kIdleRasterFrames = 600;
+/// Turned copies: the turn in steps of half a degree (a 150-pixel part's
+/// corner moves a third of a pixel at most), at most this many made a
+/// frame, this many bytes kept, and one not drawn for this many frames let go.
+constexpr float kTurnStepsPerDegree = 2;
+constexpr int kTurnsPerFrame = 48;
+constexpr std::size_t kMaxTurnedBytes = 32u << 20;
+constexpr std::uint64_t kTurnedIdleFrames = 120;
 
 /// Marks (as the texture's user data) a picture with no transparent pixel:
 /// drawn untinted in alpha it needs no blending, which the software renderer
@@ -216,6 +223,8 @@ void SdlRenderer::DropTextures() {
         for (auto& p : file.sized) DropPicture(p);
     }
     pictures_.clear();
+    turned_.clear();
+    turnedBytes_ = 0;
     for (auto& [owner, entry] : texts_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
@@ -231,6 +240,7 @@ std::string SdlRenderer::driverName() const {
 void SdlRenderer::BeginFrame(int width, int height, Color clear) {
     ++frame_;
     counts_ = {};
+    turnsThisFrame_ = 0;
     rastersThisFrame_ = 0;
     width = std::max(1, width);
     height = std::max(1, height);
@@ -332,6 +342,7 @@ bool SdlRenderer::MakePicture(SDL_Surface* surface, Picture& picture) {
     picture.texture = t;
     picture.width = surface->w;
     picture.height = surface->h;
+    picture.serial = ++pictureSerial_;
     return true;
 }
 
@@ -458,6 +469,98 @@ BlitTarget SdlRenderer::Target() const {
     return t;
 }
 
+namespace {
+
+/// Frame pixel centre → picture pixels for a picture of `raster`'s size drawn
+/// at `size` with its pivot at `position` (y up, in a frame `frameH` tall),
+/// turned `rotation` degrees and mirrored: undo the placement, the turn
+/// (counter-clockwise, y up) and the stretch.
+BlitMap PlacementMap(const Raster& raster, Vec2 size, Vec2 pivot, Vec2 position, float rotation, bool flipX, bool flipY,
+                     double frameH) {
+    const double r = static_cast<double>(rotation) * 3.14159265358979323846 / 180.0;
+    const double cosR = std::cos(r);
+    const double sinR = std::sin(r);
+    const double sx = static_cast<double>(raster.width) / size.x;
+    const double sy = static_cast<double>(raster.height) / size.y;
+    const auto at = [&](double X, double Y, double& u, double& v) {
+        const double dx = X + 0.5 - position.x;
+        const double dy = frameH - (Y + 0.5) - position.y;
+        const double lx = cosR * dx + sinR * dy + pivot.x * size.x;
+        const double ly = -sinR * dx + cosR * dy + pivot.y * size.y;
+        u = lx * sx;
+        v = (static_cast<double>(size.y) - ly) * sy;
+        if (flipX) u = raster.width - u;
+        if (flipY) v = raster.height - v;
+    };
+    BlitMap map;
+    double u10 = 0, v10 = 0, u01 = 0, v01 = 0;
+    at(0, 0, map.u0, map.v0);
+    at(1, 0, u10, v10);
+    at(0, 1, u01, v01);
+    map.ux = u10 - map.u0;
+    map.vx = v10 - map.v0;
+    map.uy = u01 - map.u0;
+    map.vy = v01 - map.v0;
+    return map;
+}
+
+} // namespace
+
+const SdlRenderer::Turned* SdlRenderer::TurnedFor(const Picture& picture, const SpriteDraw& s, float rotation, bool flipX,
+                                                  bool flipY) {
+    const int w = static_cast<int>(std::lround(s.size.x));
+    const int h = static_cast<int>(std::lround(s.size.y));
+    if (w <= 0 || h <= 0 || w > 1024 || h > 1024) return nullptr;
+    const auto steps = static_cast<std::int16_t>(std::lround(rotation * kTurnStepsPerDegree));
+    const TurnedKey key{picture.serial, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), steps,
+                        static_cast<std::uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0))};
+    if (auto it = turned_.find(key); it != turned_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    if (turnsThisFrame_ >= kTurnsPerFrame) return nullptr;
+    // The turned picture's box, a pixel of margin all round.
+    const float angle = static_cast<float>(steps) / kTurnStepsPerDegree;
+    const double r = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    const double c = std::abs(std::cos(r));
+    const double sn = std::abs(std::sin(r));
+    const int bw = static_cast<int>(std::ceil(c * w + sn * h)) + 2;
+    const int bh = static_cast<int>(std::ceil(sn * w + c * h)) + 2;
+    const std::size_t bytes = static_cast<std::size_t>(bw + 2) * static_cast<std::size_t>(bh + 2) * 4;
+    if (turnedBytes_ + bytes > kMaxTurnedBytes) return nullptr;
+    ++turnsThisFrame_;
+    Turned made;
+    made.centreX = bw * 0.5;
+    made.centreY = bh * 0.5;
+    made.lastFrame = frame_;
+    Raster& out = made.raster;
+    out.width = out.cols = bw;
+    out.height = out.rows = bh;
+    out.pixels.assign(static_cast<std::size_t>(bw + 2) * static_cast<std::size_t>(bh + 2), 0u);
+    // Drawn once, filtered, into its own (bordered) pixels, as into a frame bh tall.
+    BlitTarget into;
+    into.pixels = out.pixels.data() + (bw + 2) + 1;
+    into.pitch = (bw + 2) * 4;
+    into.clipX1 = bw;
+    into.clipY1 = bh;
+    const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+    const Vec2 centre{static_cast<float>(made.centreX), static_cast<float>(bh - made.centreY)};
+    BlitAffine(into, picture.raster, PlacementMap(picture.raster, size, {0.5f, 0.5f}, centre, angle, flipX, flipY, bh), {});
+    turnedBytes_ += bytes;
+    return &turned_.emplace(key, std::move(made)).first->second;
+}
+
+void SdlRenderer::SweepTurned() {
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->second.lastFrame + kTurnedIdleFrames < frame_) {
+            turnedBytes_ -= std::min(turnedBytes_, it->second.raster.bytes());
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool SdlRenderer::BlitSprite(const SpriteDraw& s, const SDL_FRect& dst) {
     const Picture* picture = s.varyingSize ? PictureForStep(*s.texture, s.size)
                                            : PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)),
@@ -493,33 +596,18 @@ bool SdlRenderer::BlitSprite(const SpriteDraw& s, const SDL_FRect& dst) {
         ++counts_.copies;
         return true;
     }
-    // Frame pixel centre → the picture's pixels: undo the placement, the
-    // turn (counter-clockwise, y up) and the stretch.
-    const double r = static_cast<double>(rotation) * 3.14159265358979323846 / 180.0;
-    const double cosR = std::cos(r);
-    const double sinR = std::sin(r);
-    const double frameH = frameHeight_;
-    const double sx = static_cast<double>(raster.width) / s.size.x;
-    const double sy = static_cast<double>(raster.height) / s.size.y;
-    const auto at = [&](double X, double Y, double& u, double& v) {
-        const double dx = X + 0.5 - s.position.x;
-        const double dy = frameH - (Y + 0.5) - s.position.y;
-        const double lx = cosR * dx + sinR * dy + s.pivot.x * s.size.x;
-        const double ly = -sinR * dx + cosR * dy + s.pivot.y * s.size.y;
-        u = lx * sx;
-        v = (static_cast<double>(s.size.y) - ly) * sy;
-        if (flipX) u = raster.width - u;
-        if (flipY) v = raster.height - v;
-    };
-    BlitMap map;
-    double u10 = 0, v10 = 0, u01 = 0, v01 = 0;
-    at(0, 0, map.u0, map.v0);
-    at(1, 0, u10, v10);
-    at(0, 1, u01, v01);
-    map.ux = u10 - map.u0;
-    map.vx = v10 - map.v0;
-    map.uy = u01 - map.u0;
-    map.vy = v01 - map.v0;
+    // A posed part, centred on its pivot: turned once per step of the turn
+    // and kept, then copied (its place rounded to whole pixels).
+    if (rotation != 0 && s.varyingSize && s.pivot.x == 0.5f && s.pivot.y == 0.5f) {
+        if (const Turned* turned = TurnedFor(*picture, s, rotation, flipX, flipY)) {
+            const int x = static_cast<int>(std::lround(s.position.x - turned->centreX));
+            const int y = static_cast<int>(std::lround(static_cast<double>(frameHeight_) - s.position.y - turned->centreY));
+            BlitCopy(target, turned->raster, x, y, tint);
+            ++counts_.turnedCopies;
+            return true;
+        }
+    }
+    const BlitMap map = PlacementMap(raster, s.size, s.pivot, s.position, rotation, flipX, flipY, frameHeight_);
     BlitAffine(target, raster, map, tint);
     ++counts_.filtered;
     counts_.filteredPixels += static_cast<std::uint64_t>(s.size.x * s.size.y);
@@ -896,7 +984,10 @@ void SdlRenderer::EndFrame() {
     lastCounts_ = counts_;
     if (!renderer_) return;
     ClearIfPending();
-    if (frame_ % 60 == 0) SweepTexts();
+    if (frame_ % 60 == 0) {
+        SweepTexts();
+        SweepTurned();
+    }
     if (options_.target == SdlTarget::Window) {
         SDL_RenderPresent(renderer_);
     } else {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Window;
@@ -75,6 +76,8 @@ public:
     struct DrawCounts {
         /// By the renderer's own blits: pixel for pixel (mirrored or not) …
         std::uint32_t copies = 0;
+        /// … copies of a turned picture kept from an earlier frame …
+        std::uint32_t turnedCopies = 0;
         /// … or filtered through a turn or stretch.
         std::uint32_t filtered = 0;
         /// Frame pixels the filtered ones covered (their rectangles).
@@ -86,6 +89,9 @@ public:
     /// Bytes of picture pixels kept for drawing onto the off-screen surface
     /// (besides SDL's own copies).
     [[nodiscard]] std::size_t rasterBytes() const { return rasterBytes_; }
+    /// Turned copies of parts kept now, and their bytes.
+    [[nodiscard]] std::size_t turnedCopiesKept() const { return turned_.size(); }
+    [[nodiscard]] std::size_t turnedBytes() const { return turnedBytes_; }
     /// Off: every picture goes through SDL's copies, as on a window (for
     /// comparing the two). On by default on the off-screen surface.
     void SetOwnBlits(bool on) { ownBlits_ = on; }
@@ -108,7 +114,38 @@ private:
         std::uint64_t lastFrame = 0;
         /// The same pixels for the renderer's own blits (off-screen surface only).
         Raster raster;
+        /// Names this raster among all made (keys the turned copies).
+        std::uint64_t serial = 0;
     };
+    /// A part's picture turned by a whole step and drawn at one size, kept to
+    /// be copied: skeletons of one kind turn their parts through the same
+    /// angles again and again.
+    struct TurnedKey {
+        std::uint64_t picture = 0;
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+        std::int16_t steps = 0;
+        std::uint8_t flips = 0;
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct TurnedKeyHash {
+        std::size_t operator()(const TurnedKey& k) const {
+            return std::hash<std::uint64_t>()(k.picture * 0x9E3779B97F4A7C15ull ^
+                                              (static_cast<std::uint64_t>(k.width) << 40 | static_cast<std::uint64_t>(k.height) << 24 |
+                                               static_cast<std::uint64_t>(static_cast<std::uint16_t>(k.steps)) << 8 | k.flips));
+        }
+    };
+    struct Turned {
+        Raster raster;
+        /// Where the picture's centre lies in it, in its pixels from its top-left corner.
+        double centreX = 0;
+        double centreY = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    /// The kept turned copy for this draw, made if the frame's budget allows;
+    /// null: draw it filtered.
+    const Turned* TurnedFor(const Picture& picture, const SpriteDraw& sprite, float rotation, bool flipX, bool flipY);
+    void SweepTurned();
     /// A drawn size asked for by draws of varying size: on how many frames,
     /// the last of them when.
     struct WantedSize {
@@ -184,6 +221,10 @@ private:
     std::uint64_t textRenders_ = 0;
     std::uint64_t svgRasters_ = 0;
     std::size_t rasterBytes_ = 0;
+    std::uint64_t pictureSerial_ = 0;
+    std::unordered_map<TurnedKey, Turned, TurnedKeyHash> turned_;
+    std::size_t turnedBytes_ = 0;
+    int turnsThisFrame_ = 0;
     DrawCounts counts_;
     DrawCounts lastCounts_;
     bool ownBlits_ = true;

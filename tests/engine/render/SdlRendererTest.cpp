@@ -548,10 +548,12 @@ TEST(SdlRendererOwnBlits, TurnedMirroredAndTintedPicturesLookAsSdlDrawsThem) {
     const auto sdl = PartsFrame(false);
     ASSERT_EQ(own.size(), sdl.size());
     // The upright picture and the half turn (both mirrors) are copied; the
-    // others filtered, the ground too: stretched out of its proportions, it
-    // has no raster of its drawn size.
+    // parts turned about their centre are copied from their kept turned
+    // pictures; the others filtered, the ground too: stretched out of its
+    // proportions, it has no raster of its drawn size.
     EXPECT_EQ(counts.copies, 2u);
-    EXPECT_EQ(counts.filtered, 6u);
+    EXPECT_EQ(counts.turnedCopies, 3u);
+    EXPECT_EQ(counts.filtered, 3u);
     EXPECT_EQ(counts.sdl, 0u);
     // Filtering differs from SDL's only along edges: a shade on average, and
     // few pixels by more than a little.
@@ -595,6 +597,55 @@ TEST_F(SdlRendererTest, APartOfVaryingSizeIsRasterisedBySizeStepsAndAtASizeItKee
     Take(shot);
     EXPECT_EQ(shot.At(100, 45), (std::array<int, 3>{255, 183, 3}));
     EXPECT_GT(renderer_->rasterBytes(), static_cast<std::size_t>(80 * 80 * 4));
+}
+
+TEST_F(SdlRendererTest, APartTurnedAgainIsCopiedFromItsKeptTurnedPicture) {
+    auto amber = Resources::Load<Texture>("UI/Amber");
+    auto frame = [&](float rotation, bool ownBlits = true) {
+        renderer_->SetOwnBlits(ownBlits);
+        renderer_->BeginFrame(200, 100, {0.1f, 0.2f, 0.3f, 1});
+        for (int i = 0; i < 3; ++i) {
+            renderer_->DrawSprite({.texture = amber.get(), .position = {40.0f + 60.0f * static_cast<float>(i), 50.3f},
+                                   .size = {64, 64}, .rotation = rotation, .tint = {1, 1, 1, 1}, .varyingSize = true});
+        }
+        renderer_->EndFrame();
+    };
+    frame(20);
+    // One turned picture serves the three, and the next frames while the turn
+    // stays within the same half degree.
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 1u);
+    EXPECT_EQ(renderer_->lastFrameCounts().turnedCopies, 3u);
+    frame(20.2f);
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 1u);
+    frame(21);
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 2u);
+    EXPECT_GT(renderer_->turnedBytes(), static_cast<std::size_t>(64 * 64 * 4));
+    Shot copied;
+    Take(copied);
+    // The same frame filtered by SDL: the copies land within a pixel, so
+    // they differ only along edges.
+    frame(21, false);
+    Shot sdl;
+    Take(sdl);
+    int far = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const auto a = copied.At(x, y);
+            const auto b = sdl.At(x, y);
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]));
+            far += worst > 64;
+        }
+    }
+    EXPECT_LT(far, 200 * 100 / 50);
+    EXPECT_EQ(copied.At(40, 50), sdl.At(40, 50));  // inside: the picture's own colour
+    // Unused for two seconds of frames, the turned pictures are let go.
+    for (int i = 0; i < 200; ++i) {
+        renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+        renderer_->EndFrame();
+    }
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 0u);
+    EXPECT_EQ(renderer_->turnedBytes(), 0u);
 }
 
 } // namespace
