@@ -94,6 +94,11 @@ void BM_PoseAndDraw100Skeletons(benchmark::State& state) {
     }
     state.counters["pictures"] = static_cast<double>(herd.render->spritesDrawn());
     state.counters["rasters/frame"] = static_cast<double>(sdl.svgRasters() - rasters) / static_cast<double>(frames);
+    state.counters["copied"] = sdl.lastFrameCounts().copies;
+    state.counters["filtered"] = sdl.lastFrameCounts().filtered;
+    state.counters["turned_copies"] = sdl.lastFrameCounts().turnedCopies;
+    state.counters["turned_MB"] = static_cast<double>(sdl.turnedBytes()) / (1 << 20);
+    state.counters["filtered_px"] = static_cast<double>(sdl.lastFrameCounts().filteredPixels);
 }
 BENCHMARK(BM_PoseAndDraw100Skeletons)
     // mix: 0 half walk and half rest (its breathing scales the body), half mirrored;

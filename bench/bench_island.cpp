@@ -1,7 +1,9 @@
 // The island of a late game (50 tiles, 100 animals, the robot, the egg, every
 // bubble, 10 trash), built by the world's own scene code over a player
 // controller with no game server: one frame of game logic, one frame drawn
-// in software at 1280×720, and the frames after a tile moves.
+// in software at 1280×720 (its counters: pictures copied pixel for pixel,
+// filtered through a turn or stretch and the pixels those covered, drawn by
+// SDL, new rasters a frame), and the frames after a tile moves.
 //
 //     atoll_bench_island [benchmark flags]
 //     atoll_bench_island --screenshot=FILE [--close | --ortho=SIZE]   # a picture of it
@@ -166,7 +168,20 @@ BENCHMARK(BM_IslandLogicFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 /// Logic and drawing of one frame; the logic's own share is the figure above.
 void BM_IslandDrawnFrame(benchmark::State& state) {
     Island island(true);
-    for (auto _ : state) island.engine.Step(kFrame);
+    auto& sdl = static_cast<engine::SdlRenderer&>(island.render->renderer());
+    const auto rasters = sdl.svgRasters();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        island.engine.Step(kFrame);
+        ++frames;
+    }
+    const auto& counts = sdl.lastFrameCounts();
+    state.counters["copied"] = counts.copies;
+    state.counters["filtered"] = counts.filtered;
+    state.counters["turned_copies"] = counts.turnedCopies;
+    state.counters["filtered_px"] = static_cast<double>(counts.filteredPixels);
+    state.counters["by_sdl"] = counts.sdl;
+    state.counters["rasters/frame"] = static_cast<double>(sdl.svgRasters() - rasters) / static_cast<double>(std::max<std::int64_t>(frames, 1));
 }
 BENCHMARK(BM_IslandDrawnFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -64,6 +64,8 @@ std::size_t DrawSkeleton(Renderer& renderer, const Camera& camera, const Skeleto
         // across its own x axis, which the rotation then turns into place.
         draw.flipY = u.x * v.y - u.y * v.x < 0;
         draw.tint = tint;
+        // Poses stretch parts a little every frame: rasters by size step.
+        draw.varyingSize = true;
         if (!draw.texture) continue;
         renderer.DrawSprite(draw);
         ++drawn;

@@ -40,6 +40,10 @@ struct SpriteDraw {
     /// picture drawn at different stretches (a nine-slice panel) share one
     /// raster this way instead of each asking for a raster of its own.
     float sourceScale = 0;
+    /// The drawn size changes from frame to frame (a posed skeleton's part
+    /// breathing or stretching): an SVG is rasterised once per size step
+    /// and scaled from there, rather than at each size it passes through.
+    bool varyingSize = false;
 };
 
 /// One corner of a textured triangle. `position` in screen pixels (origin

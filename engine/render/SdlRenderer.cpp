@@ -23,9 +23,25 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-constexpr int kMaxSvgSizesPerFile = 4;
+constexpr int kMaxSvgSizesPerFile = 6;
 constexpr int kMaxRasterSide = 4096;
 constexpr std::uint64_t kTextIdleFrames = 120;
+/// A part of varying size drawn at one size on this many frames (a part
+/// that walks without stretching, or the few sizes a breath passes through
+/// again and again) gets a raster of that size, copied pixel for pixel
+/// when unturned.
+constexpr std::uint32_t kSteadyFrames = 12;
+/// Sizes noted per file; one pushed out starts again from nothing.
+constexpr std::size_t kMaxWantedSizes = 8;
+/// A raster not drawn for this many frames may make room for a new size.
+constexpr std::uint64_t kIdleRasterFrames = 600;
+/// Turned copies: the turn in steps of half a degree (a 150-pixel part's
+/// corner moves a third of a pixel at most), at most this many made a
+/// frame, this many bytes kept, and one not drawn for this many frames let go.
+constexpr float kTurnStepsPerDegree = 2;
+constexpr int kTurnsPerFrame = 48;
+constexpr std::size_t kMaxTurnedBytes = 32u << 20;
+constexpr std::uint64_t kTurnedIdleFrames = 120;
 
 /// Marks (as the texture's user data) a picture with no transparent pixel:
 /// drawn untinted in alpha it needs no blending, which the software renderer
@@ -56,14 +72,6 @@ bool AllOpaque(SDL_Surface* surface) {
     }
     if (argb != surface) SDL_FreeSurface(argb);
     return opaque;
-}
-
-SDL_Texture* MakePicture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (AllOpaque(surface)) SDL_SetTextureUserData(t, &g_opaqueTag);
-    return t;
 }
 
 bool IsOpaque(SDL_Texture* t) { return SDL_GetTextureUserData(t) == &g_opaqueTag; }
@@ -211,10 +219,12 @@ void SdlRenderer::DropTextures() {
     if (white_) SDL_DestroyTexture(white_);
     white_ = nullptr;
     for (auto& [path, file] : pictures_) {
-        if (file.natural.texture) SDL_DestroyTexture(file.natural.texture);
-        for (auto& p : file.sized) SDL_DestroyTexture(p.texture);
+        DropPicture(file.natural);
+        for (auto& p : file.sized) DropPicture(p);
     }
     pictures_.clear();
+    turned_.clear();
+    turnedBytes_ = 0;
     for (auto& [owner, entry] : texts_) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     }
@@ -229,6 +239,8 @@ std::string SdlRenderer::driverName() const {
 
 void SdlRenderer::BeginFrame(int width, int height, Color clear) {
     ++frame_;
+    counts_ = {};
+    turnsThisFrame_ = 0;
     rastersThisFrame_ = 0;
     width = std::max(1, width);
     height = std::max(1, height);
@@ -249,12 +261,37 @@ void SdlRenderer::BeginFrame(int width, int height, Color clear) {
     ResetClips();
     clipEmpty_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), Channel(clear.a));
+    // Cleared with the first draw: a kept layer copied over the whole frame
+    // spares the clear.
+    clearColor_ = clear;
+    clearPending_ = true;
+}
+
+void SdlRenderer::ClearIfPending() {
+    if (!clearPending_ || drawingBackground_ || !renderer_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g), Channel(clearColor_.b),
+                           Channel(clearColor_.a));
     SDL_RenderClear(renderer_);
+    WarmFrame();
+}
+
+void SdlRenderer::WarmFrame() {
+#ifdef __SSE2__
+    if (!surface_ || !ownBlits_) return;
+    // SDL's clear and copy write the whole frame past the caches; the
+    // pictures drawn next blend over it, so ask for it back now, all at once,
+    // rather than row by row as each picture reaches it.
+    SDL_RenderFlush(renderer_);
+    const auto* bytes = static_cast<const char*>(surface_->pixels);
+    const std::size_t size = static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h);
+    for (std::size_t i = 0; i < size; i += 64) _mm_prefetch(bytes + i, _MM_HINT_T1);
+#endif
 }
 
 SdlRenderer::PictureFile& SdlRenderer::File(const Texture& texture) {
-    const std::string key = texture.file.string();
+    // Looked up by the path's own characters: no string made per draw.
+    const std::string& key = texture.file.native();
     auto it = pictures_.find(key);
     if (it == pictures_.end()) it = pictures_.emplace(key, PictureFile{}).first;
     PictureFile& file = it->second;
@@ -267,9 +304,7 @@ SdlRenderer::PictureFile& SdlRenderer::File(const Texture& texture) {
         } else {
             file.natural.width = surface->w;
             file.natural.height = surface->h;
-            if (renderer_) {
-                file.natural.texture = MakePicture(renderer_, surface);
-            }
+            if (renderer_) MakePicture(surface, file.natural);
             SDL_FreeSurface(surface);
         }
     }
@@ -281,20 +316,57 @@ Vec2 SdlRenderer::TextureSize(const Texture& texture) {
     return {static_cast<float>(file.natural.width), static_cast<float>(file.natural.height)};
 }
 
-SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
+bool SdlRenderer::MakePicture(SDL_Surface* surface, Picture& picture) {
+    // One conversion serves SDL's texture, the opacity test and our raster.
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, argb);
+    if (!t) {
+        if (argb != surface) SDL_FreeSurface(argb);
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    bool opaque = false;
+    if (options_.target == SdlTarget::Surface && SDL_LockSurface(argb) == 0) {
+        picture.raster = MakeRaster(argb->pixels, argb->w, argb->h, argb->pitch);
+        SDL_UnlockSurface(argb);
+        rasterBytes_ += picture.raster.bytes();
+        opaque = picture.raster.opaque;
+    } else {
+        opaque = AllOpaque(argb);
+    }
+    if (opaque) SDL_SetTextureUserData(t, &g_opaqueTag);
+    if (argb != surface) SDL_FreeSurface(argb);
+    picture.texture = t;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.serial = ++pictureSerial_;
+    return true;
+}
+
+void SdlRenderer::DropPicture(Picture& picture) {
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
+    picture.texture = nullptr;
+    rasterBytes_ -= std::min(rasterBytes_, picture.raster.bytes());
+    picture.raster = {};
+}
+
+const SdlRenderer::Picture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
     PictureFile& file = File(texture);
     if (!file.svg || w <= 0 || h <= 0 || w > kMaxRasterSide || h > kMaxRasterSide) {
         file.natural.lastFrame = frame_;
-        return file.natural.texture;
+        return file.natural.texture ? &file.natural : nullptr;
     }
     if (w == file.natural.width && h == file.natural.height && file.natural.texture) {
         file.natural.lastFrame = frame_;
-        return file.natural.texture;
+        return &file.natural;
     }
     for (Picture& p : file.sized) {
         if (p.width == w && p.height == h) {
             p.lastFrame = frame_;
-            return p.texture;
+            return &p;
         }
     }
     if (rastersThisFrame_ < options_.svgRastersPerFrame) {
@@ -304,17 +376,22 @@ SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
         SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (surface) {
-            SDL_Texture* t = MakePicture(renderer_, surface);
+            Picture made;
+            const bool ok = MakePicture(surface, made);
             SDL_FreeSurface(surface);
-            if (t) {
+            if (ok) {
                 if (static_cast<int>(file.sized.size()) >= kMaxSvgSizesPerFile) {
                     auto oldest = std::min_element(file.sized.begin(), file.sized.end(),
                                                    [](const Picture& a, const Picture& b) { return a.lastFrame < b.lastFrame; });
-                    SDL_DestroyTexture(oldest->texture);
+                    DropPicture(*oldest);
                     file.sized.erase(oldest);
                 }
-                file.sized.push_back({t, w, h, frame_});
-                return t;
+                // The size asked for: the raster's own may be a pixel off.
+                made.width = w;
+                made.height = h;
+                made.lastFrame = frame_;
+                file.sized.push_back(std::move(made));
+                return &file.sized.back();
             }
         }
     }
@@ -324,11 +401,222 @@ SDL_Texture* SdlRenderer::PictureFor(const Texture& texture, int w, int h) {
     for (const Picture& p : file.sized) {
         if (!best->texture || distance(p) < distance(*best)) best = &p;
     }
-    return best->texture;
+    return best->texture ? best : nullptr;
+}
+
+const SdlRenderer::Picture* SdlRenderer::PictureForStep(const Texture& texture, Vec2 drawnSize) {
+    PictureFile& file = File(texture);
+    if (!file.svg || file.natural.width <= 0 || file.natural.height <= 0) return PictureFor(texture, 0, 0);
+    const float scale = std::max(drawnSize.x / static_cast<float>(file.natural.width),
+                                 drawnSize.y / static_cast<float>(file.natural.height));
+    if (!(scale > 0)) return PictureFor(texture, 0, 0);
+    const int w = static_cast<int>(std::lround(drawnSize.x));
+    const int h = static_cast<int>(std::lround(drawnSize.y));
+    // A raster of the very size, kept: the sharpest and cheapest.
+    if (w == file.natural.width && h == file.natural.height) return PictureFor(texture, w, h);
+    for (Picture& p : file.sized) {
+        if (p.width == w && p.height == h) {
+            p.lastFrame = frame_;
+            return &p;
+        }
+    }
+    // A size drawn often earns a raster of its own, when the file has room
+    // for one that evicts nothing still in use; a size passed through once
+    // (a stretch in progress) does not.
+    auto wish = std::find_if(file.wanted.begin(), file.wanted.end(),
+                             [&](const WantedSize& s) { return s.width == w && s.height == h; });
+    if (wish == file.wanted.end()) {
+        if (file.wanted.size() >= kMaxWantedSizes) {
+            file.wanted.erase(std::min_element(file.wanted.begin(), file.wanted.end(),
+                                               [](const WantedSize& a, const WantedSize& b) { return a.last < b.last; }));
+        }
+        file.wanted.push_back({w, h, 0, 0});
+        wish = file.wanted.end() - 1;
+    }
+    if (wish->last != frame_) ++wish->frames;
+    wish->last = frame_;
+    if (wish->frames >= kSteadyFrames && w <= kMaxRasterSide && h <= kMaxRasterSide) {
+        const bool room = static_cast<int>(file.sized.size()) < kMaxSvgSizesPerFile ||
+                          std::any_of(file.sized.begin(), file.sized.end(),
+                                      [&](const Picture& p) { return p.lastFrame + kIdleRasterFrames < frame_; });
+        if (room) return PictureFor(texture, w, h);
+    }
+    // Steps of a quarter octave (2^¼ ≈ 1.19): the raster is at most that much
+    // larger than drawn, which filtering shrinks without losing detail and
+    // costs little more to rasterise; a part that breathes across a step
+    // boundary uses two rasters, not one per size.
+    const int step = static_cast<int>(std::ceil(4.0f * std::log2(scale) - 1e-3f));
+    const float stepScale = std::exp2(static_cast<float>(step) * 0.25f);
+    return PictureFor(texture, static_cast<int>(std::lround(stepScale * static_cast<float>(file.natural.width))),
+                      static_cast<int>(std::lround(stepScale * static_cast<float>(file.natural.height))));
+}
+
+BlitTarget SdlRenderer::Target() const {
+    BlitTarget t;
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) return t;
+    t.pixels = static_cast<std::uint32_t*>(surface_->pixels);
+    t.pitch = surface_->pitch;
+    SDL_Rect clip{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        SDL_IntersectRect(&clip, &c, &clip);
+    }
+    t.clipX0 = clip.x;
+    t.clipY0 = clip.y;
+    t.clipX1 = clip.x + clip.w;
+    t.clipY1 = clip.y + clip.h;
+    return t;
+}
+
+namespace {
+
+/// Frame pixel centre → picture pixels for a picture of `raster`'s size drawn
+/// at `size` with its pivot at `position` (y up, in a frame `frameH` tall),
+/// turned `rotation` degrees and mirrored: undo the placement, the turn
+/// (counter-clockwise, y up) and the stretch.
+BlitMap PlacementMap(const Raster& raster, Vec2 size, Vec2 pivot, Vec2 position, float rotation, bool flipX, bool flipY,
+                     double frameH) {
+    const double r = static_cast<double>(rotation) * 3.14159265358979323846 / 180.0;
+    const double cosR = std::cos(r);
+    const double sinR = std::sin(r);
+    const double sx = static_cast<double>(raster.width) / size.x;
+    const double sy = static_cast<double>(raster.height) / size.y;
+    const auto at = [&](double X, double Y, double& u, double& v) {
+        const double dx = X + 0.5 - position.x;
+        const double dy = frameH - (Y + 0.5) - position.y;
+        const double lx = cosR * dx + sinR * dy + pivot.x * size.x;
+        const double ly = -sinR * dx + cosR * dy + pivot.y * size.y;
+        u = lx * sx;
+        v = (static_cast<double>(size.y) - ly) * sy;
+        if (flipX) u = raster.width - u;
+        if (flipY) v = raster.height - v;
+    };
+    BlitMap map;
+    double u10 = 0, v10 = 0, u01 = 0, v01 = 0;
+    at(0, 0, map.u0, map.v0);
+    at(1, 0, u10, v10);
+    at(0, 1, u01, v01);
+    map.ux = u10 - map.u0;
+    map.vx = v10 - map.v0;
+    map.uy = u01 - map.u0;
+    map.vy = v01 - map.v0;
+    return map;
+}
+
+} // namespace
+
+const SdlRenderer::Turned* SdlRenderer::TurnedFor(const Picture& picture, const SpriteDraw& s, float rotation, bool flipX,
+                                                  bool flipY) {
+    const int w = static_cast<int>(std::lround(s.size.x));
+    const int h = static_cast<int>(std::lround(s.size.y));
+    if (w <= 0 || h <= 0 || w > 1024 || h > 1024) return nullptr;
+    const auto steps = static_cast<std::int16_t>(std::lround(rotation * kTurnStepsPerDegree));
+    const TurnedKey key{picture.serial, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), steps,
+                        static_cast<std::uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0))};
+    if (auto it = turned_.find(key); it != turned_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    if (turnsThisFrame_ >= kTurnsPerFrame) return nullptr;
+    // The turned picture's box, a pixel of margin all round.
+    const float angle = static_cast<float>(steps) / kTurnStepsPerDegree;
+    const double r = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
+    const double c = std::abs(std::cos(r));
+    const double sn = std::abs(std::sin(r));
+    const int bw = static_cast<int>(std::ceil(c * w + sn * h)) + 2;
+    const int bh = static_cast<int>(std::ceil(sn * w + c * h)) + 2;
+    const std::size_t bytes = static_cast<std::size_t>(bw + 2) * static_cast<std::size_t>(bh + 2) * 4;
+    if (turnedBytes_ + bytes > kMaxTurnedBytes) return nullptr;
+    ++turnsThisFrame_;
+    Turned made;
+    made.centreX = bw * 0.5;
+    made.centreY = bh * 0.5;
+    made.lastFrame = frame_;
+    Raster& out = made.raster;
+    out.width = out.cols = bw;
+    out.height = out.rows = bh;
+    out.pixels.assign(static_cast<std::size_t>(bw + 2) * static_cast<std::size_t>(bh + 2), 0u);
+    // Drawn once, filtered, into its own (bordered) pixels, as into a frame bh tall.
+    BlitTarget into;
+    into.pixels = out.pixels.data() + (bw + 2) + 1;
+    into.pitch = (bw + 2) * 4;
+    into.clipX1 = bw;
+    into.clipY1 = bh;
+    const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+    const Vec2 centre{static_cast<float>(made.centreX), static_cast<float>(bh - made.centreY)};
+    BlitAffine(into, picture.raster, PlacementMap(picture.raster, size, {0.5f, 0.5f}, centre, angle, flipX, flipY, bh), {});
+    turnedBytes_ += bytes;
+    return &turned_.emplace(key, std::move(made)).first->second;
+}
+
+void SdlRenderer::SweepTurned() {
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->second.lastFrame + kTurnedIdleFrames < frame_) {
+            turnedBytes_ -= std::min(turnedBytes_, it->second.raster.bytes());
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SdlRenderer::BlitSprite(const SpriteDraw& s, const SDL_FRect& dst) {
+    const Picture* picture = s.varyingSize ? PictureForStep(*s.texture, s.size)
+                                           : PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)),
+                                                        static_cast<int>(std::lround(s.size.y)));
+    if (!picture) return true;  // nothing to draw, as on SDL's path
+    const Raster& raster = picture->raster;
+    if (raster.width <= 0) return false;  // no pixels of our own: SDL's copy
+    if (raster.blank()) return true;
+    const BlitTarget target = Target();
+    if (!target.pixels) return false;
+    // What SDL queued so far lands first.
+    SDL_RenderFlush(renderer_);
+    const BlitTint tint = BlitTint::From(s.tint.r, s.tint.g, s.tint.b, s.tint.a);
+    if (tint.a == 0) return true;
+    // A half turn is both mirrors: a part turned nearly upside down is drawn
+    // mirrored and turned the little rest (a mirrored skeleton's parts).
+    float rotation = std::remainder(s.rotation, 360.0f);
+    bool flipX = s.flipX;
+    bool flipY = s.flipY;
+    if (std::abs(rotation) > 90) {
+        rotation -= std::copysign(180.0f, rotation);
+        flipX = !flipX;
+        flipY = !flipY;
+    }
+    // A turn that moves no corner by half a pixel leaves every pixel where it is.
+    constexpr float toRadians = 3.14159265358979323846f / 180.0f;
+    if (std::abs(rotation) * toRadians * 0.5f * (s.size.x + s.size.y) < 0.5f) rotation = 0;
+    if (rotation == 0 && raster.width == static_cast<int>(std::lround(s.size.x)) &&
+        raster.height == static_cast<int>(std::lround(s.size.y))) {
+        // Pixel for pixel (mirrored in place), at the same pixels SDL's copy covers.
+        const SDL_Rect whole = WholePixels(dst);
+        BlitCopy(target, raster, whole.x, whole.y, tint, flipX, flipY);
+        ++counts_.copies;
+        return true;
+    }
+    // A posed part, centred on its pivot: turned once per step of the turn
+    // and kept, then copied (its place rounded to whole pixels).
+    if (rotation != 0 && s.varyingSize && s.pivot.x == 0.5f && s.pivot.y == 0.5f) {
+        if (const Turned* turned = TurnedFor(*picture, s, rotation, flipX, flipY)) {
+            const int x = static_cast<int>(std::lround(s.position.x - turned->centreX));
+            const int y = static_cast<int>(std::lround(static_cast<double>(frameHeight_) - s.position.y - turned->centreY));
+            BlitCopy(target, turned->raster, x, y, tint);
+            ++counts_.turnedCopies;
+            return true;
+        }
+    }
+    const BlitMap map = PlacementMap(raster, s.size, s.pivot, s.position, rotation, flipX, flipY, frameHeight_);
+    BlitAffine(target, raster, map, tint);
+    ++counts_.filtered;
+    counts_.filteredPixels += static_cast<std::uint64_t>(s.size.x * s.size.y);
+    return true;
 }
 
 void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     if (!renderer_ || clipEmpty_) return;
+    ClearIfPending();
     const float left = s.position.x - s.pivot.x * s.size.x;
     const float top = s.position.y + (1 - s.pivot.y) * s.size.y;
     const SDL_FRect dst{left, static_cast<float>(frameHeight_) - top, s.size.x, s.size.y};
@@ -361,8 +649,9 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
         if (file.natural.width <= 0 || file.natural.height <= 0) return;
         const float kx = s.sourceScale > 0 ? s.sourceScale : s.size.x / s.source->width;
         const float ky = s.sourceScale > 0 ? s.sourceScale : s.size.y / s.source->height;
-        t = PictureFor(*s.texture, static_cast<int>(std::lround(kx * static_cast<float>(file.natural.width))),
-                       static_cast<int>(std::lround(ky * static_cast<float>(file.natural.height))));
+        const Picture* picture = PictureFor(*s.texture, static_cast<int>(std::lround(kx * static_cast<float>(file.natural.width))),
+                                            static_cast<int>(std::lround(ky * static_cast<float>(file.natural.height))));
+        t = picture ? picture->texture : nullptr;
         int tw = 0;
         int th = 0;
         if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) return;
@@ -373,9 +662,16 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
                std::max(1, static_cast<int>(std::lround(s.source->height * ry)))};
         hasSource = true;
     } else {
-        t = PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y)));
+        // Straight onto the off-screen frame: one pass, where SDL's turned
+        // copy scales, turns and blends through surfaces of its own.
+        if (ownBlits_ && surface_ && !drawingBackground_ && BlitSprite(s, dst)) return;
+        const Picture* picture = s.varyingSize ? PictureForStep(*s.texture, s.size)
+                                               : PictureFor(*s.texture, static_cast<int>(std::lround(s.size.x)),
+                                                            static_cast<int>(std::lround(s.size.y)));
+        t = picture ? picture->texture : nullptr;
     }
     if (!t) return;
+    ++counts_.sdl;
     SDL_SetTextureColorMod(t, Channel(s.tint.r), Channel(s.tint.g), Channel(s.tint.b));
     SDL_SetTextureAlphaMod(t, Channel(s.tint.a));
     const SDL_Rect* from = hasSource ? &src : nullptr;
@@ -425,9 +721,11 @@ bool SdlRenderer::BlendFillOnSurface(const SDL_FRect& dst, Color tint) {
 
 void SdlRenderer::DrawTriangles(const TriangleDraw& d) {
     if (!renderer_ || clipEmpty_ || d.indices.size() < 3 || d.vertices.empty()) return;
+    ClearIfPending();
     SDL_Texture* t = nullptr;
     if (d.texture) {
-        t = PictureFor(*d.texture, 0, 0);  // the picture at its own size: the uvs cover it
+        const Picture* picture = PictureFor(*d.texture, 0, 0);  // the picture at its own size: the uvs cover it
+        t = picture ? picture->texture : nullptr;
         if (!t) return;
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
@@ -535,6 +833,7 @@ bool SdlRenderer::RenderText(TextEntry& entry) {
 
 void SdlRenderer::DrawText(const TextDraw& d) {
     if (!renderer_ || clipEmpty_ || d.text.empty()) return;
+    ClearIfPending();
     TTF_Font* primary = fonts_->Primary(d.format);
     if (!primary) return;
     int maxLines = 0;
@@ -601,7 +900,12 @@ void SdlRenderer::EndBackground() {
 
 bool SdlRenderer::DrawBackground() {
     if (!renderer_ || !background_ || backgroundWidth_ != frameWidth_ || backgroundHeight_ != frameHeight_) return false;
-    return SDL_RenderCopy(renderer_, background_, nullptr, nullptr) == 0;
+    if (drawingBackground_) return false;
+    if (SDL_RenderCopy(renderer_, background_, nullptr, nullptr) != 0) return false;
+    // The layer is opaque and covers the frame: the clear would not show.
+    clearPending_ = false;
+    WarmFrame();
+    return true;
 }
 
 bool SdlRenderer::ScrollBackground(int dx, int dy, Color clear) {
@@ -677,8 +981,13 @@ void SdlRenderer::SweepTexts() {
 }
 
 void SdlRenderer::EndFrame() {
+    lastCounts_ = counts_;
     if (!renderer_) return;
-    if (frame_ % 60 == 0) SweepTexts();
+    ClearIfPending();
+    if (frame_ % 60 == 0) {
+        SweepTexts();
+        SweepTurned();
+    }
     if (options_.target == SdlTarget::Window) {
         SDL_RenderPresent(renderer_);
     } else {
@@ -688,6 +997,7 @@ void SdlRenderer::EndFrame() {
 
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     if (!renderer_) return false;
+    ClearIfPending();
     SDL_RenderFlush(renderer_);
     SDL_Surface* shot = nullptr;
     bool owned = false;

@@ -494,3 +494,158 @@ TEST(SdlRendererPan, AGroundPannedIntoPlaceLooksAsIfDrawnThereAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+/// The pictures a frame of parts shows, drawn by the renderer's own blits or
+/// by SDL's copies: turned, mirrored, tinted, see-through, stretched, at the
+/// picture's size and at a size between raster steps, and half off the frame.
+std::vector<std::uint32_t> PartsFrame(bool ownBlits, SdlRenderer::DrawCounts* counts = nullptr) {
+    auto renderer = SdlRenderer::Create({.target = SdlTarget::Surface, .width = 320, .height = 200});
+    EXPECT_TRUE(renderer);
+    renderer->SetOwnBlits(ownBlits);
+    const auto amber = Resources::Load<Texture>("UI/Amber");
+    const auto grass = Resources::Load<Texture>("Image/Tile/Grass");
+    auto frame = [&] {
+        renderer->BeginFrame(320, 200, {0.2f, 0.3f, 0.4f, 1});
+        renderer->DrawSprite({.texture = grass.get(), .position = {160, 100}, .size = {300, 180}, .tint = {1, 1, 1, 1}});
+        renderer->DrawSprite({.texture = amber.get(), .position = {40, 50}, .size = {64, 64}, .tint = {1, 1, 1, 1}});
+        renderer->DrawSprite({.texture = amber.get(), .position = {110, 50}, .size = {64, 64}, .rotation = 30,
+                              .tint = {1, 1, 1, 1}, .varyingSize = true});
+        renderer->DrawSprite({.texture = amber.get(), .position = {180, 50}, .size = {64, 64}, .rotation = 180,
+                              .tint = {1, 1, 1, 1}, .flipY = true, .varyingSize = true});
+        renderer->DrawSprite({.texture = amber.get(), .position = {250, 60}, .size = {75, 61}, .rotation = -12,
+                              .tint = {0.4f, 1, 0.8f, 0.6f}, .flipX = true, .varyingSize = true});
+        renderer->DrawSprite({.texture = amber.get(), .position = {60, 140}, .size = {83, 83}, .tint = {1, 1, 1, 0.5f},
+                              .varyingSize = true});
+        renderer->DrawSprite({.texture = amber.get(), .position = {150, 150}, .size = {50, 50}, .pivot = {0, 1},
+                              .rotation = 75, .tint = {1, 1, 1, 1}, .varyingSize = true});
+        renderer->DrawSprite({.texture = amber.get(), .position = {315, 190}, .size = {64, 64}, .rotation = 5,
+                              .tint = {1, 1, 1, 1}, .varyingSize = true});
+        renderer->EndFrame();
+    };
+    frame();
+    frame();  // every raster made by now
+    if (counts) *counts = renderer->lastFrameCounts();
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / (ownBlits ? "sdl_parts_own.png" : "sdl_parts_sdl.png");
+    EXPECT_TRUE(renderer->SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    SDL_FreeSurface(argb);
+    return pixels;
+}
+
+TEST(SdlRendererOwnBlits, TurnedMirroredAndTintedPicturesLookAsSdlDrawsThem) {
+    Engine engine;
+    SdlRenderer::DrawCounts counts;
+    const auto own = PartsFrame(true, &counts);
+    const auto sdl = PartsFrame(false);
+    ASSERT_EQ(own.size(), sdl.size());
+    // The upright picture and the half turn (both mirrors) are copied; the
+    // parts turned about their centre are copied from their kept turned
+    // pictures; the others filtered, the ground too: stretched out of its
+    // proportions, it has no raster of its drawn size.
+    EXPECT_EQ(counts.copies, 2u);
+    EXPECT_EQ(counts.turnedCopies, 3u);
+    EXPECT_EQ(counts.filtered, 3u);
+    EXPECT_EQ(counts.sdl, 0u);
+    // Filtering differs from SDL's only along edges: a shade on average, and
+    // few pixels by more than a little.
+    double total = 0;
+    std::size_t far = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = std::abs(static_cast<int>((own[i] >> shift) & 0xFF) - static_cast<int>((sdl[i] >> shift) & 0xFF));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        far += worst > 48;
+    }
+    const double mean = total / (3.0 * static_cast<double>(own.size()));
+    EXPECT_LT(mean, 1.5);
+    EXPECT_LT(static_cast<double>(far), 0.01 * static_cast<double>(own.size()));
+}
+
+TEST_F(SdlRendererTest, APartOfVaryingSizeIsRasterisedBySizeStepsAndAtASizeItKeeps) {
+    auto amber = Resources::Load<Texture>("UI/Amber");  // 64 × 64
+    auto draw = [&](float size) {
+        renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+        renderer_->DrawSprite({.texture = amber.get(), .position = {100, 50}, .size = {size, size}, .rotation = 0.01f,
+                               .tint = {1, 1, 1, 1}, .varyingSize = true});
+        renderer_->EndFrame();
+    };
+    // A breath from 70 to 100 pixels, a new size every frame: three rasters
+    // (the steps of 76, 91 and 108 pixels), not one a frame.
+    for (int size = 70; size <= 100; ++size) draw(static_cast<float>(size));
+    EXPECT_EQ(renderer_->svgRasters(), 3u);
+    EXPECT_EQ(renderer_->lastFrameCounts().filtered, 1u);
+    // Held at 80 pixels, it gets a raster of that size and is copied.
+    for (int i = 0; i < 11; ++i) draw(80);
+    EXPECT_EQ(renderer_->svgRasters(), 3u);
+    draw(80.3f);
+    EXPECT_EQ(renderer_->svgRasters(), 4u);
+    EXPECT_EQ(renderer_->lastFrameCounts().copies, 1u);
+    EXPECT_EQ(renderer_->lastFrameCounts().filtered, 0u);
+    Shot shot;
+    Take(shot);
+    EXPECT_EQ(shot.At(100, 45), (std::array<int, 3>{255, 183, 3}));
+    EXPECT_GT(renderer_->rasterBytes(), static_cast<std::size_t>(80 * 80 * 4));
+}
+
+TEST_F(SdlRendererTest, APartTurnedAgainIsCopiedFromItsKeptTurnedPicture) {
+    auto amber = Resources::Load<Texture>("UI/Amber");
+    auto frame = [&](float rotation, bool ownBlits = true) {
+        renderer_->SetOwnBlits(ownBlits);
+        renderer_->BeginFrame(200, 100, {0.1f, 0.2f, 0.3f, 1});
+        for (int i = 0; i < 3; ++i) {
+            renderer_->DrawSprite({.texture = amber.get(), .position = {40.0f + 60.0f * static_cast<float>(i), 50.3f},
+                                   .size = {64, 64}, .rotation = rotation, .tint = {1, 1, 1, 1}, .varyingSize = true});
+        }
+        renderer_->EndFrame();
+    };
+    frame(20);
+    // One turned picture serves the three, and the next frames while the turn
+    // stays within the same half degree.
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 1u);
+    EXPECT_EQ(renderer_->lastFrameCounts().turnedCopies, 3u);
+    frame(20.2f);
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 1u);
+    frame(21);
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 2u);
+    EXPECT_GT(renderer_->turnedBytes(), static_cast<std::size_t>(64 * 64 * 4));
+    Shot copied;
+    Take(copied);
+    // The same frame filtered by SDL: the copies land within a pixel, so
+    // they differ only along edges.
+    frame(21, false);
+    Shot sdl;
+    Take(sdl);
+    int far = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const auto a = copied.At(x, y);
+            const auto b = sdl.At(x, y);
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]));
+            far += worst > 64;
+        }
+    }
+    EXPECT_LT(far, 200 * 100 / 50);
+    EXPECT_EQ(copied.At(40, 50), sdl.At(40, 50));  // inside: the picture's own colour
+    // Unused for two seconds of frames, the turned pictures are let go.
+    for (int i = 0; i < 200; ++i) {
+        renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+        renderer_->EndFrame();
+    }
+    EXPECT_EQ(renderer_->turnedCopiesKept(), 0u);
+    EXPECT_EQ(renderer_->turnedBytes(), 0u);
+}
+
+} // namespace
