@@ -124,6 +124,8 @@ void UISkeletonGraphic::Draw(engine::Renderer& renderer, const engine::Rect& scr
         draw.rotation = std::atan2(u.y, u.x) * toDegrees;
         draw.flipY = u.x * v.y - u.y * v.x < 0;
         draw.tint = tint;
+        // Poses stretch parts a little every frame: rasters by size step.
+        draw.varyingSize = true;
         renderer.DrawSprite(draw);
     }
 }
