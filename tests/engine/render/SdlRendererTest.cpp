@@ -428,6 +428,20 @@ TEST_F(SdlRendererTest, SeeThroughFillsOnTheSurfaceGiveTheSamePixelsAsSdlsBlendi
 
 namespace {
 
+/// A PNG's pixels as ARGB8888, row by row from the top.
+std::vector<std::uint32_t> ReadPng(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    SDL_FreeSurface(argb);
+    return pixels;
+}
+
 /// The frame of a ground of static pictures, the camera brought to x = 0.49,
 /// y = −0.21 either in one go or by panning there a few pixels a frame.
 std::vector<std::uint32_t> GroundFrame(bool panned) {
@@ -471,15 +485,7 @@ std::vector<std::uint32_t> GroundFrame(bool panned) {
     }
     const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / (panned ? "sdl_pan_a.png" : "sdl_pan_b.png");
     EXPECT_TRUE(raw->SaveScreenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-        pixels.insert(pixels.end(), row, row + argb->w);
-    }
-    SDL_FreeSurface(argb);
+    auto pixels = ReadPng(file);
     Screen::SetSize(1280, 720);
     return pixels;
 }
@@ -529,15 +535,7 @@ std::vector<std::uint32_t> PartsFrame(bool ownBlits, SdlRenderer::DrawCounts* co
     if (counts) *counts = renderer->lastFrameCounts();
     const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / (ownBlits ? "sdl_parts_own.png" : "sdl_parts_sdl.png");
     EXPECT_TRUE(renderer->SaveScreenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-        pixels.insert(pixels.end(), row, row + argb->w);
-    }
-    SDL_FreeSurface(argb);
+    auto pixels = ReadPng(file);
     return pixels;
 }
 
