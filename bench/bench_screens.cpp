@@ -7,19 +7,9 @@
 //   atoll_bench_screens --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // and read the medians.
 
-#include "engine/core/Clock.hpp"
-#include "engine/core/Engine.hpp"
-#include "engine/core/Log.hpp"
-#include "game/gateway/RTDBConnection.hpp"
-#include "game/tables/DesignTables.hpp"
-#include "game/ui/FontController.hpp"
-#include "game/player/PlayerController.hpp"
-#include "game/tables/TableController.hpp"
-#include "game/ui/ScreenConnections.hpp"
-#include "game/ui/UIController.hpp"
+#include "bench/ScreensRig.hpp"
 #include "game/ui/UIMain.hpp"
 #include "game/ui/UITextPopUp.hpp"
-#include "game/flow/FlowConnections.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -29,37 +19,11 @@ using namespace atl;
 
 namespace {
 
-struct Screens {
-    engine::Engine engine;
-    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>(
-        std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10));
-    game::UIController* manager = nullptr;
-    game::PlayerController* player = nullptr;
-
+struct Screens : bench::ScreensRig {
     Screens() {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        game::UIController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::TableController::ResetStatus();
-        game::FontController::ResetStatus();
-        game::RTDBConnection::ResetStatus();
-        engine::Clock::Set(clock);
-        game::ConnectScreens(engine);
-        game::FlowConnections::Current().UIInit();
-        manager = game::UIController::Find();
-        player = game::PlayerController::Instance();
-        // The shipped texts, as the server sends them.
-        static const auto tables = game::DesignTables::Load(engine.resources().assetRoot() / "tables");
-        auto* store = game::TableController::Instance();
-        if (tables.ok())
-            store->ContentTable = game::TableController::ListToDictionary(tables.respond->data->constantlocalization);
         player->PlayerData->battery = 3;  // the countdown shows
         player->PlayerData->MissionCounter = {1, 2, 3, 4, 5};
         player->PlayerData->MissionRewardState.assign(5, game::RewardState::None);
-    }
-    ~Screens() {
-        engine::Clock::Set(nullptr);
-        engine::Log::SetSink({});
     }
 };
 

@@ -8,59 +8,19 @@
 //   atoll_bench_shops --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // and read the medians.
 
-#include "engine/core/Clock.hpp"
-#include "engine/core/Engine.hpp"
-#include "engine/core/Log.hpp"
-#include "game/flow/FlowConnections.hpp"
-#include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerController.hpp"
-#include "game/tables/DesignTables.hpp"
-#include "game/tables/TableController.hpp"
-#include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "bench/ScreensRig.hpp"
 #include "game/ui/UIAnimalLevelUp.hpp"
-#include "game/ui/UIController.hpp"
 #include "game/ui/UIEggShop.hpp"
 #include "game/ui/UIMerchandiseShop.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 using namespace atl;
 
 namespace {
 
-struct Shops {
-    engine::Engine engine;
-    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>(
-        std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10));
-    game::UIController* manager = nullptr;
-    game::PlayerController* player = nullptr;
-
+struct Shops : bench::ScreensRig {
     Shops() {
-        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        game::UIController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::TableController::ResetStatus();
-        game::FontController::ResetStatus();
-        game::RTDBConnection::ResetStatus();
-        engine::Clock::Set(clock);
-        game::ConnectScreens(engine);
-        game::FlowConnections::Current().UIInit();
-        manager = game::UIController::Find();
-        player = game::PlayerController::Instance();
-        static const auto tables = game::DesignTables::Load(engine.resources().assetRoot() / "tables");
-        if (tables.ok()) {
-            const auto& d = *tables.respond->data;
-            auto* t = game::TableController::Instance();
-            t->ContentTable = game::TableController::ListToDictionary(d.constantlocalization);
-            t->EggTable = *game::TableController::ListToDictionary(d.constantegg);
-            t->TileTable = *game::TableController::ListToDictionary(d.constanttile);
-            t->AnimalTable = *game::TableController::ListToDictionary(d.constantanimal);
-            t->DNATable = *game::TableController::ListToDictionary(d.constantdna);
-            t->MerchandiseTable = *game::TableController::ListToDictionary(d.constantmerchandise);
-        }
         player->PlayerData->amber = 1000;
         player->PlayerData->food = 100;
         player->PlayerData->animalquota = 20;
@@ -79,10 +39,6 @@ struct Shops {
         }
         manager->GetController(game::UITAG::UIMain)->Show();
         engine.Step(1.0f / 60);
-    }
-    ~Shops() {
-        engine::Clock::Set(nullptr);
-        engine::Log::SetSink({});
     }
     void Release(game::UITAG tag) {
         if (auto* loaded = manager->FindLoaded(tag)) {

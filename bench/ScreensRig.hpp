@@ -1,0 +1,66 @@
+#pragma once
+
+// The screens as the game runs them, for the screen and shop benchmarks: an
+// engine with the screen manager, the player controller, the shipped design
+// tables (texts, eggs, tiles, animals, DNA, the market) and a clock that
+// stands still at 2024-03-01 10:00 UTC unless a benchmark moves it. Log lines
+// are swallowed.
+
+#include "engine/core/Clock.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "game/flow/FlowConnections.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/tables/DesignTables.hpp"
+#include "game/tables/TableController.hpp"
+#include "game/ui/FontController.hpp"
+#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/UIController.hpp"
+
+#include <chrono>
+#include <memory>
+
+namespace atl::bench {
+
+struct ScreensRig {
+    engine::Engine engine;
+    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>(
+        std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10));
+    game::UIController* manager = nullptr;
+    game::PlayerController* player = nullptr;
+
+    ScreensRig() {
+        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        game::UIController::ResetStatus();
+        game::PlayerController::ResetStatus();
+        game::TableController::ResetStatus();
+        game::FontController::ResetStatus();
+        game::RTDBConnection::ResetStatus();
+        engine::Clock::Set(clock);
+        game::ConnectScreens(engine);
+        game::FlowConnections::Current().UIInit();
+        manager = game::UIController::Find();
+        player = game::PlayerController::Instance();
+        // The shipped tables, as the server sends them; read once per program.
+        static const auto tables = game::DesignTables::Load(engine.resources().assetRoot() / "tables");
+        if (tables.ok()) {
+            const auto& d = *tables.respond->data;
+            auto* t = game::TableController::Instance();
+            t->ContentTable = game::TableController::ListToDictionary(d.constantlocalization);
+            t->EggTable = *game::TableController::ListToDictionary(d.constantegg);
+            t->TileTable = *game::TableController::ListToDictionary(d.constanttile);
+            t->AnimalTable = *game::TableController::ListToDictionary(d.constantanimal);
+            t->DNATable = *game::TableController::ListToDictionary(d.constantdna);
+            t->MerchandiseTable = *game::TableController::ListToDictionary(d.constantmerchandise);
+        }
+    }
+    ~ScreensRig() {
+        engine::Clock::Set(nullptr);
+        engine::Log::SetSink({});
+    }
+    ScreensRig(const ScreensRig&) = delete;
+    ScreensRig& operator=(const ScreensRig&) = delete;
+};
+
+} // namespace atl::bench
