@@ -100,6 +100,18 @@ engine::Text* Price(GameObject* parent, std::string_view name, Vec2 anchor, Vec2
     return Label(text, 0, TextType::Number, fontSize, kDark, TextAnchor::MiddleLeft);
 }
 
+engine::Text* SlotCounter(GameObject* panel, std::string_view name, std::string_view labelName,
+                          std::function<void()> buySlot) {
+    GameObject* count = Anchored(name, panel, {0, 1}, {32, -30}, {220, 56});
+    count->AddComponent<engine::Image>()->SetColor(kPill);
+    GameObject* countIcon = Anchored("Icon", count, {0, 0.5f}, {4, 0}, {48, 48});
+    Picture(countIcon, "Slot", kLight)->SetRaycastTarget(false);
+    engine::Text* label = Label(Anchored(labelName, count, {1, 0.5f}, {-14, 0}, {150, 48}), 0, TextType::Number, 30,
+                                kLight, TextAnchor::MiddleRight);
+    MakeButton("QuotaButton", panel, {0, 1}, {268, -30}, {220, 56}, 10335, {}, kButtonBlue, std::move(buySlot));
+    return label;
+}
+
 engine::Text* Stat(GameObject* parent, std::string_view name, Vec2 position, std::int32_t captionId,
                    std::string_view icon) {
     GameObject* box = Anchored(name, parent, {0, 1}, position, {200, 70});

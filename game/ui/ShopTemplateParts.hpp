@@ -39,6 +39,18 @@ struct CardHead {
 CardHead Head(engine::GameObject* card);
 /// A card's buy button along its bottom edge, calling `click`.
 engine::Button* BuyButton(engine::GameObject* card, std::function<void()> click);
+/// A shop card `name` of `size` carrying an entry of type `Entry` (a
+/// `ShopEntry`): the offer's picture and name at the top, its price in
+/// `currency` ("UI/<currency>") `priceY` below the card's top edge, and the
+/// buy button, which reaches the entry while it lives. Returns the entry.
+template <class Entry>
+Entry* OfferCard(engine::Transform* parent, std::string_view name, engine::Vec2 size, float priceY,
+                 std::string_view currency);
+/// The slot counter of a shop with a quota, at the top left of `panel`: a
+/// pill `name` with the slot icon and the "used/quota" label (returned, named
+/// `labelName`), and beside it the button that buys one more slot.
+engine::Text* SlotCounter(engine::GameObject* panel, std::string_view name, std::string_view labelName,
+                          std::function<void()> buySlot);
 /// Makes `screen` a stacked shop and gives it its `Window` with a close
 /// button that closes it. Returns the panel.
 engine::GameObject* ShopWindow(engine::GameObject* root, UIControllerBasic* screen, engine::Vec2 size,
@@ -58,6 +70,22 @@ engine::Text* Stat(engine::GameObject* parent, std::string_view name, engine::Ve
 /// A template built by `build`.
 std::shared_ptr<const engine::Template> MakeTemplate(std::string path,
                                                      std::function<engine::GameObject*(engine::Transform*)> build);
+
+template <class Entry>
+Entry* OfferCard(engine::Transform* parent, std::string_view name, engine::Vec2 size, float priceY,
+                 std::string_view currency) {
+    engine::GameObject* card = Card(parent, name, size);
+    auto* entry = card->template AddComponent<Entry>();
+    const CardHead head = Head(card);
+    entry->ObjectImage = head.image;
+    entry->NameText = head.name;
+    entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, priceY}, currency);
+    engine::Ref<Entry> ref(entry);
+    entry->BuyButton = BuyButton(card, [ref] {
+        if (Entry* e = ref.Get()) e->OnClickButton();
+    });
+    return entry;
+}
 
 } // namespace ShopTemplateParts
 } // namespace atl::game

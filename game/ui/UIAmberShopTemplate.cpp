@@ -11,22 +11,11 @@ namespace atl::game {
 namespace {
 
 using engine::GameObject;
-using engine::TextAnchor;
 using namespace ScreenParts;
 using namespace ShopTemplateParts;
 
 GameObject* BuildOfferCard(engine::Transform* parent) {
-    GameObject* card = Card(parent, "OfferCard", {230, 340});
-    auto* entry = card->AddComponent<UIAmberShopComponent>();
-    const CardHead head = Head(card);
-    entry->ObjectImage = head.image;
-    entry->NameText = head.name;
-    entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -226}, "Krv");
-    engine::Ref<UIAmberShopComponent> ref(entry);
-    entry->BuyButton = BuyButton(card, [ref] {
-        if (UIAmberShopComponent* e = ref.Get()) e->OnClickButton();
-    });
-    return card;
+    return &OfferCard<UIAmberShopComponent>(parent, "OfferCard", {230, 340}, -226, "Krv")->gameObject();
 }
 
 GameObject* BuildUIAmberShop(engine::Transform* parent) {

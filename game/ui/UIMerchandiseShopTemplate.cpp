@@ -11,22 +11,11 @@ namespace atl::game {
 namespace {
 
 using engine::GameObject;
-using engine::TextAnchor;
 using namespace ScreenParts;
 using namespace ShopTemplateParts;
 
 GameObject* BuildPackCard(engine::Transform* parent) {
-    GameObject* card = Card(parent, "PackCard", {230, 340});
-    auto* entry = card->AddComponent<UIMerchandiseShopComponent>();
-    const CardHead head = Head(card);
-    entry->ObjectImage = head.image;
-    entry->NameText = head.name;
-    entry->PriceText = Price(card, "Price", {0.5f, 1}, {0, -226}, "Amber");
-    engine::Ref<UIMerchandiseShopComponent> ref(entry);
-    entry->BuyButton = BuyButton(card, [ref] {
-        if (UIMerchandiseShopComponent* e = ref.Get()) e->OnClickButton();
-    });
-    return card;
+    return &OfferCard<UIMerchandiseShopComponent>(parent, "PackCard", {230, 340}, -226, "Amber")->gameObject();
 }
 
 GameObject* BuildUIMerchandiseShop(engine::Transform* parent) {
