@@ -8,6 +8,8 @@
 #include "game/ui/ScreenParts.hpp"
 #include "game/ui/TextAdjustment.hpp"
 #include "game/ui/UIControllerBasic.hpp"
+#include "game/ui/UISkeletonGraphic.hpp"
+#include "engine/anim/SkeletonJson.hpp"
 
 #include <vector>
 
@@ -110,6 +112,18 @@ engine::Text* SlotCounter(GameObject* panel, std::string_view name, std::string_
                                 kLight, TextAnchor::MiddleRight);
     MakeButton("QuotaButton", panel, {0, 1}, {268, -30}, {220, 56}, 10335, {}, kButtonBlue, std::move(buySlot));
     return label;
+}
+
+UISkeletonGraphic* LevelUpBurst(GameObject* stage, std::string_view name, float rootHeight) {
+    GameObject* object = Fill(name, stage);
+    auto* burst = object->AddComponent<UISkeletonGraphic>();
+    burst->SetColor(kLight);
+    burst->SetRaycastTarget(false);
+    burst->frameHeight = 300;
+    burst->rootHeight = rootHeight;
+    burst->SetSkeletonData(engine::SkeletonJson::Load("Effect/LevelUpBurst"));
+    object->SetActive(false);
+    return burst;
 }
 
 engine::Text* Stat(GameObject* parent, std::string_view name, Vec2 position, std::int32_t captionId,

@@ -20,6 +20,7 @@ class Image;
 namespace atl::game {
 
 class UIControllerBasic;
+class UISkeletonGraphic;
 
 /// The shared look of the shops and level-up panels: a panel with a title
 /// and a close button over a shade, a scrolling row of cards, price tags.
@@ -55,6 +56,17 @@ engine::Text* SlotCounter(engine::GameObject* panel, std::string_view name, std:
 /// button that closes it. Returns the panel.
 engine::GameObject* ShopWindow(engine::GameObject* root, UIControllerBasic* screen, engine::Vec2 size,
                                std::int32_t titleId, engine::Text** title = nullptr);
+/// The level-up burst `name` filling the portrait `stage`, hidden until a
+/// level-up plays it; `rootHeight` is where its root stands in the stage.
+UISkeletonGraphic* LevelUpBurst(engine::GameObject* stage, std::string_view name, float rootHeight);
+/// A button's click that calls `method` of `screen` while the screen lives.
+template <class Screen>
+std::function<void()> Calls(Screen* screen, void (Screen::*method)()) {
+    engine::Ref<Screen> ref(screen);
+    return [ref, method] {
+        if (Screen* s = ref.Get()) (s->*method)();
+    };
+}
 /// The portrait stage of a level-up panel, at its top left.
 engine::GameObject* PortraitStage(engine::GameObject* panel);
 /// A horizontal scrolling row inside `parent` at `position` with `size`,

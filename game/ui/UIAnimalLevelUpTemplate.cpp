@@ -2,7 +2,6 @@
 // tombstone and the level-up burst over it), the animal's figures and
 // buttons on the right, the strip of all the animals along the bottom.
 
-#include "engine/anim/SkeletonJson.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -18,13 +17,6 @@ using engine::GameObject;
 using engine::TextAnchor;
 using namespace ScreenParts;
 using namespace ShopTemplateParts;
-
-std::function<void()> Calls(UIAnimalLevelUp* screen, void (UIAnimalLevelUp::*method)()) {
-    engine::Ref<UIAnimalLevelUp> ref(screen);
-    return [ref, method] {
-        if (UIAnimalLevelUp* s = ref.Get()) (s->*method)();
-    };
-}
 
 GameObject* BuildStripEntry(engine::Transform* parent) {
     GameObject* entryObject = GameObject::Create("AnimalEntry", parent);
@@ -70,15 +62,7 @@ GameObject* BuildUIAnimalLevelUp(engine::Transform* parent) {
     Picture(tomb, "Tombstone", kLight)->SetRaycastTarget(false);
     tomb->SetActive(false);
     screen->Tombstone = tomb;
-    GameObject* burstObject = Fill("LevelUpAnimation", stage);
-    auto* burst = burstObject->AddComponent<UISkeletonGraphic>();
-    burst->SetColor(kLight);
-    burst->SetRaycastTarget(false);
-    burst->frameHeight = 300;
-    burst->rootHeight = 0.05f;
-    burst->SetSkeletonData(engine::SkeletonJson::Load("Effect/LevelUpBurst"));
-    screen->LevelUpAnimation = burst;
-    burstObject->SetActive(false);
+    screen->LevelUpAnimation = LevelUpBurst(stage, "LevelUpAnimation", 0.05f);
     screen->LevelText = Label(Anchored("LevelText", stage, {0.5f, 1}, {0, -8}, {300, 40}), 0, TextType::Number, 30,
                               kDark, TextAnchor::MiddleCenter);
 

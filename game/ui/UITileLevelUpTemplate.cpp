@@ -1,7 +1,6 @@
 // The tile panel's template: the tile's picture on the left between the
 // two halves of the level-up burst, its figures and buttons on the right.
 
-#include "engine/anim/SkeletonJson.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -18,25 +17,6 @@ using engine::TextAnchor;
 using namespace ScreenParts;
 using namespace ShopTemplateParts;
 
-std::function<void()> Calls(UITileLevelUp* screen, void (UITileLevelUp::*method)()) {
-    engine::Ref<UITileLevelUp> ref(screen);
-    return [ref, method] {
-        if (UITileLevelUp* s = ref.Get()) (s->*method)();
-    };
-}
-
-UISkeletonGraphic* Burst(GameObject* stage, std::string_view name) {
-    GameObject* object = Fill(name, stage);
-    auto* burst = object->AddComponent<UISkeletonGraphic>();
-    burst->SetColor(kLight);
-    burst->SetRaycastTarget(false);
-    burst->frameHeight = 300;
-    burst->rootHeight = 0.1f;
-    burst->SetSkeletonData(engine::SkeletonJson::Load("Effect/LevelUpBurst"));
-    object->SetActive(false);
-    return burst;
-}
-
 GameObject* BuildUITileLevelUp(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UITileLevelUp", parent, true);
     auto* screen = root->AddComponent<UITileLevelUp>();
@@ -46,10 +26,10 @@ GameObject* BuildUITileLevelUp(engine::Transform* parent) {
 
     GameObject* stage = PortraitStage(panel);
     // Behind the tile, the tile, in front of it.
-    screen->LevelUpAnimation_BG = Burst(stage, "LevelUpAnimation_BG");
+    screen->LevelUpAnimation_BG = LevelUpBurst(stage, "LevelUpAnimation_BG", 0.1f);
     GameObject* icon = Box("TileIcon", stage, {0, -10}, {0, 0});
     screen->TileIcon = icon;
-    screen->LevelUpAnimation_FG = Burst(stage, "LevelUpAnimation_FG");
+    screen->LevelUpAnimation_FG = LevelUpBurst(stage, "LevelUpAnimation_FG", 0.1f);
     screen->LevelText = Label(Anchored("LevelText", stage, {0.5f, 1}, {0, -8}, {300, 40}), 0, TextType::Number, 30,
                               kDark, TextAnchor::MiddleCenter);
 
