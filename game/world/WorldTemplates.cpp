@@ -58,22 +58,16 @@ engine::SkeletonAnimation* AddSkeleton(GameObject& object, const std::string& pa
 /// Agent kinds of the island: land animals keep to the land, swimmers and
 /// the robot may cross the shallow-water tiles.
 int LandAgent() {
-    static const int id = [] {
-        const int found = engine::NavMesh::FindAgentType("Land");
-        return found >= 0 ? found
-                          : engine::NavMesh::AddAgentType({.name = "Land", .radius = 0.3f, .speed = 1.2f,
-                                                           .areaMask = 1 << engine::NavMesh::kLand});
-    }();
-    return id;
+    const int found = engine::NavMesh::FindAgentType("Land");
+    return found >= 0 ? found
+                      : engine::NavMesh::AddAgentType({.name = "Land", .radius = 0.3f, .speed = 1.2f,
+                                                       .areaMask = 1 << engine::NavMesh::kLand});
 }
 int SwimAgent() {
-    static const int id = [] {
-        const int found = engine::NavMesh::FindAgentType("Ocean");
-        return found >= 0 ? found
-                          : engine::NavMesh::AddAgentType({.name = "Ocean", .radius = 0.3f, .speed = 1.2f,
-                                                           .areaMask = engine::NavMesh::AllAreas});
-    }();
-    return id;
+    const int found = engine::NavMesh::FindAgentType("Ocean");
+    return found >= 0 ? found
+                      : engine::NavMesh::AddAgentType({.name = "Ocean", .radius = 0.3f, .speed = 1.2f,
+                                                       .areaMask = engine::NavMesh::AllAreas});
 }
 
 /// How a species moves: the 2004xxx birds and bats fly, the seal and the
