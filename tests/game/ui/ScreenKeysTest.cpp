@@ -65,6 +65,8 @@ struct EscapeCase {
     std::vector<UITAG> stackAfter;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
 class EscapeTest : public ScreenKeysTest, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(EscapeTest, EscapeLeavesTheFrontMostScreenAndNothingElse) {
@@ -179,6 +181,8 @@ struct PopupCase {
     const char* ran; // "yes", "no" or "" (neither callback)
     bool openAfter;
 };
+
+void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }
 
 class PopupKeysTest : public ScreenKeysTest, public ::testing::WithParamInterface<PopupCase> {};
 

@@ -220,6 +220,9 @@ std::string GestureName(Gesture g) {
     return "?";
 }
 
+void PrintTo(Thing t, std::ostream* os) { *os << ThingName(t); }
+void PrintTo(Gesture g, std::ostream* os) { *os << GestureName(g); }
+
 class WorldPressTest : public IslandInputTest, public ::testing::WithParamInterface<std::tuple<Thing, Gesture>> {
 public:
     /// Puts the one thing of the case on a 6 × 5 island (no robot, which
