@@ -8,6 +8,7 @@
 #include "engine/nav/NavShape.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "game/input/ClickEvent.hpp"
 #include "game/tables/TileType.hpp"
 #include "game/world/AnimalDefaultSkin.hpp"
 #include "game/world/AnimalObject.hpp"
@@ -16,7 +17,6 @@
 #include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
 #include "game/world/WorldSetup.hpp"
-#include "game/world/WorldTap.hpp"
 
 #include <filesystem>
 #include <string>
@@ -42,11 +42,14 @@ engine::SpriteRenderer* AddSprite(GameObject& object, const std::string& picture
     return sprite;
 }
 
+/// A tap area: the collider the pointer router hands presses to, and the
+/// detector that tells a tap (let go within 50 pixels, wherever) from a pan
+/// of the camera that happened to start on the object.
 void AddTap(GameObject& object, Vec2 size, Vec2 offset) {
     auto* box = object.AddComponent<engine::BoxCollider2D>();
     box->SetSize(size);
     box->SetOffset(offset);
-    object.AddComponent<WorldTap>();
+    object.AddComponent<ClickEvent>();
 }
 
 /// The skeleton of `path` on a child "Picture" (or on `object` itself).
