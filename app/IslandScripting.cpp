@@ -21,8 +21,7 @@ namespace {
 
 /// The loaded scene's controller, never made for a script.
 game::SceneController* FindScene() {
-    auto found = engine::FindObjectsOfType<game::SceneController>();
-    return found.empty() ? nullptr : found.front();
+    return game::SceneController::TryGet();
 }
 
 bool Live(const engine::GameObject* object) {

@@ -20,19 +20,10 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/audio/AudioController.hpp"
-#include "game/effects/ResourceEffect.hpp"
-#include "game/flow/FlowConnections.hpp"
-#include "game/flow/FlowScenes.hpp"
-#include "game/flow/GameController.hpp"
-#include "game/flow/LoadingSceneHandler.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
-#include "game/ui/ScreenConnections.hpp"
-#include "game/ui/UIPurchasePopup.hpp"
-#include "game/world/WorldSetup.hpp"
-#include "app/ScreenWorldLinks.hpp"
-#include "game/input/InputConnections.hpp"
+#include "game/wiring/WireGame.hpp"
+#include "game/flow/FlowScenes.hpp"
 #include "engine/platform/Platform.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
@@ -216,6 +207,7 @@ int main(int argc, char** argv) {
     // Declared after the engine, so it stops (its last answers delivered or
     // failed) while the gateway that waits for them still exists.
     std::unique_ptr<atl::server::EmbeddedServer> embedded;
+    atl::game::WiringSettings wiring;
     if (!settings.hosted.baseUrl.empty()) {
         std::string error;
         if (!atl::backend::HostedService::Install(settings.hosted, &error)) {
@@ -238,26 +230,16 @@ int main(int argc, char** argv) {
             // The gateway stays uninitialised and the loading scene says that
             // no game server is configured instead of signing in.
             embedded.reset();
-            atl::game::FlowConnections::Current().initGateway = [error] {
-                Log::Warning("atoll: no game server is configured: the embedded server cannot start: " + error);
-            };
+            wiring.noGameServer = "the embedded server cannot start: " + error;
         }
     }
     if (!settings.signIn.empty())
         Prefs::SetString(atl::game::GlobalDefine::LoginMethodName, *atl::game::LoginMethodFor(settings.signIn));
-    atl::game::LoadingSceneHandler::SetDeveloperSignIn(settings.developer);
-    atl::game::GameController::EditorAcount = settings.developerAccount;
     atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
-    // The island first: the flow registers an empty main scene only when none is there.
-    atl::game::RegisterWorld(engine);
-    atl::game::ConnectWorld();
-    atl::game::RegisterFlowScenes(engine);
-    atl::game::ConnectScreens(engine);
-    if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
-    atl::game::ConnectInput(engine);
-    atl::game::ConnectAudio(engine);
-    atl::app::ConnectScreensToWorld();
-    atl::game::RegisterEffectTemplates(engine.resources());
+    wiring.developerSignIn = settings.developer;
+    wiring.developerAccount = settings.developerAccount;
+    wiring.depositAddress = settings.depositAddress;
+    if (!atl::game::WireGame(engine, wiring)) return 2;
     if (demo == "engine") {
         atl::app::RegisterEngineDemo(engine);
         engine.LoadScene(atl::app::kEngineDemoScenePath);

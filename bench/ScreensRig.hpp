@@ -32,21 +32,20 @@ struct ScreensRig {
 
     ScreensRig() {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-        game::UIController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::TableController::ResetStatus();
-        game::FontController::ResetStatus();
-        game::RTDBConnection::ResetStatus();
         engine::Clock::Set(clock);
+        auto& context = game::GameContext::Of(engine);
+        context.MakeCrossScene<game::RTDBConnection>();
+        context.MakeCrossScene<game::TableController>();
+        player = &context.MakeCrossScene<game::PlayerController>();
+        context.MakeCrossScene<game::FontController>();
         game::ConnectScreens(engine);
         game::FlowConnections::Current().UIInit();
-        manager = game::UIController::Find();
-        player = game::PlayerController::Instance();
+        manager = game::UIController::TryGet();
         // The shipped tables, as the server sends them; read once per program.
         static const auto tables = game::DesignTables::Load(engine.resources().assetRoot() / "tables");
         if (tables.ok()) {
             const auto& d = *tables.respond->data;
-            auto* t = game::TableController::Instance();
+            auto* t = &game::TableController::Get();
             t->ContentTable = game::TableController::ListToDictionary(d.constantlocalization);
             t->EggTable = *game::TableController::ListToDictionary(d.constantegg);
             t->TileTable = *game::TableController::ListToDictionary(d.constanttile);

@@ -71,7 +71,6 @@ struct Island {
         cameraObject->transform().SetPosition({45, 34, -100});
         auto* camera = cameraObject->AddComponent<engine::Camera>();
         camera->SetOrthographicSize(5);
-        game::CameraControl::ResetStatus();
         control = cameraObject->AddComponent<game::CameraControl>();
         control->_camera = camera;
         control->origin = {0, 0};

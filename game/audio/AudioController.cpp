@@ -80,7 +80,7 @@ std::optional<SoundEffect> SoundEffectFromName(std::string_view name) {
     return std::nullopt;
 }
 
-void AudioController::Awake() {
+void AudioController::OnSingletonAwake() {
     if (!BackgroundMusic) BackgroundMusic = MakeChannel(transform(), "BackgroundMusic", true);
     if (!SoundEffect) SoundEffect = MakeChannel(transform(), "SoundEffect", false);
     // The switches as the player left them; a missing key keeps the switch on.
@@ -207,11 +207,9 @@ std::vector<AudioController::PlayedEffect> AudioController::TakePlayedEffects() 
 }
 
 void WriteAudioSection(json::JsonBuilder& out) {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return;
-    auto found = engine->FindObjectsOfType<AudioController>();
-    if (found.empty()) return;
-    AudioController& audio = *found.front();
+    AudioController* running = AudioController::TryGet();
+    if (!running) return;
+    AudioController& audio = *running;
     out.BeginObject();
     out.Key("bgmOn");
     out.Bool(audio.IsBGMOn);
@@ -255,7 +253,7 @@ void ConnectAudio(engine::Engine& engine) {
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         // The island's music: the controller starts the theme when it wakes
         // and then outlives the scene.
-        if (scene.path() == "Scenes/MainScene") (void)AudioController::TryGet();
+        if (scene.path() == "Scenes/MainScene") (void)GameContext::Current().MakeCrossScene<AudioController>();
     });
 }
 

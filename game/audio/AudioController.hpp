@@ -111,7 +111,7 @@ public:
     [[nodiscard]] int fadesIn() const { return fadesIn_; }
 
 protected:
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
 
 private:

@@ -25,27 +25,9 @@ namespace {
 
 constexpr int kLastGameState = static_cast<int>(GameState::Restart);
 
-/// The running state machine, never created here.
-GameController* FindController() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<GameController>();
-    return found.empty() ? nullptr : found.front();
-}
-
-PlayerController* FindPlayer() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<PlayerController>();
-    return found.empty() ? nullptr : found.front();
-}
-
-RTDBConnection* FindGateway() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<RTDBConnection>();
-    return found.empty() ? nullptr : found.front();
-}
+GameController* FindController() { return GameController::TryGet(); }
+PlayerController* FindPlayer() { return PlayerController::TryGet(); }
+RTDBConnection* FindGateway() { return RTDBConnection::TryGet(); }
 
 /// "FUNCTION" or "FUNCTION:N": the function's name and the calls of it the
 /// wait needs (1 without a count); "*": no call needs to have been sent (0);

@@ -20,20 +20,12 @@ std::function<void()> LoggingAction(std::string slot) {
 
 FlowConnections FlowConnections::Defaults() {
     FlowConnections c;
-    c.initGateway = [] {
-        if (auto* gateway = RTDBConnection::Instance()) gateway->Init();
-    };
     c.MapInit = LoggingAction("MapInit");
     c.ForceAnimalSync = LoggingAction("ForceAnimalSync");
     c.SyncAnimal = LoggingAction("SyncAnimal");
     c.UIInit = LoggingAction("UIInit");
     c.GeneralErrorHandle = [](const std::string&) {};
     c.ShowScreen = [](std::string_view screen) { NotConnected("ShowScreen(" + std::string(screen) + ")"); };
-    c.ResetAudioController = [] { AudioController::ResetStatus(); };
-    c.ResetCameraControl = LoggingAction("ResetCameraControl");
-    c.ResetFontController = LoggingAction("ResetFontController");
-    c.ResetSceneController = LoggingAction("ResetSceneController");
-    c.ResetUIController = LoggingAction("ResetUIController");
     return c;
 }
 

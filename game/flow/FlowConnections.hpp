@@ -20,12 +20,6 @@ namespace atl::game {
 /// One set exists per process (`Current()`); start-up code and tests assign
 /// the slots they own and `Reset()` restores the defaults. Main loop only.
 struct FlowConnections {
-    // ---- gateway ----
-    /// Initialises the gateway. Default: RTDBConnection::Instance()->Init().
-    /// Without a game server the program leaves the gateway uninitialised, so
-    /// every request answers "not initialised" at once.
-    std::function<void()> initGateway;
-
     // ---- SceneController (world work) ----
     std::function<void()> MapInit;
     /// Sets SceneController.ForceAnimalSync to true.
@@ -38,14 +32,6 @@ struct FlowConnections {
     std::function<void(const std::string& resultText)> GeneralErrorHandle;
     /// Shows a screen by its name: "UIMain", "UINewbie", "UIEventPopup".
     std::function<void(std::string_view screen)> ShowScreen;
-
-    // ---- quit guards of the managers of later work (their ResetStatus) ----
-    /// Default: AudioController::ResetStatus().
-    std::function<void()> ResetAudioController;
-    std::function<void()> ResetCameraControl;
-    std::function<void()> ResetFontController;
-    std::function<void()> ResetSceneController;
-    std::function<void()> ResetUIController;
 
     /// The set of this process.
     [[nodiscard]] static FlowConnections& Current();

@@ -41,7 +41,7 @@ constexpr std::chrono::sys_seconds kEventPopupEnd{std::chrono::sys_days{std::chr
 /// moment (a restart replaces it), or drops it when there is none.
 RTDBCallback ToPlayer(void (PlayerController::*handler)(RTDBConnection*, const GeneralEventArgs&)) {
     return [handler](RTDBConnection* sender, const GeneralEventArgs& args) {
-        if (PlayerController* player = PlayerController::Instance()) (player->*handler)(sender, args);
+        if (PlayerController* player = PlayerController::TryGet()) (player->*handler)(sender, args);
     };
 }
 
@@ -89,7 +89,7 @@ void GameController::RetryStartup() {
         gameState != GameState::InitTable)
         return;
     // Tables taken with a gap in them are read again from the next answer.
-    if (auto* tables = TableController::Instance(); gameState == GameState::InitTable && tables && !tables->IsComplete())
+    if (auto* tables = TableController::TryGet(); gameState == GameState::InitTable && tables && !tables->IsComplete())
         tables->IsInit = false;
     SetGameState(gameState);
 }
@@ -107,15 +107,15 @@ void GameController::StateStep() {
     switch (gameState) {
     case GameState::Init: SetGameState(GameState::LoginAccount); break;
     case GameState::InitPlayerData:
-        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
+        if (auto* gateway = RTDBConnection::TryGet(); gateway && !gateway->IsWaiting()) {
             if (!startupFailure_.empty()) StopStartup();
             else SetGameState(GameState::InitTable);
         }
         break;
     case GameState::InitTable:
-        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
+        if (auto* gateway = RTDBConnection::TryGet(); gateway && !gateway->IsWaiting()) {
             // The scene reads the tables as it loads: they must all be there.
-            auto* tables = TableController::Instance();
+            auto* tables = TableController::TryGet();
             if (startupFailure_.empty() && (!tables || !tables->IsComplete())) {
                 Log::Warning("GameController: the design tables or their texts are missing or empty");
                 const bool textsMissing = tables && tables->IsInit && (!tables->ContentTable || tables->ContentTable->empty()) &&
@@ -130,7 +130,7 @@ void GameController::StateStep() {
         SyncGameTimeTimer -= 1;
         if (SyncGameTimeTimer < 0) {
             SyncGameTimeTimer = 600;
-            if (auto* gateway = RTDBConnection::Instance()) gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+            if (auto* gateway = RTDBConnection::TryGet()) gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
         }
         break;
     default: break;
@@ -145,19 +145,18 @@ void GameController::SetGameState(GameState state) {
     startupStopped_ = false;
     switch (state) {
     case GameState::Init:
-        Call(flow.ResetAudioController);
-        Call(flow.ResetCameraControl);
-        Call(flow.ResetFontController);
-        PlayerController::ResetStatus();
-        RTDBConnection::ResetStatus();
-        Call(flow.ResetSceneController);
-        TableController::ResetStatus();
-        Call(flow.ResetUIController);
-        Call(flow.initGateway);
+        // The quit guards of every manager (the audio, camera, fonts, player,
+        // gateway, scene, tables and screens), then the gateway.
+        GameContext::Current().ResetQuitGuards();
+        if (!NoGameServer.empty()) {
+            Log::Warning("atoll: no game server is configured: " + NoGameServer);
+        } else if (auto* gateway = RTDBConnection::TryGet()) {
+            gateway->Init();
+        }
         break;
     case GameState::LoginRTDB: SendLogin(); break;
     case GameState::InitPlayerData:
-        if (auto* gateway = RTDBConnection::Instance()) {
+        if (auto* gateway = RTDBConnection::TryGet()) {
             gateway->GetPlayerTile(Needed<TileDataServerRespond>("getPlayerTile", ToPlayer(&PlayerController::OnSyncTileDatas)));
             gateway->GetPlayerEgg(Needed<PlayerDataServerRespond>("getPlayerEgg", ToPlayer(&PlayerController::OnSyncEggData)));
             gateway->GetPlayerAnimal(
@@ -167,28 +166,28 @@ void GameController::SetGameState(GameState state) {
             gateway->GetPlayerUnlockRewardState(ToPlayer(&PlayerController::GetUnlockRewardResponed));
             gateway->GetPlayerRankRewardState(ToPlayer(&PlayerController::GetRankRewardResponed));
         }
-        if (PlayerController* player = PlayerController::Instance()) {
+        if (PlayerController* player = PlayerController::TryGet()) {
             player->GetMailData();
             player->GetTrashData();
         }
         break;
     case GameState::InitTable:
         engine::Platform::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        if (auto* gateway = RTDBConnection::Instance()) {
+        if (auto* gateway = RTDBConnection::TryGet()) {
             gateway->GetAllConstant(Needed<TableServerRespond>("getAllConstant", [](RTDBConnection* sender, const GeneralEventArgs& args) {
-                if (auto* tables = TableController::Instance()) tables->InitTable(sender, args);
+                if (auto* tables = TableController::TryGet()) tables->InitTable(sender, args);
             }));
             gateway->GetConstantLocalization(
                 Needed<TableServerRespond>("getConstantLocalization", [](RTDBConnection* sender, const GeneralEventArgs& args) {
-                    if (auto* tables = TableController::Instance()) tables->InitLocaliztion(sender, args);
+                    if (auto* tables = TableController::TryGet()) tables->InitLocaliztion(sender, args);
                 }));
         }
         break;
     case GameState::InitScene: LoadMainScene(); break;
     case GameState::Gameplay:
-        if (auto* gateway = RTDBConnection::Instance()) gateway->GeneralErrorHandleCallback = flow.GeneralErrorHandle;
+        if (auto* gateway = RTDBConnection::TryGet()) gateway->GeneralErrorHandleCallback = flow.GeneralErrorHandle;
         Call(flow.ShowScreen, "UIMain");
-        if (PlayerController* player = PlayerController::Instance(); player && player->CheckTutorial())
+        if (PlayerController* player = PlayerController::TryGet(); player && player->CheckTutorial())
             Call(flow.ShowScreen, "UINewbie");
         if (engine::Clock::Current().UtcNow() < kEventPopupEnd) Call(flow.ShowScreen, "UIEventPopup");
         break;
@@ -202,7 +201,7 @@ void GameController::SetGameState(GameState state) {
 }
 
 void GameController::SendLogin() {
-    auto* gateway = RTDBConnection::Instance();
+    auto* gateway = RTDBConnection::TryGet();
     if (!gateway) return;
     std::optional<std::string> user;
     if (auto current = backend::Auth::DefaultInstance()->CurrentUser(); current && !current->userId.empty())
@@ -264,7 +263,7 @@ void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs
             StopStartup();
             break;
         }
-        if (PlayerController* player = PlayerController::Instance()) player->OnSyncPlayerData(sender, args);
+        if (PlayerController* player = PlayerController::TryGet()) player->OnSyncPlayerData(sender, args);
         SetGameState(GameState::InitPlayerData);
         break;
     }
@@ -291,7 +290,7 @@ void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainSce
 void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Restart")); }
 
 void GameController::ReLogin() {
-    if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
+    if (auto* gateway = RTDBConnection::TryGet()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
 }
 
 engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
@@ -321,10 +320,10 @@ engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
     }
 }
 
-void GameController::Awake() {
+void GameController::OnSingletonAwake() {
     PlayerConnections::Current().IsGameplay = [] {
-        // Asks without creating: the question may come while no flow runs.
-        auto* controller = engine::FindObjectOfType<GameController>();
+        // The question may come while no flow runs.
+        auto* controller = GameController::TryGet();
         return controller != nullptr && controller->GetGameState() == GameState::Gameplay;
     };
 }

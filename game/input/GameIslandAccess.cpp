@@ -30,9 +30,7 @@ public:
 };
 
 SceneController* Scene() {
-    if (!engine::Engine::TryCurrent() || SceneController::IsQuitting()) return nullptr;
-    auto found = engine::FindObjectsOfType<SceneController>();
-    return found.empty() ? nullptr : found.front();
+    return SceneController::TryGet();
 }
 
 MapBuilder* Map() {
@@ -41,7 +39,7 @@ MapBuilder* Map() {
 }
 
 UIMapInfo* Panel(bool load) {
-    UIController* ui = UIController::Find();
+    UIController* ui = UIController::TryGet();
     if (!ui) return nullptr;
     UIControllerBasic* screen =
         load ? ui->CreateUIController(UITAG::UIMapInfo) : ui->FindLoaded(UITAG::UIMapInfo);
@@ -75,7 +73,7 @@ Vec2Int GameIslandAccess::TileCoordinate(engine::Component& tile) const {
 
 void GameIslandAccess::MoveTile(engine::Component& tile, Vec2Int coordinate) {
     TileBuilder* t = AsTile(tile);
-    PlayerController* player = PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
+    PlayerController* player = PlayerController::TryGet();
     if (!t || !t->SelfTileData || !player) return;
     player->MoveTile(*t->SelfTileData, coordinate);
     t->NormalizePosition();
@@ -92,12 +90,12 @@ void GameIslandAccess::OnClickNest() {
 }
 
 bool GameIslandAccess::IsTileMoveMode() const {
-    const UIController* ui = UIController::Find();
+    const UIController* ui = UIController::TryGet();
     return ui && ui->gameMode() == GameMode::TileMove;
 }
 
 void GameIslandAccess::SwitchToNormalMode() {
-    if (UIController* ui = UIController::Find()) ui->SwitchGameMode(GameMode::Normal);
+    if (UIController* ui = UIController::TryGet()) ui->SwitchGameMode(GameMode::Normal);
 }
 
 bool GameIslandAccess::MapInfoIsShow() const {

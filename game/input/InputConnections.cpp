@@ -37,8 +37,8 @@ protected:
         if (timer_ > 0) return;
         timer_ = 1;
         const PlayerController* player =
-            PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
-        CameraControl* control = CameraControl::Find();
+            PlayerController::TryGet();
+        CameraControl* control = CameraControl::TryGet();
         if (!player || !control || !player->PlayerMapData) return;
         std::vector<Vec2Int> now;
         for (const auto& tile : player->PlayerMapData->TileDatas) {
@@ -57,8 +57,7 @@ protected:
         if (first) {
             // Start over the island, as it frames itself, whatever the camera
             // glided to before the map was there.
-            auto scenes = engine::FindObjectsOfType<SceneController>();
-            if (!scenes.empty()) scenes.front()->FrameIsland();
+            if (SceneController* scene = SceneController::TryGet()) scene->FrameIsland();
             if (const engine::Camera* camera = control->_camera.Get()) {
                 control->CameraFocusImmediate(camera->transform().position().xy(),
                                               camera->orthographicSize());
@@ -74,8 +73,7 @@ private:
 } // namespace
 
 void SetUpIslandInput() {
-    if (engine::Camera* camera = engine::Camera::main(); camera && !CameraControl::Find()) {
-        CameraControl::ResetStatus();
+    if (engine::Camera* camera = engine::Camera::main(); camera && !CameraControl::TryGet()) {
         auto* control = camera->gameObject().AddComponent<CameraControl>();
         control->_camera = camera;
     }
@@ -94,24 +92,21 @@ void SetUpIslandInput() {
 }
 
 void ConnectInput(engine::Engine& engine) {
-    FlowConnections::Current().ResetCameraControl = [] { CameraControl::ResetStatus(); };
     WorldConnections::Current().CameraFocus = [](engine::GameObject& target, float zoom, float seconds) {
-        if (CameraControl* control = CameraControl::Find()) control->CameraFocus(target, zoom, seconds);
+        if (CameraControl* control = CameraControl::TryGet()) control->CameraFocus(target, zoom, seconds);
     };
     UIConnections& ui = UIConnections::Current();
     ui.SetCameraStopControl = [](bool stop) {
-        if (CameraControl* control = CameraControl::Find()) control->StopControl = stop;
+        if (CameraControl* control = CameraControl::TryGet()) control->StopControl = stop;
     };
     if (!ui.ShowIndicator) {
         ui.ShowIndicator = [](Vec2Int coordinate) {
-            auto found = engine::FindObjectsOfType<SceneController>();
-            if (!found.empty()) found.front()->ShowIndicator(coordinate);
+            if (SceneController* scene = SceneController::TryGet()) scene->ShowIndicator(coordinate);
         };
     }
     if (!ui.CloseIndicator) {
         ui.CloseIndicator = [] {
-            auto found = engine::FindObjectsOfType<SceneController>();
-            if (!found.empty()) found.front()->CloseIndicator();
+            if (SceneController* scene = SceneController::TryGet()) scene->CloseIndicator();
         };
     }
     engine.AddSceneLoadedHook([](engine::Scene& scene) {

@@ -64,7 +64,7 @@ std::string_view PhaseName(engine::TouchPhase phase) {
 }
 
 void WriteCamera(json::JsonBuilder& out) {
-    const CameraControl* control = CameraControl::Find();
+    const CameraControl* control = CameraControl::TryGet();
     const engine::Camera* camera = control ? control->_camera.Get() : nullptr;
     if (!camera) return;
     out.BeginObject();
@@ -139,7 +139,7 @@ void WriteGesture(json::JsonBuilder& out) {
     }
     out.EndArray();
     out.Key("camera");
-    if (const CameraControl* control = CameraControl::Find()) {
+    if (const CameraControl* control = CameraControl::TryGet()) {
         out.String(control->lastGesture());
     } else {
         out.Null();

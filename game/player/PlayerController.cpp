@@ -44,9 +44,9 @@ std::function<void(RTDBConnection*, const GeneralEventArgs&)> PlayerController::
     };
 }
 
-void PlayerController::Awake() {
+void PlayerController::OnSingletonAwake() {
     engine::Ref<PlayerController> self(this);
-    if (TableController* tables = TableController::Instance()) {
+    if (TableController* tables = TableController::TryGet()) {
         tables->SetLanguageSource([self] { return self ? self->PlayerData->langguage : DeviceLanguage::Get(); });
     }
 }

@@ -203,7 +203,7 @@ public:
 
 protected:
     /// Makes the table store's texts follow the player's language.
-    void Awake() override;
+    void OnSingletonAwake() override;
     /// The 600-second trash refresh timer.
     void Update() override;
 

@@ -18,27 +18,25 @@ void ConnectScreens(engine::Engine& engine) {
         if (UIController* manager = UIController::CreateInActiveScene()) manager->Init();
     };
     flow.GeneralErrorHandle = [](const std::string& result) {
-        if (UIController* manager = UIController::Find()) manager->GeneralErrorHandle(result);
+        if (UIController* manager = UIController::TryGet()) manager->GeneralErrorHandle(result);
     };
     flow.ShowScreen = [](std::string_view name) {
         const auto tag = EnumFromName<UITAG>(name);
-        UIController* manager = UIController::Find();
+        UIController* manager = UIController::TryGet();
         if (!tag || !manager) {
             engine::Log::Warning("UIController: cannot show screen " + std::string(name));
             return;
         }
         if (UIControllerBasic* screen = manager->GetController(*tag)) screen->Show();
     };
-    flow.ResetUIController = [] { UIController::ResetStatus(); };
-    flow.ResetFontController = [] { FontController::ResetStatus(); };
 
     PlayerConnections& player = PlayerConnections::Current();
     player.UpdateCurrentUI = [] {
-        if (UIController* manager = UIController::Find()) manager->UpdateCurrentUI();
+        if (UIController* manager = UIController::TryGet()) manager->UpdateCurrentUI();
     };
     player.UpdatePage = [](std::string_view name) {
         const auto tag = EnumFromName<UITAG>(name);
-        UIController* manager = UIController::Find();
+        UIController* manager = UIController::TryGet();
         if (!tag || !manager) return;
         // Only a screen that was loaded has a page to refresh.
         if (UIControllerBasic* screen = manager->FindLoaded(*tag)) screen->UpdatePage();

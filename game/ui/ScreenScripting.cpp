@@ -142,7 +142,7 @@ void WriteCounter(json::JsonBuilder& out, std::string_view key, const engine::Re
 
 void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& conditions) {
     dump.Register("screens", engine::DumpRank::Screens, [](json::JsonBuilder& out) {
-        UIController* manager = UIController::Find();
+        UIController* manager = UIController::TryGet();
         if (!manager) return;
         out.BeginObject();
         out.Key("mode");
@@ -164,7 +164,7 @@ void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& co
         out.EndObject();
     });
     dump.Register("mainScreen", engine::DumpRank::Screens + 8, [](json::JsonBuilder& out) {
-        const UIController* manager = UIController::Find();
+        const UIController* manager = UIController::TryGet();
         const auto* main = manager ? dynamic_cast<const UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
         if (!main) return;
         out.BeginObject();
@@ -187,14 +187,14 @@ void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& co
          },
          .holds =
              [](std::string_view name) {
-                 const UIController* manager = UIController::Find();
+                 const UIController* manager = UIController::TryGet();
                  if (!manager) return false;
                  for (const UIControllerBasic* screen : OpenScreens(*manager))
                      if (Matches(*screen, name)) return true;
                  return false;
              },
          .describe = [] {
-             const UIController* manager = UIController::Find();
+             const UIController* manager = UIController::TryGet();
              if (!manager) return std::string("there is no screen manager");
              std::string open;
              for (const UIControllerBasic* screen : OpenScreens(*manager)) {

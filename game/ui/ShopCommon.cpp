@@ -16,19 +16,17 @@ namespace atl::game {
 namespace ShopCommon {
 
 PlayerController* Player() {
-    if (PlayerController::IsQuitting()) return nullptr;
-    return PlayerController::Instance();
+    return PlayerController::TryGet();
 }
 
 std::string Text(std::int32_t id) {
-    if (TableController::IsQuitting()) return {};
-    const TableController* tables = TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     return tables ? tables->GetContentText(id) : std::string();
 }
 
 namespace {
 UITextPopUp* Popup() {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     return manager ? manager->GetController<UITextPopUp>(UITAG::UITextPopup) : nullptr;
 }
 } // namespace

@@ -11,15 +11,7 @@
 namespace atl::game {
 namespace {
 
-/// The player controller if one runs; never creates one. Every label asks
-/// each frame, so the one found is kept (a reference that reads null once
-/// it is gone) instead of searching the scenes each time.
-const PlayerController* RunningPlayer() {
-    if (PlayerController::IsQuitting()) return nullptr;
-    static engine::Ref<PlayerController> found;
-    if (!found) found = engine::FindObjectOfType<PlayerController>();
-    return found.Get();
-}
+const PlayerController* RunningPlayer() { return PlayerController::TryGet(); }
 
 } // namespace
 
@@ -51,10 +43,10 @@ void TextAdjustment::Refresh() {
     data = m_saver.GetData();
     const auto key = static_cast<std::int32_t>(TranslateSystemToCustom(CurrentLanguage));
     if (m_saver.TextID != 0) {
-        if (const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance())
+        if (const TableController* tables = TableController::TryGet())
             label->SetText(tables->GetContentText(m_saver.TextID));
     }
-    if (FontController* fonts = FontController::Instance()) {
+    if (FontController* fonts = FontController::TryGet()) {
         label->SetFont(fonts->GetFont(CurrentLanguage, m_saver.Type));
         label->SetFontStyle(FontController::GetFontStyle(CurrentLanguage, m_saver.Type));
     }

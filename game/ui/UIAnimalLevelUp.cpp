@@ -17,7 +17,7 @@ void SetShown(engine::GameObject* object, bool shown) {
 }
 
 const AnimalTableData* Row(std::int32_t animalid) {
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     return tables ? tables->AnimalTable.TryGet(animalid) : nullptr;
 }
 

@@ -28,18 +28,9 @@ constexpr int kScreensSortingOrder = 10;
 } // namespace
 
 UIController* UIController::CreateInActiveScene() {
-    if (IsQuitting()) return nullptr;
-    if (UIController* found = Find()) return found;
+    if (UIController* found = TryGet()) return found;
     engine::GameObject* object = engine::GameObject::Create("UIController");
-    object->AddComponent<UIController>();
-    return Instance();
-}
-
-UIController* UIController::Find() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<UIController>();
-    return found.empty() ? nullptr : found.front();
+    return object->AddComponent<UIController>();
 }
 
 std::string UIController::TemplatePath(UITAG tag) { return std::string(UIComponentPath) + EnumName(tag); }
@@ -49,7 +40,7 @@ bool UIController::HasScreen(UITAG tag) {
     return engine && engine->resources().FindTemplate(TemplatePath(tag)) != nullptr;
 }
 
-void UIController::Awake() {
+void UIController::OnSingletonAwake() {
     // The screens are drawn in the manager's own canvas.
     if (!gameObject().GetComponent<engine::RectTransform>()) gameObject().AddComponent<engine::RectTransform>();
     auto* canvas = gameObject().GetComponent<engine::Canvas>();
@@ -216,7 +207,7 @@ void UIController::GeneralErrorHandle(const std::string& result) {
     auto* popup = GetController<UITextPopUp>(UITAG::UITextPopup);
     if (!popup) return;
     std::string text;
-    if (const TableController* tables = TableController::Instance()) text = tables->GetContentText(10066);
+    if (const TableController* tables = TableController::TryGet()) text = tables->GetContentText(10066);
     popup->Show(text, {}, {}, true, true, false);
 }
 
@@ -262,11 +253,7 @@ void UIController::PlaySE(std::string_view name) {
 }
 
 bool UIController::CallOutstanding() {
-    if (RTDBConnection::IsQuitting()) return false;
-    // Asked every step: the gateway found is kept rather than searched for.
-    static engine::Ref<RTDBConnection> found;
-    if (!found) found = engine::FindObjectOfType<RTDBConnection>();
-    const RTDBConnection* gateway = found.Get();
+    const RTDBConnection* gateway = RTDBConnection::TryGet();
     return gateway && gateway->IsWaiting();
 }
 

@@ -14,7 +14,7 @@
 namespace atl::game {
 namespace {
 
-UIController* Manager() { return UIController::Find(); }
+UIController* Manager() { return UIController::TryGet(); }
 
 void Open(UITAG tag) {
     if (UIController* manager = Manager()) {
@@ -23,8 +23,7 @@ void Open(UITAG tag) {
 }
 
 PlayerController* Player() {
-    if (PlayerController::IsQuitting()) return nullptr;
-    return PlayerController::Instance();
+    return PlayerController::TryGet();
 }
 
 void SetShown(engine::GameObject* object, bool shown) {
@@ -136,7 +135,7 @@ void UIMain::OnClickGameboy() {
     if (!player || !player->PlayerData || player->PlayerData->battery <= 0) {
         UIController* manager = Manager();
         auto* popup = manager ? manager->GetController<UITextPopUp>(UITAG::UITextPopup) : nullptr;
-        const TableController* tables = TableController::Instance();
+        const TableController* tables = TableController::TryGet();
         if (popup) popup->Show(tables ? tables->GetContentText(10005) : std::string(), {}, {}, true, true, true);
         return;
     }

@@ -65,7 +65,7 @@ void UIMapInfo::FollowTarget() {
 void UIMapInfo::OnClickMove() {
     Close();
     if (MapTileTarget* tile = targetTile_.Get()) {
-        if (UIController* manager = UIController::Find()) manager->SwitchGameMode(GameMode::TileMove);
+        if (UIController* manager = UIController::TryGet()) manager->SwitchGameMode(GameMode::TileMove);
         if (const auto& show = UIConnections::Current().ShowIndicator) {
             if (const auto data = tile->TargetTileData()) show(data->Coordinate());
         }
@@ -76,7 +76,7 @@ void UIMapInfo::OnClickMove() {
 
 void UIMapInfo::OnClickInfo() {
     Close();
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (MapTileTarget* tile = targetTile_.Get()) {
         auto* screen = manager ? dynamic_cast<TileTargetScreen*>(manager->GetController(UITAG::UITileLevelUp)) : nullptr;
         if (screen) screen->Show(*tile);

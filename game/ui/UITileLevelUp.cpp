@@ -25,7 +25,7 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
 }
 
 const TileTableData* Row(std::int32_t tileid) {
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     return tables ? tables->TileTable.TryGet(tileid) : nullptr;
 }
 

@@ -149,7 +149,6 @@ void ConnectWorld() {
     flow.SyncAnimal = [] {
         if (auto* scene = SceneController::TryGet()) scene->SyncAnimal();
     };
-    flow.ResetSceneController = [] { SceneController::ResetStatus(); };
 
     auto& player = PlayerConnections::Current();
     player.SyncTile = [](const std::shared_ptr<TileData>& tile) {
@@ -246,10 +245,7 @@ void Animation(json::JsonBuilder& out, const engine::SkeletonAnimation* skeleton
 }
 
 /// The scene controller of the loaded scene, never made for the dump.
-SceneController* FindScene() {
-    auto found = engine::FindObjectsOfType<SceneController>();
-    return found.empty() ? nullptr : found.front();
-}
+SceneController* FindScene() { return SceneController::TryGet(); }
 
 void WriteWorld(json::JsonBuilder& out) {
     SceneController* scene = FindScene();

@@ -51,7 +51,6 @@ TEST_F(AudioFixture, SwitchesReadFromStoredPreferences) {
         EXPECT_EQ(audio.IsBGMOn, c.bgmOn) << "BGM " << c.bgm.value_or(99);
         EXPECT_EQ(audio.IsSEOn, c.seOn) << "SE " << c.se.value_or(99);
         engine_->DestroyImmediate(&audio.gameObject());
-        AudioController::ResetStatus();
     }
 }
 
@@ -251,7 +250,7 @@ TEST_F(AudioFixture, TeaserPausesTheMusicAndResumesWhereItWas) {
 
 TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
     EXPECT_TRUE(AudioDump().is_null()); // no controller: no section, none made
-    EXPECT_FALSE(AudioController::IsQuitting());
+    EXPECT_EQ(AudioController::TryGet(), nullptr);
     EXPECT_TRUE(engine_->FindObjectsOfType<AudioController>().empty());
 
     AudioController& audio = Controller();
@@ -308,18 +307,18 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
 namespace atl::game::testing {
 namespace {
 
-// The flow's start (GameState.Init) clears the quit guard of a controller
-// that went away, so the next access makes a new one; the switches come back
-// from the preferences.
-TEST_F(AudioFixture, TheFlowsResetBringsTheControllerBack) {
+// A controller that went away comes back with the next main scene, a new one
+// whose switches come back from the preferences.
+TEST_F(AudioFixture, TheNextMainSceneBringsTheControllerBack) {
+    ConnectAudio(*engine_);
+    engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     AudioController& first = Controller();
     first.SwitchSE();
     engine_->DestroyImmediate(&first.gameObject());
-    EXPECT_TRUE(AudioController::IsQuitting());
+    EXPECT_TRUE(GameContext::Of(*engine_).QuitGuardSet<AudioController>());
     EXPECT_EQ(AudioController::TryGet(), nullptr);
 
-    FlowConnections::Defaults().ResetAudioController();
-    EXPECT_FALSE(AudioController::IsQuitting());
+    ASSERT_TRUE(engine_->LoadScene("Scenes/MainScene"));
     AudioController* again = AudioController::TryGet();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->IsSEOn);

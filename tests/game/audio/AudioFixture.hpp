@@ -31,12 +31,10 @@ protected:
         engine::Prefs::Reload();
         engine_.emplace();
         engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-        AudioController::ResetStatus();
         PlayerConnections::Reset();
     }
     void TearDown() override {
         engine_.reset();
-        AudioController::ResetStatus();
         PlayerConnections::Reset();
         engine::Paths::SetDataDirOverride({});
         engine::Prefs::Reload();
@@ -48,9 +46,10 @@ protected:
         for (int i = 0; i < frames; ++i)
             engine_->Step(dt);
     }
-    /// The controller, created and through its first frame.
+    /// The controller, made (as the main scene's load makes it) and through
+    /// its first frame.
     AudioController& Controller() {
-        AudioController& audio = AudioController::Get();
+        AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
         engine_->Step(0.0f);
         return audio;
     }

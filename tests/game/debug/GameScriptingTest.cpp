@@ -38,9 +38,6 @@ protected:
         std::filesystem::remove_all(dataDir_);
         engine::Paths::SetDataDirOverride(dataDir_);
         engine::Prefs::Reload();
-        GameController::ResetStatus();
-        PlayerController::ResetStatus();
-        TableController::ResetStatus();
         DeviceLanguage::Set(SystemLanguage::Japanese);
         engine_ = std::make_unique<engine::Engine>();
         RegisterGameScripting(dump, conditions);
@@ -79,8 +76,7 @@ TEST_F(GameScriptingTest, GameStateAndWaitForStateFollowTheStateMachine) {
     EXPECT_TRUE(state->holds("None"));
     EXPECT_EQ(state->describe(), "the state is None");
 
-    GameController* controller = GameController::Instance();
-    ASSERT_NE(controller, nullptr);
+    GameController* controller = &GameContext::Current().MakeCrossScene<GameController>();
     controller->gameState = GameState::LoginAccount;
     EXPECT_TRUE(state->holds("LoginAccount"));
     EXPECT_FALSE(state->holds("None"));
@@ -196,7 +192,6 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
 // asked for, muted or not, as a headless run (no sound device) plays them.
 TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-    AudioController::ResetStatus();
     ConnectAudio(*engine_);
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});

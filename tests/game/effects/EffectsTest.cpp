@@ -57,13 +57,11 @@ protected:
         engine_.emplace();
         engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
         RegisterEffectTemplates(engine_->resources());
-        AudioController::ResetStatus();
         engine::Random::InitState(1234);
         ResourceEffect::CounterIcon = nullptr;
     }
     void TearDown() override {
         engine_.reset();
-        AudioController::ResetStatus();
         ResourceEffect::CounterIcon = nullptr;
         engine::Paths::SetDataDirOverride({});
         engine::Prefs::Reload();
@@ -260,7 +258,7 @@ struct IconTrace {
 };
 
 TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
-    AudioController& audio = AudioController::Get();
+    AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
     ResourceEffect& effect = MakeEffect();
     effect.AmberIcon = CounterAt({1100, 680});
     const Vec3 counter = effect.CounterPosition(ResourceKind::Amber);
@@ -320,7 +318,7 @@ TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
 }
 
 TEST_F(EffectsTest, ZeroIconsDoNothing) {
-    AudioController& audio = AudioController::Get();
+    AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
     ResourceEffect& effect = MakeEffect();
     effect.PlaySeedEffect(0, Vec3{10, 10, 0});
     effect.PlayFoodEffect(-3, Vec3{10, 10, 0});
@@ -438,7 +436,7 @@ TEST_F(EffectsTest, TextEffectShowsItsTextThenGoes) {
 }
 
 TEST_F(EffectsTest, TestButtonSendsTenSeedsFromTheMiddle) {
-    AudioController& audio = AudioController::Get();
+    AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
     ResourceEffect& effect = MakeEffect();
     Run(1, 0.0f);
     (void)audio.TakePlayedEffects();

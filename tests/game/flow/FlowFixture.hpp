@@ -19,6 +19,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "tests/support/FakeSignIn.hpp"
 #include "tests/support/ScriptedTransport.hpp"
 
@@ -55,11 +56,6 @@ protected:
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
 
-        // An earlier test's engine destroyed the managers and set their guards.
-        game::GameController::ResetStatus();
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
         game::PlayerConnections::Reset();
 
         game::FlowConnections::Reset();
@@ -74,6 +70,8 @@ protected:
 
         engine_ = std::make_unique<engine::Engine>();
         game::RegisterFlowScenes(*engine_);
+        // The loading scene makes the managers, as the game's does.
+        game::WireCrossSceneManagers(*engine_, {});
     }
 
     void TearDown() override {
@@ -111,10 +109,7 @@ protected:
         return done();
     }
 
-    game::GameController* controller() {
-        auto found = engine::FindObjectsOfType<game::GameController>();
-        return found.empty() ? nullptr : found.front();
-    }
+    game::GameController* controller() { return game::GameController::TryGet(); }
     game::GameState state() {
         auto* c = controller();
         return c ? c->GetGameState() : game::GameState::None;
@@ -219,7 +214,7 @@ protected:
     std::vector<std::string> signIns;
     std::vector<std::string> screens;
     /// The player record the flow handed to the player controller.
-    static const game::PlayerData& Player() { return *game::PlayerController::Instance()->PlayerData; }
+    static const game::PlayerData& Player() { return *game::PlayerController::Get().PlayerData; }
 
 private:
     /// Ends every pending sign-in; true when there was one.

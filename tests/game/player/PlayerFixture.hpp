@@ -33,14 +33,12 @@ public:
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
         engine::Clock::Set(clock);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        gateway = game::RTDBConnection::Instance();
+        auto& context = game::GameContext::Of(engine);
+        gateway = &context.MakeCrossScene<game::RTDBConnection>();
         gateway->Init();
         gateway->AuthAccount = "acc";
-        tables = game::TableController::Instance();
-        player = game::PlayerController::Instance();
+        tables = &context.MakeCrossScene<game::TableController>();
+        player = &context.MakeCrossScene<game::PlayerController>();
         game::PlayerConnections::Reset();
         auto& slots = game::PlayerConnections::Current();
         slots.SyncTile = [this](const std::shared_ptr<game::TileData>& tile) {

@@ -331,7 +331,7 @@ TEST_F(LevelUpTest, ACustomSpeciesWearsItsOwnPartsInThePortrait) {
     auto data = engine::SkeletonJson::Load("AnimalPrefab/Animal2001001");
     ASSERT_NE(data, nullptr);
     // Two parts the rig has and one it lacks.
-    auto* tables = game::TableController::Instance();
+    auto* tables = &game::TableController::Get();
     tables->DNATable = *game::TableController::ListToDictionary(std::vector<game::DNATableData>{
         {.id = 11, .skinname = "Body_Jelly", .bodypart = game::AnimalSlotType::Body},
         {.id = 12, .skinname = "Face_Grin", .bodypart = game::AnimalSlotType::Face},

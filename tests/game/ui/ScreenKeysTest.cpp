@@ -154,10 +154,10 @@ TEST_F(ScreenKeysTest, OnTheIslandEscapeEndsATileMoveAndOtherwiseDoesNothing) {
 
 TEST_F(ScreenKeysTest, TheBusyVeilHoldsEscapeAsItHoldsTaps) {
     RegisterScreens();
-    game::RTDBConnection::Instance()->Init();
+    game::RTDBConnection::Get().Init();
     Probe(UITAG::UIMain)->Show();
     Probe(UITAG::UITileShop)->Show();
-    game::RTDBConnection::Instance()->GetServerTime({});
+    game::RTDBConnection::Get().GetServerTime({});
     Frames(2);
     ASSERT_NE(manager->FindOpen(UITAG::UILoading), nullptr);
     Press(SDLK_ESCAPE);

@@ -4,7 +4,7 @@
 
 #include "tests/game/ui/ScreensFixture.hpp"
 
-#include "app/ScreenWorldLinks.hpp"
+#include "game/wiring/ScreensToWorld.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/ResourceEffect.hpp"
@@ -25,7 +25,7 @@ protected:
         ScreensTest::SetUp();
         game::WorldConnections::Reset();
         game::LevelUpConnections::Reset();
-        app::ConnectScreensToWorld();
+        game::ConnectScreensToWorld();
     }
     void TearDown() override {
         game::WorldConnections::Reset();

@@ -53,24 +53,24 @@ protected:
         engine::Clock::Set(clock);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::UIController::ResetStatus();
-        game::FontController::ResetStatus();
         game::PlayerConnections::Reset();
         game::FlowConnections::Reset();
         game::UIConnections::Reset();
 
         engine_ = std::make_unique<engine::Engine>();
         AddSystems(*engine_);
+        auto& context = game::GameContext::Of(*engine_);
+        context.MakeCrossScene<game::RTDBConnection>();
+        context.MakeCrossScene<game::TableController>();
+        context.MakeCrossScene<game::PlayerController>();
+        context.MakeCrossScene<game::FontController>();
         game::ConnectScreens(*engine_);
         auto& player = game::PlayerConnections::Current();
         player.PlaySE = [this](std::string_view name) { sounds.emplace_back(name); };
         player.IsGameplay = [this] { return gameplay; };
         LoadTexts();
         game::FlowConnections::Current().UIInit();
-        manager = game::UIController::Find();
+        manager = game::UIController::TryGet();
         ASSERT_NE(manager, nullptr);
     }
 
@@ -91,7 +91,7 @@ protected:
     static void LoadTexts() {
         static const auto tables = game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
         ASSERT_TRUE(tables.ok()) << tables.error;
-        auto* store = game::TableController::Instance();
+        auto* store = &game::TableController::Get();
         store->ContentTable = game::TableController::ListToDictionary(tables.respond->data->constantlocalization);
         ASSERT_TRUE(store->ContentTable.has_value());
     }
@@ -120,7 +120,7 @@ protected:
         for (const auto& ref : manager->UIStack) out.push_back(ref.Get());
         return out;
     }
-    game::PlayerController& Player() { return *game::PlayerController::Instance(); }
+    game::PlayerController& Player() { return game::PlayerController::Get(); }
 
     engine::Engine& engine() { return *engine_; }
 

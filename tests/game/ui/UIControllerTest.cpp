@@ -269,10 +269,10 @@ class LoadingIndicatorTest : public UIControllerTest {
 protected:
     void SetUp() override {
         UIControllerTest::SetUp();
-        game::RTDBConnection::Instance()->Init();
+        game::RTDBConnection::Get().Init();
     }
     bool LoadingShown() { return manager->FindOpen(UITAG::UILoading) != nullptr; }
-    void SendCall() { game::RTDBConnection::Instance()->GetServerTime({}); }
+    void SendCall() { game::RTDBConnection::Get().GetServerTime({}); }
 };
 
 TEST_F(LoadingIndicatorTest, ShownWhileACallIsOutAndHiddenWhenItCompletes) {
@@ -322,7 +322,7 @@ TEST_F(LoadingIndicatorTest, OpenedWithNothingOutItClosesInItsNextFrame) {
 // ---- the maintenance answer ----
 
 TEST_F(UIControllerTest, AMaintenanceAnswerDuringPlayOpensItsMessageOnce) {
-    auto* gateway = game::RTDBConnection::Instance();
+    auto* gateway = &game::RTDBConnection::Get();
     gateway->Init();
     gateway->GeneralErrorHandleCallback = game::FlowConnections::Current().GeneralErrorHandle;
     int ownCallback = 0;

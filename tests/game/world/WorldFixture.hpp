@@ -39,18 +39,15 @@ public:
         engine::Clock::Set(clock);
         engine::Random::InitState(7);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::SceneController::ResetStatus();
         game::PlayerConnections::Reset();
         game::FlowConnections::Reset();
         game::WorldConnections::Reset();
-        gateway = game::RTDBConnection::Instance();
+        auto& context = game::GameContext::Of(engine);
+        gateway = &context.MakeCrossScene<game::RTDBConnection>();
         gateway->Init();
         gateway->AuthAccount = "acc";
-        tables = game::TableController::Instance();
-        player = game::PlayerController::Instance();
+        tables = &context.MakeCrossScene<game::TableController>();
+        player = &context.MakeCrossScene<game::PlayerController>();
         game::ConnectWorld();
         auto& world = game::WorldConnections::Current();
         world.PlayFoodEffect = [this](int n, engine::Transform&) { told.push_back("food " + std::to_string(n)); };
@@ -76,7 +73,7 @@ public:
     /// Builds the scene and the map from the player's map record.
     void BuildIsland() {
         game::BuildWorldScene();
-        scene = game::SceneController::Instance();
+        scene = &game::SceneController::Get();
         builder = scene->MainMapBuilder.Get();
         scene->MapInit();
     }

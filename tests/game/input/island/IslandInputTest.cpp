@@ -46,8 +46,6 @@ public:
         auto& render = engine.AddSystem(
             std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
-        game::CameraControl::ResetStatus();
-        game::UIController::ResetStatus();
         game::UIConnections::Reset();
         game::RegisterInputDumpSections(dump);
         folder = std::filesystem::temp_directory_path() /
@@ -58,15 +56,13 @@ public:
     void TearDown() override {
         std::filesystem::remove_all(folder);
         game::UIConnections::Reset();
-        game::CameraControl::ResetStatus();
-        game::UIController::ResetStatus();
         WorldTest::TearDown();
     }
 
     void Build() {
         BuildIsland();
         game::SetUpIslandInput();
-        control = game::CameraControl::Find();
+        control = game::CameraControl::TryGet();
         ASSERT_NE(control, nullptr);
         Step(1.2f); // the areas are fitted around the tiles
     }

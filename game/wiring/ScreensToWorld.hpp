@@ -1,6 +1,6 @@
 #pragma once
 
-namespace atl::app {
+namespace atl::game {
 
 /// Joins the screens and the island, which know nothing of each other: the
 /// nest opens the egg shop, a tapped animal opens the map info panel (and
@@ -10,4 +10,4 @@ namespace atl::app {
 /// Call once at start-up, after the screens and the world are connected.
 void ConnectScreensToWorld();
 
-} // namespace atl::app
+} // namespace atl::game

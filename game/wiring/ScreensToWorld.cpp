@@ -1,4 +1,4 @@
-#include "app/ScreenWorldLinks.hpp"
+#include "game/wiring/ScreensToWorld.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
@@ -15,10 +15,8 @@
 #include "game/world/TileBuilder.hpp"
 #include "game/world/WorldConnections.hpp"
 
-namespace atl::app {
+namespace atl::game {
 namespace {
-
-using namespace atl::game;
 
 /// An island animal as the map info panel follows it.
 class AnimalTarget final : public MapAnimalTarget {
@@ -31,22 +29,22 @@ public:
 };
 
 UIMapInfo* MapInfo() {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     return manager ? manager->GetController<UIMapInfo>(UITAG::UIMapInfo) : nullptr;
 }
 
-SceneController* Scene() { return SceneController::IsQuitting() ? nullptr : SceneController::Instance(); }
+SceneController* Scene() { return SceneController::TryGet(); }
 
 } // namespace
 
 void ConnectScreensToWorld() {
     auto& world = WorldConnections::Current();
     world.ShowEggShop = [] {
-        if (UIController* manager = UIController::Find())
+        if (UIController* manager = UIController::TryGet())
             if (UIControllerBasic* shop = manager->GetController(UITAG::UIEggShop)) shop->Show();
     };
     world.MapInfoIsShow = [] {
-        const UIController* manager = UIController::Find();
+        const UIController* manager = UIController::TryGet();
         return manager && manager->FindOpen(UITAG::UIMapInfo) != nullptr;
     };
     world.MapInfoClose = [] {
@@ -62,7 +60,7 @@ void ConnectScreensToWorld() {
 
     // The flying resource icons end on the main screen's counter icons.
     ResourceEffect::CounterIcon = [](ResourceKind kind) -> engine::RectTransform* {
-        const UIController* manager = UIController::Find();
+        const UIController* manager = UIController::TryGet();
         auto* main = manager ? dynamic_cast<UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
         if (!main) return nullptr;
         const engine::Image* icon = kind == ResourceKind::Seed   ? main->SeedIcon.Get()
@@ -91,4 +89,4 @@ void ConnectScreensToWorld() {
     };
 }
 
-} // namespace atl::app
+} // namespace atl::game

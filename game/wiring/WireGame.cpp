@@ -1,0 +1,61 @@
+#include "game/wiring/WireGame.hpp"
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "game/audio/AudioController.hpp"
+#include "game/common/GameContext.hpp"
+#include "game/effects/ResourceEffect.hpp"
+#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowScenes.hpp"
+#include "game/flow/GameController.hpp"
+#include "game/flow/LoadingSceneHandler.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/input/InputConnections.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/tables/TableController.hpp"
+#include "game/ui/FontController.hpp"
+#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/UIPurchasePopup.hpp"
+#include "game/wiring/ScreensToWorld.hpp"
+#include "game/world/WorldSetup.hpp"
+
+namespace atl::game {
+
+void MakeCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings) {
+    GameContext& context = GameContext::Of(engine);
+    if (!context.TryGet<GameController>()) context.MakeCrossScene<GameController>().NoGameServer = settings.noGameServer;
+    context.MakeCrossScene<RTDBConnection>();
+    // The player controller hands the tables its language as it wakes.
+    context.MakeCrossScene<TableController>();
+    context.MakeCrossScene<PlayerController>();
+    context.MakeCrossScene<FontController>();
+}
+
+void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings) {
+    engine.AddSceneLoadedHook([&engine, settings](engine::Scene& scene) {
+        if (scene.path() == kLoadingScenePath) MakeCrossSceneManagers(engine, settings);
+    });
+}
+
+bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vector<std::string>* problems) {
+    LoadingSceneHandler::SetDeveloperSignIn(settings.developerSignIn);
+    GameController::EditorAcount = settings.developerAccount;
+    if (!settings.depositAddress.empty()) UIPurchasePopup::SetDepositAddress(settings.depositAddress);
+
+    // The island first: the flow registers an empty main scene only when none is there.
+    RegisterWorld(engine);
+    ConnectWorld();
+    RegisterFlowScenes(engine);
+    ConnectScreens(engine);
+    ConnectInput(engine);
+    ConnectAudio(engine);
+    ConnectScreensToWorld();
+    RegisterEffectTemplates(engine.resources());
+
+    WireCrossSceneManagers(engine, settings);
+    if (problems) problems->clear();
+    return true;
+}
+
+} // namespace atl::game

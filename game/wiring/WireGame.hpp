@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace atl::engine {
+class Engine;
+}
+
+namespace atl::game {
+
+/// What the program's settings decide about the game's parts.
+struct WiringSettings {
+    /// Why no game server can be reached, or empty. With a reason the gateway
+    /// stays uninitialised (every request answers "not initialised" at once)
+    /// and the loading scene says that no game server is configured.
+    std::string noGameServer;
+    /// Offer the developer sign-in, and the account it logs in with.
+    bool developerSignIn = false;
+    std::string developerAccount;
+    /// The deposit address of the purchase pop-up; empty: none.
+    std::string depositAddress;
+};
+
+/// The composition root of the game: registers the scenes and templates,
+/// makes the managers that live across scenes (game controller, gateway,
+/// tables, player, fonts) and makes them again when the loading scene comes
+/// back after a restart, has the main scene's managers made as it loads
+/// (camera control, audio, screens), and joins the subsystems by filling
+/// every port of the engine's game context. Then checks that every port is
+/// filled exactly once; false, with the problems in `problems` (and logged),
+/// when one is not. Call once per engine, before its first scene loads.
+bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vector<std::string>* problems = nullptr);
+
+/// Makes the managers that live across scenes where they are missing, in the
+/// order they need each other: game controller, gateway, tables, player,
+/// fonts.
+void MakeCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings);
+
+/// Has every load of the loading scene make the cross-scene managers that
+/// are missing: all of them at the start, and after a restart (which
+/// destroyed them) a new set, so the new game starts afresh.
+void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings);
+
+} // namespace atl::game
