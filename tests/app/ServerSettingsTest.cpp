@@ -34,7 +34,7 @@ access_log = false
     EXPECT_EQ(settings.listenPort, 9000);
     EXPECT_EQ(settings.dataDir, "/srv/atoll");
     EXPECT_EQ(settings.tablesDir, "/srv/tables");
-    EXPECT_TRUE(settings.maintenance);
+    EXPECT_EQ(settings.maintenance, true);
     EXPECT_TRUE(settings.emulateProviders);
     EXPECT_EQ(settings.signingKey, "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(settings.rateLimit, 5);
@@ -80,7 +80,7 @@ TEST(ServerSettingsTest, TheCommandLineWinsOverTheFile) {
     ASSERT_TRUE(ApplyServerOverrides(settings, overrides, error)) << error;
     EXPECT_EQ(settings.listenAddress, "::1");
     EXPECT_EQ(settings.listenPort, 7000);
-    EXPECT_FALSE(settings.maintenance);
+    EXPECT_EQ(settings.maintenance, false);
     EXPECT_EQ(settings.rateLimit, 0);
 
     ServerOverrides bad;

@@ -185,12 +185,12 @@ TEST_F(AuthServiceTest, AConfiguredKeyIsUsedAndTokensOfOtherKeysFail) {
 
 TEST_F(AuthServiceTest, RefusesAShortKeyAKeyFileOthersCanReadAndANewerSchema) {
     std::string error;
-    EXPECT_FALSE(SigningKey::Load("short", dir_.path(), &error));
+    EXPECT_FALSE(SigningKey::Load("short", {}, dir_.path(), &error));
     EXPECT_NE(error.find("32"), std::string::npos);
 
     Open();  // writes the key file
     ::chmod((dir_.path() / SigningKey::FileName).c_str(), 0644);
-    EXPECT_FALSE(SigningKey::Load("", dir_.path(), &error));
+    EXPECT_FALSE(SigningKey::Load("", {}, dir_.path(), &error));
     EXPECT_NE(error.find("0600"), std::string::npos);
     ::chmod((dir_.path() / SigningKey::FileName).c_str(), 0600);
 
@@ -198,7 +198,7 @@ TEST_F(AuthServiceTest, RefusesAShortKeyAKeyFileOthersCanReadAndANewerSchema) {
     ASSERT_EQ(sqlite3_open((dir_.path() / UserStore::FileName).c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    EXPECT_FALSE(UserStore::Open(dir_.path(), &error));
+    EXPECT_FALSE(UserStore::Open(dir_.path(), now_, &error));
     EXPECT_NE(error.find("newer"), std::string::npos);
 }
 
