@@ -137,8 +137,8 @@ AuthReply AuthService::Handle(std::string_view action, std::string_view body, st
         return action == "refresh" ? Refresh(body) : SignOut(body);
     }
     if (action == "emulator/idToken") {
+        // Development only, and it touches no store: not limited.
         if (!settings_.emulateProviders) return Error(404, "NOT_FOUND", "emulated providers are off on this server");
-        if (!signIns_.Allow(address)) return TooMany("sign-ins");
         return EmulatorIdToken(body);
     }
     return Error(404, "NOT_FOUND", "no such sign-in action");
