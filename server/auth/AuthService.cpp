@@ -105,8 +105,9 @@ AuthService::AuthService(AuthSettings settings, std::string key, std::unique_ptr
     : settings_(std::move(settings)),
       signer_(std::move(key)),
       users_(std::move(users)),
-      signUps_(PerPeriod(settings_.signUpsPerHour, 3600, settings_.limitClock)),
-      signIns_(PerPeriod(settings_.signInsPerMinute, 60, settings_.limitClock)) {}
+      live_(settings_.userRecheck, settings_.steadyClock),
+      signUps_(PerPeriod(settings_.signUpsPerHour, 3600, settings_.steadyClock)),
+      signIns_(PerPeriod(settings_.signInsPerMinute, 60, settings_.steadyClock)) {}
 
 std::unique_ptr<AuthService> AuthService::Open(AuthSettings settings, std::string* error) {
     if (!settings.now) {
@@ -279,7 +280,13 @@ std::optional<std::string> AuthService::AuthorizationUser(std::string_view heade
     return TokenUser(header);
 }
 
-std::optional<UserState> AuthService::State(const std::string& localId) const { return users_->State(localId); }
+std::optional<UserState> AuthService::State(const std::string& localId) const {
+    if (live_.Known(localId)) return UserState::Live;
+    const auto epoch = live_.Epoch();
+    const auto state = users_->State(localId);
+    if (state == UserState::Live) live_.Remember(localId, epoch);
+    return state;
+}
 
 std::optional<std::string> AuthService::VerifyIdToken(std::string_view idToken) const {
     auto user = TokenUser(idToken);
@@ -294,17 +301,24 @@ std::optional<std::string> AuthService::VerifyAuthorization(std::string_view hea
 }
 
 DeletionStart AuthService::BeginDeletion(const std::string& localId) {
-    if (users_->BeginDeletion(localId, settings_.now())) return DeletionStart::Began;
+    if (users_->BeginDeletion(localId, settings_.now())) {
+        live_.Forget(localId);
+        return DeletionStart::Began;
+    }
     const auto state = users_->State(localId);
     return !state || *state == UserState::Live ? DeletionStart::Failed : DeletionStart::NotLive;
 }
 
-bool AuthService::FinishDeletion(const std::string& localId) { return users_->DeleteUser(localId); }
+bool AuthService::FinishDeletion(const std::string& localId) {
+    const bool done = users_->DeleteUser(localId);
+    live_.Forget(localId);
+    return done;
+}
 
 bool AuthService::CancelDeletion(const std::string& localId) { return users_->CancelDeletion(localId); }
 
 std::vector<std::string> AuthService::UsersBeingDeleted() { return users_->UsersBeingDeleted(); }
 
-void AuthService::DeleteUser(const std::string& localId) { users_->DeleteUser(localId); }
+void AuthService::DeleteUser(const std::string& localId) { FinishDeletion(localId); }
 
 } // namespace atl::server

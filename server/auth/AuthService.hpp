@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/auth/LiveUsers.hpp"
 #include "server/auth/RateLimiter.hpp"
 #include "server/auth/TokenSigner.hpp"
 #include "server/auth/UserStore.hpp"
@@ -40,10 +41,16 @@ struct AuthSettings {
     double signUpsPerHour = 30;
     /// Sign-ins, refreshes and sign-outs per client address and minute; 0: no limit.
     double signInsPerMinute = 60;
+    /// How long the store's word that a user is live is taken before it is
+    /// asked again (a deletion in this process is seen at once; one made by
+    /// another process on the same data folder within this); 0: every call
+    /// asks the store.
+    std::chrono::milliseconds userRecheck{1000};
     /// Seconds since 1970; defaults to the system clock.
     std::function<std::int64_t()> now;
-    /// The clock of the address limits; defaults to the steady clock.
-    RateLimiter::Clock limitClock;
+    /// The clock of the address limits and of `userRecheck`; defaults to the
+    /// steady clock.
+    RateLimiter::Clock steadyClock;
 };
 
 /// An answer of the sign-in service: a status and a JSON body.
@@ -115,6 +122,7 @@ private:
     AuthSettings settings_;
     TokenSigner signer_;
     std::unique_ptr<UserStore> users_;
+    mutable LiveUsers live_;
     RateLimiter signUps_;
     RateLimiter signIns_;
 };

@@ -30,7 +30,7 @@ protected:
         settings.emulateProviders = emulate;
         settings.signingKey = std::move(key);
         settings.now = [this] { return now_.load(); };
-        settings.limitClock = [this] { return std::chrono::steady_clock::time_point{} + std::chrono::seconds(now_); };
+        settings.steadyClock = [this] { return std::chrono::steady_clock::time_point{} + std::chrono::seconds(now_); };
         return settings;
     }
     std::unique_ptr<AuthService> Open(bool emulate = true, std::string key = {}) { return Open(Settings(emulate, key)); }
@@ -253,6 +253,28 @@ TEST_F(AuthServiceTest, ADeletedUserStaysRefusedAfterARestart) {
     // Other users are untouched.
     EXPECT_EQ(reopened->VerifyIdToken(bob["idToken"].get<std::string>()), bob["localId"].get<std::string>());
     EXPECT_EQ(Refresh(*reopened, bob["refreshToken"]).status, 200);
+}
+
+TEST_F(AuthServiceTest, AUserDeletedByAnotherServerOnTheFolderIsRefusedHereWithinTheRecheck) {
+    using namespace std::chrono_literals;
+    for (const auto recheck : {0ms, 1000ms}) {
+        SCOPED_TRACE(recheck.count());
+        auto settings = Settings();
+        settings.userRecheck = recheck;
+        auto here = Open(settings);
+        auto there = Open(settings);  // another server process on the same data folder
+        const Json ann = Ok(here->Handle("signInAnonymously", "{}"));
+        const std::string token = ann["idToken"];
+        ASSERT_EQ(here->VerifyIdToken(token), ann["localId"].get<std::string>());
+        there->DeleteUser(ann["localId"]);
+        EXPECT_FALSE(there->VerifyIdToken(token)) << "at once where it was deleted";
+        if (recheck.count() == 0) {
+            EXPECT_FALSE(here->VerifyIdToken(token)) << "no memory: at once here too";
+        }
+        now_ += 1;
+        EXPECT_FALSE(here->VerifyIdToken(token));
+        EXPECT_EQ(here->State(ann["localId"]), UserState::Missing);
+    }
 }
 
 TEST_F(AuthServiceTest, TheStepsOfADeletionAreKeptAndRefuseTheUserInBetween) {
