@@ -63,13 +63,6 @@ int Serve(const ServerSettings& settings) {
     auto game = OpenGame(settings);
     if (!game) return 1;
     std::string error;
-    // A maintenance setting of this run is the operator's switch from now
-    // on: it wins over what was stored, and a later `maintenance on|off`
-    // still switches the running server.
-    if (settings.maintenance && !game->SetMaintenance(*settings.maintenance, &error)) {
-        std::cerr << "atoll-server: cannot set maintenance: " << error << "\n";
-        return 1;
-    }
     atl::server::AuthSettings authSettings;
     authSettings.dataDir = settings.dataDir;
     authSettings.signingKey = settings.signingKey;
@@ -81,6 +74,13 @@ int Serve(const ServerSettings& settings) {
     auto auth = atl::server::AuthService::Open(std::move(authSettings), &error);
     if (!auth) {
         std::cerr << "atoll-server: cannot start the sign-in service: " << error << "\n";
+        return 1;
+    }
+    // Once everything has opened, a maintenance setting of this run becomes
+    // the operator's switch: it wins over what was stored, and a later
+    // `maintenance on|off` still switches the running server.
+    if (settings.maintenance && !game->SetMaintenance(*settings.maintenance, &error)) {
+        std::cerr << "atoll-server: cannot set maintenance: " << error << "\n";
         return 1;
     }
     atl::server::RateLimiter limiter(settings.rateLimit);
