@@ -70,9 +70,9 @@ constexpr std::int64_t ScriptedFingerSource = std::int64_t{1} << 62;
 
 } // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) { InputState::Current().Reset(); }
+InputSystem::InputSystem(Engine& engine) : engine_(engine) { InputState::Of(engine).Reset(); }
 
-InputSystem::~InputSystem() { InputState::Current().Reset(); }
+InputSystem::~InputSystem() = default;
 
 void InputSystem::Script(std::vector<ScriptedPointerEvent> events) {
     for (auto& e : events) script_.push_back(e);
@@ -113,7 +113,7 @@ void InputSystem::DeliverDueScript() {
 }
 
 void InputSystem::BeginFrame() {
-    InputState& state = InputState::Current();
+    InputState& state = InputState::Of(engine_);
     state.BeginFrame();
 
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/input/InputState.hpp"
 #include "engine/input/InputSystem.hpp"
 
 #include <SDL.h>
@@ -366,6 +367,30 @@ TEST(InputWithoutSystem, ReadsNothing) {
     EXPECT_EQ(Input::GetTouch(3).fingerId, 0);
     EXPECT_FALSE(Input::GetMouseButton(7));
     EXPECT_FALSE(Input::GetKeyDown(Key::Count));
+}
+
+TEST(InputPerEngine, TwoEnginesKeepTheirOwnFingersKeysAndKeyboard) {
+    Engine first;
+    InputState& mine = InputState::Of(first);
+    mine.BeginFrame();
+    InputEvent down;
+    down.type = InputEvent::Type::MouseDown;
+    down.button = 0;
+    down.position = {10, 20};
+    ASSERT_TRUE(mine.Apply(down));
+    int owner = 0;
+    Input::SetKeyboardOwner(&owner);
+    EXPECT_EQ(Input::touchCount(), 1);
+    {
+        Engine second;  // current while it lives
+        EXPECT_EQ(Input::touchCount(), 0);
+        EXPECT_FALSE(Input::GetMouseButton(0));
+        EXPECT_FALSE(Input::keyboardTaken());
+    }
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::keyboardOwner(), &owner);
+    Input::SetKeyboardOwner(nullptr);
 }
 
 } // namespace
