@@ -9,8 +9,7 @@ FramePlacement Place(int outputWidth, int outputHeight) {
     const std::int64_t w = std::max(outputWidth, 1);
     const std::int64_t h = std::max(outputHeight, 1);
     FramePlacement p;
-    // Rounded to the nearest pixel, so a window a pixel off the shape gets no
-    // one-pixel bar.
+    // Rounded to the nearest pixel.
     if (w * kAspectHeight > h * kAspectWidth) {
         p.height = static_cast<int>(h);
         p.width = static_cast<int>(std::clamp<std::int64_t>((h * kAspectWidth * 2 + kAspectHeight) / (2 * kAspectHeight), 1, w));
@@ -18,6 +17,10 @@ FramePlacement Place(int outputWidth, int outputHeight) {
         p.width = static_cast<int>(w);
         p.height = static_cast<int>(std::clamp<std::int64_t>((w * kAspectHeight * 2 + kAspectWidth) / (2 * kAspectWidth), 1, h));
     }
+    // A window within a pixel of the shape is filled: a one-pixel bar would
+    // show as a dark line, a stretch of a pixel does not show.
+    if (w - p.width <= 1) p.width = static_cast<int>(w);
+    if (h - p.height <= 1) p.height = static_cast<int>(h);
     p.x = static_cast<int>((w - p.width) / 2);
     p.y = static_cast<int>((h - p.height) / 2);
     return p;

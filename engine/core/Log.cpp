@@ -94,7 +94,11 @@ void WriteToFile(std::string_view prefixed) {
     LogFile& file = File();
     int fd = file.fd.load();
     if (fd < 0) return;
-    if (file.size > 0 && file.size + prefixed.size() > file.options.maxBytes) {
+    std::string line;
+    line.reserve(prefixed.size() + 26);
+    AppendTime(line);
+    line.append(prefixed);
+    if (file.size > 0 && file.size + line.size() > file.options.maxBytes) {
         // Moved aside before the line that would pass the limit, so the
         // newest lines are always in the file of the same name.
         ::close(fd);
@@ -105,10 +109,6 @@ void WriteToFile(std::string_view prefixed) {
         file.size = 0;
         if (fd < 0) return;
     }
-    std::string line;
-    line.reserve(prefixed.size() + 26);
-    AppendTime(line);
-    line.append(prefixed);
     WriteAll(fd, line.data(), line.size());
     file.size += line.size();
 }
