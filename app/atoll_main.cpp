@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
     Platform::SetSleepTimeout(SleepTimeout::SystemSetting);
 
     Engine engine;
+    Log::Debug("atoll: assets from " + engine.resources().assetRoot().string());
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
     engine.AddSystem(std::make_unique<InputSystem>(engine));
     engine.AddSystem(std::make_unique<AudioSystem>(headless ? AudioOutput::None : AudioOutput::Device));
