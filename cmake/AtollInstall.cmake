@@ -18,6 +18,7 @@ set(ATOLL_APPSTREAM_ID invalid.atoll.atoll)
 set(ATOLL_PACKAGE_MAINTAINER "atoll developers <atoll@packages.atoll.invalid>"
     CACHE STRING "The Maintainer of the Debian packages")
 string(TIMESTAMP ATOLL_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP ATOLL_COPYRIGHT_YEAR "%Y" UTC)
 string(TIMESTAMP ATOLL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(staged ${CMAKE_BINARY_DIR}/packaging)
@@ -68,7 +69,9 @@ foreach(page atoll.6 atoll-tables.1 atoll-server.8)
   install(FILES ${staged}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endforeach()
 
-# Each package's copyright and changelog, where Debian looks for them.
+# Each package's copyright and changelog, where Debian looks for them (the
+# packages are native: changelog.gz).
+configure_file(${packaging}/debian/copyright.in ${staged}/doc/copyright @ONLY)
 set(changelogs)
 foreach(pair "game;atoll" "data;atoll-data" "server;atoll-server")
   list(GET pair 0 component)
@@ -76,12 +79,12 @@ foreach(pair "game;atoll" "data;atoll-data" "server;atoll-server")
   set(ATOLL_VERSION ${PROJECT_VERSION})
   set(ATOLL_VERSION_TEXT ${PROJECT_VERSION})
   set(ATOLL_MAINTAINER ${ATOLL_PACKAGE_MAINTAINER})
-  configure_file(${packaging}/debian/changelog.in ${staged}/doc/${ATOLL_PACKAGE}/changelog.Debian @ONLY)
-  add_custom_command(OUTPUT ${staged}/doc/${ATOLL_PACKAGE}/changelog.Debian.gz
-    COMMAND gzip -9nf -k ${staged}/doc/${ATOLL_PACKAGE}/changelog.Debian
-    DEPENDS ${staged}/doc/${ATOLL_PACKAGE}/changelog.Debian VERBATIM)
-  list(APPEND changelogs ${staged}/doc/${ATOLL_PACKAGE}/changelog.Debian.gz)
-  install(FILES ${packaging}/debian/copyright ${staged}/doc/${ATOLL_PACKAGE}/changelog.Debian.gz
+  configure_file(${packaging}/debian/changelog.in ${staged}/doc/${ATOLL_PACKAGE}/changelog @ONLY)
+  add_custom_command(OUTPUT ${staged}/doc/${ATOLL_PACKAGE}/changelog.gz
+    COMMAND gzip -9nf -k ${staged}/doc/${ATOLL_PACKAGE}/changelog
+    DEPENDS ${staged}/doc/${ATOLL_PACKAGE}/changelog VERBATIM)
+  list(APPEND changelogs ${staged}/doc/${ATOLL_PACKAGE}/changelog.gz)
+  install(FILES ${staged}/doc/copyright ${staged}/doc/${ATOLL_PACKAGE}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ATOLL_PACKAGE} COMPONENT ${component})
   # What lintian says of a package that is so on purpose, each with its reason.
   if(EXISTS ${packaging}/debian/lintian/${ATOLL_PACKAGE})

@@ -54,7 +54,7 @@ for file in usr/bin/atoll usr/bin/atoll-tables usr/bin/atoll-server \
             usr/share/icons/hicolor/256x256/apps/atoll.png \
             usr/share/man/man6/atoll.6.gz usr/share/man/man1/atoll-tables.1.gz usr/share/man/man8/atoll-server.8.gz \
             usr/share/atoll/tables/constanttile.csv usr/share/atoll/UI \
-            usr/share/doc/atoll/copyright usr/share/doc/atoll/changelog.Debian.gz \
+            usr/share/doc/atoll/copyright usr/share/doc/atoll/changelog.gz usr/share/lintian/overrides/atoll \
             etc/atoll/server.toml lib/systemd/system/atoll-server.service; do
   [ -e "$root/$file" ] || fail "missing /$file"
 done
