@@ -3,10 +3,10 @@
 # from this build tree, installed into a fresh dpkg root, and run from there,
 # outside the source tree.
 #
-#   install_test.sh CPACK CPACK_CONFIG PNG_PROBE DUMP_CHECK VERSION WORK
+#   install_test.sh CPACK CPACK_CONFIG PNG_PROBE VERSION WORK
 set -euo pipefail
 
-cpack=$1 config=$2 probe=$3 check=$4 version=$5 work=$6
+cpack=$1 config=$2 probe=$3 version=$4 work=$5
 fail() { echo "install test: $*" >&2; exit 1; }
 
 rm -rf "$work"
@@ -82,20 +82,41 @@ SDL_AUDIODRIVER=dummy "$root/usr/bin/atoll" --headless --fast --frames 120 --scr
   { cat "$work/atoll.log" >&2; fail "the installed game failed"; }
 grep -q "debug: atoll: assets from $root/usr/share/atoll\$" "$work/run/data/atoll.log" ||
   fail "the game did not read the installed assets: $(grep 'assets from' "$work/run/data/atoll.log")"
-cat >expect.json <<'JSON'
-{
-  "/scene": "Scenes/LoadingScene",
-  "/buttons/0/text": "Confirm / 確認",
-  "/buttons/0/interactable": true,
-  "/buttons/1": "$absent",
-  "/prefs/AgreeTermOfUse": "$absent"
-}
-JSON
-"$check" end.json expect.json || fail "the installed game does not show the terms panel"
+# The terms panel is in front (buttons are listed back to front; on a slow
+# machine the sign-in buttons behind it may be there already) and not yet
+# confirmed.
+python3 - end.json <<'PY' || fail "the installed game does not show the terms panel"
+import json, sys
+dump = json.load(open(sys.argv[1]))
+front = dump["buttons"][-1] if dump["buttons"] else {}
+ok = (dump["scene"] == "Scenes/LoadingScene" and front.get("text") == "Confirm / \u78ba\u8a8d"
+      and front.get("interactable") and "AgreeTermOfUse" not in dump.get("prefs", {}))
+if not ok:
+    print("dump:", dump["scene"], dump["buttons"], dump.get("prefs"), file=sys.stderr)
+sys.exit(0 if ok else 1)
+PY
 read -r width height colours x y w h < <("$probe" shot.png)
 [ "$width $height" = "1280 720" ] || fail "the screenshot is ${width}x${height}"
 [ "$colours" -ge 50 ] || fail "the screenshot has $colours colours: blank"
 [ "$x $y $w $h" = "0 0 1280 720" ] || fail "the screenshot's picture covers $x $y $w $h only"
+
+# --log-level warning: no debug line, on stderr or in the file.
+SDL_AUDIODRIVER=dummy "$root/usr/bin/atoll" --headless --fast --frames 30 --log-level warning \
+  --data-dir "$work/run/quiet" >"$work/quiet.log" 2>&1 || fail "the game failed with --log-level warning"
+[ -f "$work/run/quiet/atoll.log" ] || fail "no log file"
+! grep -q 'debug: ' "$work/quiet.log" "$work/run/quiet/atoll.log" || fail "--log-level warning still wrote debug lines"
+
+# A planted crash in the installed (stripped) game: its last lines and a
+# backtrace that names the crashing function are in the log.
+status=0
+ATOLL_TEST_CRASH=1 SDL_AUDIODRIVER=dummy "$root/usr/bin/atoll" --headless --fast --frames 60 \
+  --data-dir "$work/run/crash" >"$work/crash.log" 2>&1 || status=$?
+[ "$status" = 139 ] || fail "the planted crash ended with status $status, not SIGSEGV's 139"
+crashlog=$work/run/crash/atoll.log
+grep -q 'warning: atoll: ATOLL_TEST_CRASH=1' "$crashlog" || fail "the lines before the crash are not in the log"
+grep -q '^error: crash: signal 11 (SIGSEGV), backtrace:$' "$crashlog" || fail "no crash line in the log: $(tail -5 "$crashlog")"
+grep -q 'atoll(_ZN3atl3app12PlantedCrashEv+0x' "$crashlog" || fail "the backtrace does not name the crashing function"
+grep -q '^error: crash: end of backtrace$' "$crashlog" || fail "the backtrace is cut short"
 
 # The server's unit, as systemd would load it from this root (with the
 # system's own targets beside it, as the systemd package has them).
