@@ -13,6 +13,9 @@
 # (share/atoll, for the game and the server alike) and `server`.
 
 include(GNUInstallDirs)
+# Installing (and CPack) takes what is built and builds nothing: the packages
+# need the programs, not the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(ATOLL_APPSTREAM_ID invalid.atoll.atoll)
 set(ATOLL_PACKAGE_MAINTAINER "atoll developers <atoll@packages.atoll.invalid>"
