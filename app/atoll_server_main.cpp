@@ -2,6 +2,7 @@
 // commands on its data folder (maintenance, mail).
 
 #include "app/ServerSettings.hpp"
+#include "engine/core/CrashHandler.hpp"
 #include "engine/core/Log.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/auth/RateLimiter.hpp"
@@ -9,6 +10,8 @@
 #include "server/core/TablesDir.hpp"
 #include "server/game/GameService.hpp"
 #include "server/http/HttpServer.hpp"
+
+#include "app/ProgramOptions.hpp"
 
 #include <CLI/CLI.hpp>
 #include <sqlite3.h>
@@ -118,6 +121,7 @@ int Serve(const ServerSettings& settings) {
 } // namespace
 
 int main(int argc, char** argv) {
+    atl::engine::CrashHandler::Install();
     // The store's memory statistics sit behind one global mutex; the server
     // does not read them.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
     send->add_option("--title", title, "The message title")->required();
     send->add_option("--body", body, "The message text")->required();
     send->add_option("--reward", reward, "TYPE:QTY or TYPE:ID:QTY, TYPE one of Item, Amber, Food, Seed, Battery");
+    atl::app::AddProgramOptions(cli, "atoll-server");
     CLI11_PARSE(cli, argc, argv);
 
     ServerSettings settings;

@@ -334,8 +334,9 @@ TEST_F(InputSystemTest, WindowEventsQuitResizeAndFocus) {
     resized.window.data1 = 1024;
     resized.window.data2 = 768;
     input_->HandleSdlEvent(resized);
+    // The frame keeps the canvas's 16:9 shape; the rest of the window is bars.
     EXPECT_EQ(Screen::width(), 1024);
-    EXPECT_EQ(Screen::height(), 768);
+    EXPECT_EQ(Screen::height(), 576);
 
     EXPECT_FALSE(engine_.quitRequested());
     SDL_Event quit{};
