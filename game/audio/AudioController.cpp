@@ -8,7 +8,6 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/json/JsonBuilder.hpp"
-#include "game/player/PlayerConnections.hpp"
 
 #include <algorithm>
 #include <array>
@@ -239,22 +238,6 @@ void WriteAudioSection(json::JsonBuilder& out) {
     }
     out.EndArray();
     out.EndObject();
-}
-
-void ConnectAudio(engine::Engine& engine) {
-    PlayerConnections::Current().PlaySE = [](std::string_view name) {
-        const auto se = SoundEffectFromName(name);
-        if (!se) {
-            engine::Log::Warning("AudioController: no sound effect named '" + std::string(name) + "'");
-            return;
-        }
-        if (auto* audio = AudioController::TryGet()) audio->PlaySE(*se);
-    };
-    engine.AddSceneLoadedHook([](engine::Scene& scene) {
-        // The island's music: the controller starts the theme when it wakes
-        // and then outlives the scene.
-        if (scene.path() == "Scenes/MainScene") (void)GameContext::Current().MakeCrossScene<AudioController>();
-    });
 }
 
 } // namespace atl::game

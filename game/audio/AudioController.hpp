@@ -133,8 +133,5 @@ private:
 /// one).
 void WriteAudioSection(json::JsonBuilder& out);
 
-/// Connects the sound to the rest of the game: the player controller's
-/// `PlaySE` slot, and the main theme starting when "Scenes/MainScene" opens.
-void ConnectAudio(engine::Engine& engine);
 
 } // namespace atl::game

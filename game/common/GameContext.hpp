@@ -183,4 +183,12 @@ private:
     bool making_ = false;
 };
 
+/// Port P of the current engine's game, or null (no engine runs, or nobody
+/// filled P).
+template <class P>
+[[nodiscard]] P* CurrentPort() {
+    GameContext* context = GameContext::TryCurrent();
+    return context ? context->Port<P>() : nullptr;
+}
+
 } // namespace atl::game

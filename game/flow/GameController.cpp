@@ -11,7 +11,6 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -318,14 +317,6 @@ engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
         }
         co_await engine::NextFrame();
     }
-}
-
-void GameController::OnSingletonAwake() {
-    PlayerConnections::Current().IsGameplay = [] {
-        // The question may come while no flow runs.
-        auto* controller = GameController::TryGet();
-        return controller != nullptr && controller->GetGameState() == GameState::Gameplay;
-    };
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {

@@ -101,8 +101,6 @@ public:
     void StateStep();
 
 protected:
-    /// Lets the player controller ask whether the game is in play.
-    void OnSingletonAwake() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
 

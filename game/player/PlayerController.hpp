@@ -41,7 +41,8 @@ class RTDBConnection;
 ///
 /// Tiles and animals are shared with the world's objects, so answers are
 /// merged into the existing records (Overwrite) and never replace them. The
-/// world, screens and sounds are told of changes through PlayerConnections.
+/// world, screens and sounds are told of changes through the player's ports
+/// (PlayerPorts.hpp) in the game context.
 ///
 /// A Singleton that lives across scene loads. Main loop only.
 class PlayerController : public Singleton<PlayerController> {

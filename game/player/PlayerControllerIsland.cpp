@@ -6,7 +6,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerAnswer.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerDataServerRespond.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
@@ -61,11 +61,11 @@ void PlayerController::OnBuyTileRespond(RTDBConnection*, const GeneralEventArgs&
     // The world builds the record that the map now holds for this id.
     for (const auto& held : PlayerMapData->TileDatas) {
         if (held->id == tile->id) {
-            if (auto& sync = PlayerConnections::Current().SyncTile) sync(held);
+            if (auto* world = CurrentPort<PlayerWorldPort>()) world->SyncTile(held);
             break;
         }
     }
-    if (auto& play = PlayerConnections::Current().PlaySE) play("Jump");
+    if (auto* sound = CurrentPort<SoundPort>()) sound->PlaySE("Jump");
 }
 
 bool PlayerController::TileLevelUp(const TileData& tileData) {
@@ -81,7 +81,7 @@ void PlayerController::TileLevelUpResponed(RTDBConnection*, const GeneralEventAr
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
     PlayerMapData->SetTileData(answer->data->playertile);
-    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdateCurrentUI();
 }
 
 void PlayerController::MoveTile(TileData& tileData, Vec2Int coordinate) {
@@ -109,7 +109,7 @@ void PlayerController::RemoveTileRespond(RTDBConnection*, const GeneralEventArgs
     auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
-    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdateCurrentUI();
 }
 
 bool PlayerController::BuyEgg(const EggTableData& eggTableData) {
@@ -124,7 +124,7 @@ void PlayerController::BuyEggResponed(RTDBConnection*, const GeneralEventArgs& r
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
     PlayerEggData = answer->data->playeregg;
-    if (auto& appear = PlayerConnections::Current().PlayEggAppear) appear();
+    if (auto* world = CurrentPort<PlayerWorldPort>()) world->PlayEggAppear();
 }
 
 bool PlayerController::CheckEgg() {
@@ -142,9 +142,9 @@ void PlayerController::CheckEggResponed(RTDBConnection*, const GeneralEventArgs&
         SetAnimalData(animal);
         auto held = std::find_if(PlayerAnimalDatas.begin(), PlayerAnimalDatas.end(),
                                  [&](const auto& a) { return a->id == animal->id; });
-        if (auto& born = PlayerConnections::Current().PlayEggBorn; born && held != PlayerAnimalDatas.end()) born(*held);
+        if (auto* world = CurrentPort<PlayerWorldPort>(); world && held != PlayerAnimalDatas.end()) world->PlayEggBorn(*held);
     }
-    if (auto& sync = PlayerConnections::Current().SyncEgg) sync();
+    if (auto* world = CurrentPort<PlayerWorldPort>()) world->SyncEgg();
 }
 
 AnimalData* PlayerController::AnimalLevelUp(AnimalData& animalData) {
@@ -162,7 +162,7 @@ void PlayerController::AnimalLevelUpResponed(RTDBConnection*, const GeneralEvent
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
     SetAnimalData(answer->data->playeranimal);
-    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdateCurrentUI();
 }
 
 void PlayerController::RemoveAnimal(const AnimalData& animalData) {

@@ -3,7 +3,6 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "game/flow/FlowConnections.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/UIController.hpp"
@@ -28,18 +27,6 @@ void ConnectScreens(engine::Engine& engine) {
             return;
         }
         if (UIControllerBasic* screen = manager->GetController(*tag)) screen->Show();
-    };
-
-    PlayerConnections& player = PlayerConnections::Current();
-    player.UpdateCurrentUI = [] {
-        if (UIController* manager = UIController::TryGet()) manager->UpdateCurrentUI();
-    };
-    player.UpdatePage = [](std::string_view name) {
-        const auto tag = EnumFromName<UITAG>(name);
-        UIController* manager = UIController::TryGet();
-        if (!tag || !manager) return;
-        // Only a screen that was loaded has a page to refresh.
-        if (UIControllerBasic* screen = manager->FindLoaded(*tag)) screen->UpdatePage();
     };
 }
 

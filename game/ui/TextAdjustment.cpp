@@ -3,7 +3,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
@@ -63,8 +63,8 @@ void TextAdjustment::Update() {
     // costs more, and the answer only matters once the language changed.
     const PlayerController* player = RunningPlayer();
     if (!player || !player->PlayerData || player->PlayerData->langguage == CurrentLanguage) return;
-    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
-    if (isGameplay && isGameplay()) Refresh();
+    const PlayerFlowPort* flow = CurrentPort<PlayerFlowPort>();
+    if (flow && flow->IsGameplay()) Refresh();
 }
 
 } // namespace atl::game

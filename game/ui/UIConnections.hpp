@@ -9,7 +9,7 @@ namespace atl::game {
 /// Where the screens reach the managers of the island and the camera, which
 /// come with later work: camera control and the scene controller's placement
 /// marker. An empty slot does nothing, so the screens work before those exist.
-/// Sounds go through PlayerConnections::PlaySE, like the player controller's.
+/// Sounds go through the SoundPort, like the player controller's.
 ///
 /// One set per process; the owners assign their slots, `Reset()` empties them.
 /// Main loop only.

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/UIConnections.hpp"
 #include "game/ui/UITextPopUp.hpp"
@@ -249,7 +249,7 @@ void UIController::Update() {
 }
 
 void UIController::PlaySE(std::string_view name) {
-    if (const auto& play = PlayerConnections::Current().PlaySE) play(name);
+    if (SoundPort* sound = CurrentPort<SoundPort>()) sound->PlaySE(name);
 }
 
 bool UIController::CallOutstanding() {

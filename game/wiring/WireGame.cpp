@@ -13,6 +13,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/input/InputConnections.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenConnections.hpp"
@@ -49,13 +50,24 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterFlowScenes(engine);
     ConnectScreens(engine);
     ConnectInput(engine);
-    ConnectAudio(engine);
+    GameContext& context = GameContext::Of(engine);
+    WirePlayerToWorld(context);
+    WirePlayerToScreens(context);
+    WirePlayerToFlow(context);
+    WireSoundToAudio(engine);
     ConnectScreensToWorld();
     RegisterEffectTemplates(engine.resources());
 
     WireCrossSceneManagers(engine, settings);
-    if (problems) problems->clear();
-    return true;
+    return CheckWiring(context, problems);
+}
+
+bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
+    const std::vector<std::string> found =
+        context.PortProblems<PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort>();
+    for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
+    if (problems) *problems = found;
+    return found.empty();
 }
 
 } // namespace atl::game

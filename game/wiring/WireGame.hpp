@@ -9,6 +9,8 @@ class Engine;
 
 namespace atl::game {
 
+class GameContext;
+
 /// What the program's settings decide about the game's parts.
 struct WiringSettings {
     /// Why no game server can be reached, or empty. With a reason the gateway
@@ -32,6 +34,10 @@ struct WiringSettings {
 /// when one is not. Call once per engine, before its first scene loads.
 bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vector<std::string>* problems = nullptr);
 
+/// The check WireGame ends with: every port of the game filled exactly once.
+/// False, with one line per port that is not (also logged), otherwise true.
+bool CheckWiring(const GameContext& context, std::vector<std::string>* problems = nullptr);
+
 /// Makes the managers that live across scenes where they are missing, in the
 /// order they need each other: game controller, gateway, tables, player,
 /// fonts.
@@ -41,5 +47,19 @@ void MakeCrossSceneManagers(engine::Engine& engine, const WiringSettings& settin
 /// are missing: all of them at the start, and after a restart (which
 /// destroyed them) a new set, so the new game starts afresh.
 void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings);
+
+// ---- the pieces, one file per pair of subsystems (`<Needs>To<Gives>.cpp`) ----
+// Each fills the ports one subsystem declares with adapters over the other's
+// managers. WireGame calls them all; a test calls the one it checks.
+
+/// PlayerWorldPort: the scene controller and the map builder.
+void WirePlayerToWorld(GameContext& context);
+/// PlayerScreensPort: the screen manager's refreshes.
+void WirePlayerToScreens(GameContext& context);
+/// PlayerFlowPort: whether the state machine is in play.
+void WirePlayerToFlow(GameContext& context);
+/// SoundPort: the audio controller, which every load of the main scene makes
+/// when there is none.
+void WireSoundToAudio(engine::Engine& engine);
 
 } // namespace atl::game

@@ -1,6 +1,7 @@
 #include "game/world/WorldConnections.hpp"
 
-#include "game/player/PlayerConnections.hpp"
+#include "game/common/GameContext.hpp"
+#include "game/player/PlayerPorts.hpp"
 
 namespace atl::game {
 
@@ -14,8 +15,8 @@ void WorldConnections::Reset() { Current() = WorldConnections{}; }
 void WorldConnections::PlaySound(std::string_view soundEffect) {
     if (const auto& play = Current().PlaySE) {
         play(soundEffect);
-    } else if (const auto& fallback = PlayerConnections::Current().PlaySE) {
-        fallback(soundEffect);
+    } else if (SoundPort* sound = CurrentPort<SoundPort>()) {
+        sound->PlaySE(soundEffect);
     }
 }
 

@@ -36,7 +36,7 @@ struct WorldConnections {
     /// Glides to `target` over `seconds`; `zoom` 0 keeps the zoom.
     std::function<void(engine::GameObject& target, float zoom, float seconds)> CameraFocus;
 
-    // ---- audio (AudioController.PlaySE); empty: PlayerConnections' PlaySE ----
+    // ---- audio (AudioController.PlaySE); empty: the SoundPort ----
     std::function<void(std::string_view soundEffect)> PlaySE;
 
     // ---- screens ----

@@ -16,7 +16,6 @@
 #include "game/effects/GeneralFunction.hpp"
 #include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/GlobalDefine.hpp"
@@ -148,32 +147,6 @@ void ConnectWorld() {
     };
     flow.SyncAnimal = [] {
         if (auto* scene = SceneController::TryGet()) scene->SyncAnimal();
-    };
-
-    auto& player = PlayerConnections::Current();
-    player.SyncTile = [](const std::shared_ptr<TileData>& tile) {
-        auto* scene = SceneController::TryGet();
-        if (auto* builder = scene ? scene->MainMapBuilder.Get() : nullptr) builder->SyncTile(tile);
-    };
-    player.PlayEggAppear = [] {
-        auto* scene = SceneController::TryGet();
-        if (auto* p = PlayerController::TryGet(); scene && p) scene->PlayEggAppear(p->PlayerEggData);
-    };
-    player.PlayEggBorn = [](const std::shared_ptr<AnimalData>& animal) {
-        if (auto* scene = SceneController::TryGet()) scene->PlayEggBorn(animal);
-    };
-    player.SyncEgg = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SyncEgg();
-    };
-    player.forceSyncTrash = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SetTrashDirty();
-    };
-    player.CompleteTrash = [](std::int32_t trashId) -> engine::Coroutine {
-        if (auto* scene = SceneController::TryGet()) return scene->CompleteTrash(trashId);
-        return [](std::int32_t) -> engine::Coroutine { co_return; }(trashId);
-    };
-    player.SetTrashProgress = [](std::int32_t trashId, float progress) {
-        if (auto* scene = SceneController::TryGet()) scene->SetTrashProgress(progress, trashId);
     };
 }
 

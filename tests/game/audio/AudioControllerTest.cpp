@@ -277,7 +277,7 @@ TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
 }
 
 TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
-    ConnectAudio(*engine_);
+    WireSoundToAudio(*engine_);
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
@@ -289,9 +289,9 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found.front()->BackgroundMusic->isPlaying());
 
-    PlayerConnections::Current().PlaySE("Jump");
+    CurrentPort<SoundPort>()->PlaySE("Jump");
     EXPECT_EQ(found.front()->SoundEffect->clip()->path, "Audio/Jump");
-    PlayerConnections::Current().PlaySE("Jumping"); // no such effect: nothing changes
+    CurrentPort<SoundPort>()->PlaySE("Jumping"); // no such effect: nothing changes
     EXPECT_EQ(found.front()->SoundEffect->clip()->path, "Audio/Jump");
     EXPECT_EQ(found.front()->playedEffects().size(), 1u);
 
@@ -310,7 +310,7 @@ namespace {
 // A controller that went away comes back with the next main scene, a new one
 // whose switches come back from the preferences.
 TEST_F(AudioFixture, TheNextMainSceneBringsTheControllerBack) {
-    ConnectAudio(*engine_);
+    WireSoundToAudio(*engine_);
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     AudioController& first = Controller();
     first.SwitchSE();

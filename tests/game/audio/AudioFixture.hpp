@@ -5,7 +5,8 @@
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "game/audio/AudioController.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,10 @@ protected:
         engine::Prefs::Reload();
         engine_.emplace();
         engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-        PlayerConnections::Reset();
-    }
+        }
     void TearDown() override {
         engine_.reset();
-        PlayerConnections::Reset();
-        engine::Paths::SetDataDirOverride({});
+            engine::Paths::SetDataDirOverride({});
         engine::Prefs::Reload();
         std::filesystem::remove_all(dataDir_);
     }

@@ -11,7 +11,8 @@
 #include "engine/script/WaitConditions.hpp"
 #include "game/audio/AudioController.hpp"
 #include "game/flow/GameController.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -192,7 +193,7 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
 // asked for, muted or not, as a headless run (no sound device) plays them.
 TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-    ConnectAudio(*engine_);
+    WireSoundToAudio(*engine_);
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
@@ -206,9 +207,9 @@ TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     EXPECT_EQ(audio["fade"], "in");
     EXPECT_NEAR(audio["music"]["volume"].get<double>(), 0.5, 0.03);
 
-    PlayerConnections::Current().PlaySE("Jump");
+    CurrentPort<SoundPort>()->PlaySE("Jump");
     AudioController::Get().SwitchSE();
-    PlayerConnections::Current().PlaySE("Born");
+    CurrentPort<SoundPort>()->PlaySE("Born");
     audio = Dump()["audio"];
     EXPECT_EQ(audio["seOn"], false);
     EXPECT_EQ(audio["effects"], (nlohmann::json::array({
@@ -219,5 +220,4 @@ TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     EXPECT_EQ(audio["effectChannel"]["state"], "Stopped");
     EXPECT_EQ(Dump()["prefs"]["SE"], 0);
     EXPECT_TRUE(Dump()["audio"]["effects"].empty());
-    PlayerConnections::Reset();
 }

@@ -15,7 +15,6 @@
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -56,8 +55,6 @@ protected:
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
 
-        game::PlayerConnections::Reset();
-
         game::FlowConnections::Reset();
         auto& flow = game::FlowConnections::Current();
         google->started = &signIns;
@@ -82,7 +79,6 @@ protected:
         backend::AppleAuthPlatform::SetCurrent(nullptr);
         game::LoadingSceneHandler::SetDeveloperSignIn(false);
         game::FlowConnections::Reset();
-        game::PlayerConnections::Reset();
         engine::Clock::Set(nullptr);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         engine::Paths::SetDataDirOverride({});

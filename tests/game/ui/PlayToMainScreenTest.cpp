@@ -13,6 +13,7 @@
 #include "game/ui/TextAdjustment.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UIMain.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include <map>
 
@@ -24,6 +25,9 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         game::ConnectScreens(engine());
+        auto& context = game::GameContext::Of(engine());
+        game::WirePlayerToScreens(context);
+        game::WirePlayerToFlow(context);
     }
 
     /// The labels on screen that come from the text table, by object.

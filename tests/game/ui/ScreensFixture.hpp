@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DesignTables.hpp"
 #include "game/tables/DeviceLanguage.hpp"
@@ -18,6 +18,7 @@
 #include "game/ui/ScreenConnections.hpp"
 #include "game/ui/UIConnections.hpp"
 #include "game/ui/UIController.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "tests/support/ScriptedTransport.hpp"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,19 @@ public:
     [[nodiscard]] std::string_view ClassName() const override { return "ProbeScreen"; }
 };
 
+/// The sounds the screens ask for, and whether the game is in play, as a
+/// screen test sets it.
+class ScreenTestPorts final : public game::SoundPort, public game::PlayerFlowPort {
+public:
+    ScreenTestPorts(std::vector<std::string>& sounds, const bool& gameplay) : sounds_(sounds), gameplay_(gameplay) {}
+    void PlaySE(std::string_view name) override { sounds_.emplace_back(name); }
+    [[nodiscard]] bool IsGameplay() const override { return gameplay_; }
+
+private:
+    std::vector<std::string>& sounds_;
+    const bool& gameplay_;
+};
+
 /// The real engine with every screen template registered, a screen manager
 /// in the active scene, the real gateway on a scripted transport, the texts
 /// of assets/tables loaded, a fixed clock, and the sounds and log recorded.
@@ -53,7 +67,6 @@ protected:
         engine::Clock::Set(clock);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::PlayerConnections::Reset();
         game::FlowConnections::Reset();
         game::UIConnections::Reset();
 
@@ -65,9 +78,9 @@ protected:
         context.MakeCrossScene<game::PlayerController>();
         context.MakeCrossScene<game::FontController>();
         game::ConnectScreens(*engine_);
-        auto& player = game::PlayerConnections::Current();
-        player.PlaySE = [this](std::string_view name) { sounds.emplace_back(name); };
-        player.IsGameplay = [this] { return gameplay; };
+        game::WirePlayerToScreens(context);
+        context.Fill<game::SoundPort>(ports);
+        context.Fill<game::PlayerFlowPort>(ports);
         LoadTexts();
         game::FlowConnections::Current().UIInit();
         manager = game::UIController::TryGet();
@@ -77,7 +90,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         backend::Functions::SetDefaultInstance(nullptr);
-        game::PlayerConnections::Reset();
         game::FlowConnections::Reset();
         game::UIConnections::Reset();
         engine::Clock::Set(nullptr);
@@ -127,6 +139,7 @@ protected:
     std::vector<std::string> log;
     std::vector<std::string> sounds;
     bool gameplay = true;
+    ScreenTestPorts ports{sounds, gameplay};
     std::shared_ptr<engine::ManualClock> clock;
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
     game::UIController* manager = nullptr;

@@ -101,7 +101,7 @@ TEST_F(MapBuilderTest, RefreshingATileAddsOnlyWhatIsMissingAndANewRecordGetsANew
     bought->coorx = 11;
     bought->coory = 10;
     player->PlayerMapData->TileDatas.push_back(bought);
-    game::PlayerConnections::Current().SyncTile(bought);
+    game::CurrentPort<game::PlayerWorldPort>()->SyncTile(bought);
     EXPECT_EQ(builder->GetTileBuilders().size(), 2u);
     ASSERT_NE(builder->GetTileBuilder({11, 10}), nullptr);
     EXPECT_EQ(builder->GetTileBuilder({11, 10})->gameObject().name(), "Tile_011010");

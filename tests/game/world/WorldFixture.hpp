@@ -9,7 +9,8 @@
 #include "engine/physics/PhysicsSystem2D.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/MapBuilder.hpp"
@@ -39,7 +40,6 @@ public:
         engine::Clock::Set(clock);
         engine::Random::InitState(7);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::PlayerConnections::Reset();
         game::FlowConnections::Reset();
         game::WorldConnections::Reset();
         auto& context = game::GameContext::Of(engine);
@@ -49,6 +49,7 @@ public:
         tables = &context.MakeCrossScene<game::TableController>();
         player = &context.MakeCrossScene<game::PlayerController>();
         game::ConnectWorld();
+        game::WirePlayerToWorld(context);
         auto& world = game::WorldConnections::Current();
         world.PlayFoodEffect = [this](int n, engine::Transform&) { told.push_back("food " + std::to_string(n)); };
         world.PlayAmberEffect = [this](int n, engine::Transform&) { told.push_back("amber " + std::to_string(n)); };
@@ -63,7 +64,6 @@ public:
 
     void TearDown() override {
         game::WorldConnections::Reset();
-        game::PlayerConnections::Reset();
         game::FlowConnections::Reset();
         backend::Functions::SetDefaultInstance(nullptr);
         engine::Clock::Set(nullptr);
