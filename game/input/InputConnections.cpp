@@ -20,7 +20,6 @@
 #include "game/ui/UIConnections.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldConnections.hpp"
 
 #include <vector>
 
@@ -92,9 +91,6 @@ void SetUpIslandInput() {
 }
 
 void ConnectInput(engine::Engine& engine) {
-    WorldConnections::Current().CameraFocus = [](engine::GameObject& target, float zoom, float seconds) {
-        if (CameraControl* control = CameraControl::TryGet()) control->CameraFocus(target, zoom, seconds);
-    };
     UIConnections& ui = UIConnections::Current();
     ui.SetCameraStopControl = [](bool stop) {
         if (CameraControl* control = CameraControl::TryGet()) control->StopControl = stop;

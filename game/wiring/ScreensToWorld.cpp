@@ -13,51 +13,15 @@
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldConnections.hpp"
 
 namespace atl::game {
 namespace {
-
-/// An island animal as the map info panel follows it.
-class AnimalTarget final : public MapAnimalTarget {
-public:
-    [[nodiscard]] engine::Vec3 TargetPosition() const override { return transform().position(); }
-    [[nodiscard]] std::shared_ptr<AnimalData> TargetAnimalData() const override {
-        const auto* animal = gameObject().GetComponent<AnimalObject>();
-        return animal ? animal->CacheAnimalData : nullptr;
-    }
-};
-
-UIMapInfo* MapInfo() {
-    UIController* manager = UIController::TryGet();
-    return manager ? manager->GetController<UIMapInfo>(UITAG::UIMapInfo) : nullptr;
-}
 
 SceneController* Scene() { return SceneController::TryGet(); }
 
 } // namespace
 
 void ConnectScreensToWorld() {
-    auto& world = WorldConnections::Current();
-    world.ShowEggShop = [] {
-        if (UIController* manager = UIController::TryGet())
-            if (UIControllerBasic* shop = manager->GetController(UITAG::UIEggShop)) shop->Show();
-    };
-    world.MapInfoIsShow = [] {
-        const UIController* manager = UIController::TryGet();
-        return manager && manager->FindOpen(UITAG::UIMapInfo) != nullptr;
-    };
-    world.MapInfoClose = [] {
-        if (UIMapInfo* panel = MapInfo()) panel->Close();
-    };
-    world.MapInfoShow = [](AnimalObject& animal) {
-        UIMapInfo* panel = MapInfo();
-        if (!panel) return;
-        auto* target = animal.gameObject().GetComponent<AnimalTarget>();
-        if (!target) target = animal.gameObject().AddComponent<AnimalTarget>();
-        panel->Show(*target);
-    };
-
     // The flying resource icons end on the main screen's counter icons.
     ResourceEffect::CounterIcon = [](ResourceKind kind) -> engine::RectTransform* {
         const UIController* manager = UIController::TryGet();

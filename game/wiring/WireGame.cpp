@@ -14,6 +14,7 @@
 #include "game/input/InputConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerPorts.hpp"
+#include "game/world/WorldPorts.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenConnections.hpp"
@@ -54,6 +55,9 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     WirePlayerToWorld(context);
     WirePlayerToScreens(context);
     WirePlayerToFlow(context);
+    WireWorldToEffects(context);
+    WireWorldToInput(context);
+    WireWorldToScreens(context);
     WireSoundToAudio(engine);
     ConnectScreensToWorld();
     RegisterEffectTemplates(engine.resources());
@@ -64,7 +68,8 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
     const std::vector<std::string> found =
-        context.PortProblems<PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort>();
+        context.PortProblems<PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort, WorldEffectsPort,
+                             WorldInputPort, WorldScreensPort>();
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
     if (problems) *problems = found;
     return found.empty();

@@ -58,6 +58,12 @@ void WirePlayerToWorld(GameContext& context);
 void WirePlayerToScreens(GameContext& context);
 /// PlayerFlowPort: whether the state machine is in play.
 void WirePlayerToFlow(GameContext& context);
+/// WorldEffectsPort: the flying icons (ResourceEffect), the pop-in motion.
+void WireWorldToEffects(GameContext& context);
+/// WorldInputPort: the camera control.
+void WireWorldToInput(GameContext& context);
+/// WorldScreensPort: the egg shop and the map info panel.
+void WireWorldToScreens(GameContext& context);
 /// SoundPort: the audio controller, which every load of the main scene makes
 /// when there is none.
 void WireSoundToAudio(engine::Engine& engine);

@@ -26,7 +26,6 @@
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
-#include "game/world/WorldConnections.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "game/input/ClickEvent.hpp"
 
@@ -123,21 +122,6 @@ void RegisterWorld(engine::Engine& engine) {
 }
 
 void ConnectWorld() {
-    auto& world = WorldConnections::Current();
-    world.PlayFoodEffect = [](int n, engine::Transform& from) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlayFoodEffect(n, from);
-    };
-    world.PlayAmberEffect = [](int n, engine::Transform& from) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlayAmberEffect(n, from);
-    };
-    world.PlaySeedEffect = [](int n, engine::Transform& from) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlaySeedEffect(n, from);
-    };
-    world.PlayFeedEffect = [](engine::Transform& animal) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlayFeedEffect(animal);
-    };
-    world.BoomIn = [](GameObject& target, float delay) { return GeneralFunction::BoomIn(target, delay); };
-
     auto& flow = FlowConnections::Current();
     flow.MapInit = [] {
         if (auto* scene = SceneController::TryGet()) scene->MapInit();

@@ -12,7 +12,7 @@
 #include "game/ui/LevelUpConnections.hpp"
 #include "game/ui/UIMapInfo.hpp"
 #include "game/world/AnimalObject.hpp"
-#include "game/world/WorldConnections.hpp"
+#include "game/world/WorldPorts.hpp"
 
 namespace atl::test {
 namespace {
@@ -23,12 +23,11 @@ class ScreenWorldLinksTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        game::WorldConnections::Reset();
         game::LevelUpConnections::Reset();
         game::ConnectScreensToWorld();
+        game::WireWorldToScreens(game::GameContext::Of(engine()));
     }
     void TearDown() override {
-        game::WorldConnections::Reset();
         game::LevelUpConnections::Reset();
         game::ResourceEffect::CounterIcon = nullptr;
         ScreensTest::TearDown();
@@ -36,14 +35,14 @@ protected:
 };
 
 TEST_F(ScreenWorldLinksTest, TheNestOpensTheEggShop) {
-    const auto& world = game::WorldConnections::Current();
-    ASSERT_TRUE(world.ShowEggShop);
-    world.ShowEggShop();
+    game::WorldScreensPort* world = game::CurrentPort<game::WorldScreensPort>();
+    ASSERT_NE(world, nullptr);
+    world->ShowEggShop();
     EXPECT_NE(manager->FindOpen(UITAG::UIEggShop), nullptr);
 }
 
 TEST_F(ScreenWorldLinksTest, ATappedAnimalOpensTheMapInfoPanelOverIt) {
-    const auto& world = game::WorldConnections::Current();
+    game::WorldScreensPort& world = *game::CurrentPort<game::WorldScreensPort>();
     EXPECT_FALSE(world.MapInfoIsShow());
     auto* object = engine::GameObject::Create("Animal");
     object->transform().SetPosition({4, 5, 5});

@@ -62,6 +62,9 @@ TEST_F(WireGameTest, TheCheckNamesAPortNobodyFilled) {
     // Every piece but the one that tells the player controller about play.
     WirePlayerToWorld(context);
     WirePlayerToScreens(context);
+    WireWorldToEffects(context);
+    WireWorldToInput(context);
+    WireWorldToScreens(context);
     WireSoundToAudio(engine);
     std::vector<std::string> problems;
     EXPECT_FALSE(CheckWiring(context, &problems));

@@ -66,7 +66,7 @@ TEST_F(MapBuilderTest, AMissingGroundLeavesTheTileBareWithoutDecorations) {
 
 TEST_F(MapBuilderTest, TilesPopInOneAfterAnother) {
     std::vector<std::pair<std::string, float>> pops;
-    game::WorldConnections::Current().BoomIn = [&](engine::GameObject& target, float delay) -> engine::Coroutine {
+    ports.boomIn = [&](engine::GameObject& target, float delay) -> engine::Coroutine {
         pops.emplace_back(target.name(), delay);
         co_return;
     };

@@ -308,7 +308,7 @@ TEST_F(SceneControllerTest, ABoughtEggReplacesTheOldOneAndTheCameraGlidesToIt) {
 
 TEST_F(SceneControllerTest, TheNestOpensTheEggShopOnlyWithoutAnEgg) {
     int opened = 0;
-    game::WorldConnections::Current().ShowEggShop = [&] { ++opened; };
+    ports.showEggShop = [&] { ++opened; };
     AddTiles(1, 1);
     BuildIsland();
     scene->OnClickNest();

@@ -262,7 +262,7 @@ public:
             name = "bubble:egg";
             break;
         }
-        game::WorldConnections::Current().MapInfoShow = [this](game::AnimalObject&) { ++mapInfoShown; };
+        ports.mapInfoShow = [this](game::AnimalObject&) { ++mapInfoShown; };
         Build();
         for (auto* robot : engine::FindObjectsOfType<game::RobotObject>()) engine::Destroy(&robot->gameObject());
         Step(3.5f); // animals come after 3 s, bubbles within a second, the camera at rest
