@@ -186,6 +186,7 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
     case ScriptVerb::Release:
         return PointerAt(c);
     case ScriptVerb::Drag:
+    case ScriptVerb::DragObject:
     case ScriptVerb::Pinch:
         return Gesture(c);
     case ScriptVerb::Wheel:
@@ -274,6 +275,22 @@ ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
             gestureSeconds_ = c.numbers[4];
             fingers_.push_back(
                 {-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
+        } else if (c.verb == ScriptVerb::DragObject) {
+            // From where a tap would reach the object to the world point, both
+            // through the camera as it is when the finger goes down.
+            if (!locator_) return Fail("drag-object: this program names no objects");
+            Camera* camera = Camera::main();
+            if (!camera) return Fail("drag-object: there is no main camera");
+            std::string why;
+            const std::optional<Vec2> from = locator_(c.argument, why);
+            if (!from) return Fail("drag-object: " + Quote(c.argument) + ": " + (why.empty() ? "not found" : why));
+            const auto screen = [camera](float x, float y) {
+                const Vec3 p = camera->WorldToScreenPoint({x, y, 0});
+                return Vec2{p.x, p.y};
+            };
+            gestureSeconds_ = c.numbers[2];
+            fingers_.push_back({-1, screen(from->x, from->y),
+                                screen(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]))});
         } else {
             gestureSeconds_ = c.numbers[3];
             const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);
