@@ -126,8 +126,19 @@ void PlayerController::RefreshSeedWhenDue(float deltaTime) {
     if (!gateway || gateway->IsWaiting()) return;
     seedRefreshFor_ = due;
     seedRefreshWait_ = 0;
-    gateway->SendInBackground(
-        [this](RTDBConnection& g) { g.RefreshUser(Callback(&PlayerController::OnSyncPlayerData)); });
+    engine::Ref<PlayerController> self(this);
+    std::shared_ptr<const game::PlayerData> asked = PlayerData;
+    gateway->SendInBackground([self, asked](RTDBConnection& g) {
+        g.RefreshUser([self, asked](RTDBConnection* sender, const GeneralEventArgs& result) {
+            PlayerController* controller = self.Get();
+            if (!controller) return;
+            // An answer that replaced the record meanwhile was read by the
+            // server after this one and carries the refills too: this older
+            // record must not overwrite it.
+            if (controller->PlayerData != asked) return;
+            controller->OnSyncPlayerData(sender, result);
+        });
+    });
 }
 
 bool PlayerController::TakePlayerInfo(const GeneralEventArgs& result) {

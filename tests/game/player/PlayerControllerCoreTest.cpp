@@ -220,6 +220,33 @@ TEST_F(PlayerTest, ASeedRefreshIsSentOncePerRefillAndNotBesideAnotherCall) {
     EXPECT_EQ(Refreshes(Calls()), 2u);
 }
 
+TEST_F(PlayerTest, ASeedRefreshAnsweredAfterANewerRecordLeavesTheNewerOne) {
+    gameplay = true;
+    player->PlayerData->seed = 10;
+    player->PlayerData->amber = 500;
+    player->PlayerData->seedupdatesecond = static_cast<double>(kClockStart - 300);
+    engine.Step(0.05f);
+    ASSERT_EQ(Refreshes(Calls()), 1u);
+    const std::size_t refresh = Calls().size() - 1;
+    // The player acts before the refresh is answered; the action's answer,
+    // read by the server later, comes first.
+    player->PlayerMapData->TileDatas.emplace_back(std::make_shared<game::TileData>())->id = "t1";
+    player->SetTileProduce(*player->PlayerMapData->TileDatas.back());
+    ASSERT_EQ(Calls().size(), refresh + 2);
+    Answer(refresh + 1, R"({"resultcode":1,"data":{"playerinfo":{"seed":9,"amber":500,"seedupdatesecond":)" +
+                            std::to_string(kClockStart) + R"(},"playertile":{"id":"t1"}}})");
+    Answer(refresh, R"({"resultcode":1,"data":{"playerinfo":{"seed":11,"amber":500,"seedupdatesecond":)" +
+                        std::to_string(kClockStart) + "}}}");
+    EXPECT_EQ(player->PlayerData->seed, 9) << "the older record of the refresh is not taken";
+    // Alone, the refresh's record is taken.
+    player->PlayerData->seedupdatesecond = static_cast<double>(kClockStart - 301);
+    engine.Step(0.05f);
+    ASSERT_EQ(Refreshes(Calls()), 2u);
+    Answer(Calls().size() - 1, R"({"resultcode":1,"data":{"playerinfo":{"seed":10,"seedupdatesecond":)" +
+                                   std::to_string(kClockStart) + "}}}");
+    EXPECT_EQ(player->PlayerData->seed, 10);
+}
+
 TEST_F(PlayerTest, SignInPlayerAnswerTakesPlayerAndAccount) {
     const std::string text = R"({"resultcode":1,"data":{"playerinfo":{"amber":40,"langguage":14},
         "gameuser":{"ethaddress":"0x1"}}})";
