@@ -71,7 +71,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"buyAmberFromServer", handlers::BuyAmber, R},
     {"getEstimatedGasPriceFromServer", handlers::GetEstimatedGasPrice, R},
     {"closeTutorialFromServer", handlers::CloseTutorial, W},
-    {"refreshUserFromServer", handlers::RefreshUser, R},
+    {"refreshUserFromServer", handlers::RefreshUser, W},
     {"buyItem", handlers::BuyMerchandise, W},
     {"buyTileQuota", handlers::BuyTileQuota, W},
     {"buyAnimalQuota", handlers::BuyAnimalQuota, W},
