@@ -2,6 +2,9 @@
 # Nothing is vendored and nothing is downloaded at build time.
 set(ATOLL_ROOT ${CMAKE_SOURCE_DIR})
 set(ATOLL_WARNINGS -Wall -Wextra)
+if(ATOLL_WERROR)
+  list(APPEND ATOLL_WARNINGS -Werror)
+endif()
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
