@@ -434,6 +434,24 @@ void FutexWakeOne(std::atomic<std::uint32_t>& word) {
     ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
+/// How long the writer, done with a group, looks for the next writes before
+/// it lets a caller write alone.
+constexpr std::int64_t kLinger = 50000;
+
+/// Looks at `ready()` until it is true or `forNs` have passed.
+template <class Ready> void LookFor(std::int64_t forNs, Ready ready) {
+    const std::int64_t until = NowNs() + forNs;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (ready()) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (NowNs() >= until) return;
+    }
+}
+
 bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
 /// Runs one constant statement of the writer's own (BEGIN, COMMIT, savepoints).
@@ -676,6 +694,7 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
         } else {
             job.group = openGroup_;
             queue_.push_back(&job);
+            queued_.store(true, std::memory_order_relaxed);
             wake = std::exchange(writerAsleep_, false);
         }
     }
@@ -748,17 +767,25 @@ void SqliteStore::WriterLoop() {
         }
         writerAsleep_ = false;
         writerBusy_ = true;
-        group.swap(queue_);
-        const std::uint32_t number = openGroup_++;
-        lock.unlock();
-        RunGroup(group.data(), group.size());
-        // Callers still looking see the group done; of those asleep one is
-        // woken, which wakes the others. No job is touched after this.
-        const std::size_t parity = number % 2;
-        finishedGroup_[parity].store(number);
-        if (sleepers_[parity].load() > 0) FutexWakeOne(finishedGroup_[parity]);
-        group.clear();
-        lock.lock();
+        do {
+            group.swap(queue_);
+            queued_.store(false, std::memory_order_relaxed);
+            const std::uint32_t number = openGroup_++;
+            lock.unlock();
+            RunGroup(group.data(), group.size());
+            // Callers still looking see the group done; of those asleep one
+            // is woken, which wakes the others. No job is touched after this.
+            const std::size_t parity = number % 2;
+            finishedGroup_[parity].store(number);
+            if (sleepers_[parity].load() > 0) FutexWakeOne(finishedGroup_[parity]);
+            group.clear();
+            // Under load the next writes come within microseconds: the writer
+            // stays taken a moment, so that they queue and form the next
+            // group (with no wake-up needed) instead of one of them running
+            // alone while the others wait for it.
+            LookFor(kLinger, [&] { return queued_.load(std::memory_order_relaxed); });
+            lock.lock();
+        } while (!queue_.empty());
         writerBusy_ = false;
     }
 }

@@ -36,7 +36,9 @@ struct SqliteConnection;
 /// own (a write that is refused or fails rolls back only itself), one
 /// COMMIT. Every caller of the group is then answered with one futex wake
 /// (callers of a group sleep on the same word), and the writer takes the
-/// next queue, which filled meanwhile, without sleeping. So the file locks,
+/// next queue, which filled meanwhile, without sleeping; finding it empty, it
+/// stays taken a moment (kLinger) so that writes arriving just after form
+/// the next group instead of one running alone. So the file locks,
 /// the commit and the hand-offs are paid once per group, not once per write,
 /// and the group grows with the load.
 ///
@@ -128,6 +130,9 @@ private:
     std::array<std::atomic<std::uint32_t>, 2> wokenGroup_{};
     /// Callers asleep on each word.
     std::array<std::atomic<int>, 2> sleepers_{};
+    /// `queue_` is not empty: what the writer looks at, without the lock,
+    /// while it waits a moment for the next group.
+    std::atomic<bool> queued_{false};
     /// Steady-clock nanoseconds after which no write waits (CloseBy).
     std::atomic<std::int64_t> closeBy_;
     /// Until when the writer connection's busy handler waits (writer only).
