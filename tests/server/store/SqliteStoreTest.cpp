@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -651,6 +655,77 @@ TEST_F(SqliteStoreTest, HealthSaysWhyTheStoreCannotWrite) {
     reason.clear();
     EXPECT_TRUE(store->Healthy(&reason)) << reason;
     EXPECT_EQ(TileIds(*store), std::vector<std::string>{"waited"});
+}
+
+TEST_F(SqliteStoreTest, AKillLosesNoWriteAnsweredInAGroup) {
+    // A process writing from several threads at once (so that writes are
+    // committed in groups) tells each answered write down a pipe, and is
+    // killed in the middle.
+    constexpr std::uint32_t kThreads = 8;
+    struct Ack {
+        std::uint32_t thread;
+        std::uint32_t n;
+    };
+    int acks[2];
+    ASSERT_EQ(::pipe(acks), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(acks[0]);
+        auto store = SqliteStore::Open(file_, nullptr);
+        if (!store) ::_exit(2);
+        std::vector<std::thread> writers;
+        for (std::uint32_t t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&, t] {
+                for (std::uint32_t n = 0;; ++n) {
+                    const auto status = store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+                        PutTile(tx, std::to_string(t) + "-" + std::to_string(n));
+                        return true;
+                    });
+                    if (status != StoreStatus::Ok) ::_exit(3);
+                    const Ack ack{t, n};
+                    if (::write(acks[1], &ack, sizeof ack) != sizeof ack) ::_exit(4);
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+        ::_exit(0);
+    }
+    ::close(acks[1]);
+    std::vector<Ack> answered;
+    std::string pending;
+    auto drain = [&](bool untilEnd) {
+        char buffer[4096];
+        while (untilEnd || answered.size() < 2000) {
+            const ssize_t got = ::read(acks[0], buffer, sizeof buffer);
+            if (got <= 0) return;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            while (pending.size() >= sizeof(Ack)) {
+                Ack ack{};
+                std::memcpy(&ack, pending.data(), sizeof ack);
+                answered.push_back(ack);
+                pending.erase(0, sizeof ack);
+            }
+        }
+    };
+    drain(false);
+    ASSERT_GE(answered.size(), 2000u) << "the writing process ended early";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    drain(true); // answers still in the pipe were given before the kill
+    ::close(acks[0]);
+
+    auto reopened = Open();
+    ASSERT_TRUE(reopened);
+    const std::vector<std::string> ids = TileIds(*reopened);
+    const std::set<std::string> kept(ids.begin(), ids.end());
+    std::size_t lost = 0;
+    for (const Ack& ack : answered) lost += !kept.count(std::to_string(ack.thread) + "-" + std::to_string(ack.n));
+    EXPECT_EQ(lost, 0u) << "of " << answered.size() << " answered writes";
+    // At most the writes of the groups the kill cut short are there unanswered.
+    EXPECT_LE(kept.size(), answered.size() + kThreads);
 }
 
 } // namespace
