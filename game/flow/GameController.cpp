@@ -8,6 +8,7 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/platform/Platform.hpp"
 #include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/gateway/ServerRespond.hpp"
@@ -129,7 +130,13 @@ void GameController::StateStep() {
         SyncGameTimeTimer -= 1;
         if (SyncGameTimeTimer < 0) {
             SyncGameTimeTimer = 600;
-            if (auto* gateway = RTDBConnection::TryGet()) gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+            // In the background: the player did not ask for it, and a tap made
+            // while it is out must still reach the screen.
+            if (auto* gateway = RTDBConnection::TryGet()) {
+                gateway->SendInBackground([](RTDBConnection& g) {
+                    g.GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+                });
+            }
         }
         break;
     default: break;
@@ -262,6 +269,7 @@ void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs
             StopStartup();
             break;
         }
+        if (FlowManagersPort* managers = CurrentPort<FlowManagersPort>()) managers->MakePlayerManagers();
         if (PlayerController* player = PlayerController::TryGet()) player->OnSyncPlayerData(sender, args);
         SetGameState(GameState::InitPlayerData);
         break;

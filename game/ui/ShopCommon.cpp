@@ -15,9 +15,7 @@ namespace atl::game {
 
 namespace ShopCommon {
 
-PlayerController* Player() {
-    return PlayerController::TryGet();
-}
+PlayerController* Player() { return PlayerController::TryGet(); }
 
 std::string Text(std::int32_t id) {
     const TableController* tables = TableController::TryGet();
@@ -31,8 +29,10 @@ UITextPopUp* Popup() {
 }
 } // namespace
 
-void ShowMessage(std::int32_t id) {
-    if (UITextPopUp* popup = Popup()) popup->Show(Text(id), {}, {}, true, true, true);
+void ShowMessage(std::int32_t id) { ShowMessageText(Text(id)); }
+
+void ShowMessageText(const std::string& text) {
+    if (UITextPopUp* popup = Popup()) popup->Show(text, {}, {}, true, true, true);
 }
 
 void ShowConfirm(const std::string& text, std::function<void()> yes) {

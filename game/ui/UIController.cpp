@@ -254,7 +254,8 @@ void UIController::PlaySE(std::string_view name) {
 
 bool UIController::CallOutstanding() {
     const RTDBConnection* gateway = RTDBConnection::TryGet();
-    return gateway && gateway->IsWaiting();
+    // Background refreshes (the clock, the trash, the seeds) do not hold taps.
+    return gateway && gateway->IsWaitingForPlayer();
 }
 
 void UIController::FixedUpdate() {

@@ -1,12 +1,8 @@
-// Sound effects by name reach the audio controller, which the main scene's
-// load makes (no music while signing in) and which then outlives the scene.
+// Sound effects by name reach the audio controller.
 
-#include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Scene.hpp"
 #include "game/audio/AudioController.hpp"
 #include "game/common/GameContext.hpp"
-#include "game/flow/FlowScenes.hpp"
 #include "game/player/PlayerPorts.hpp"
 #include "game/wiring/WireGame.hpp"
 
@@ -29,12 +25,6 @@ public:
 
 } // namespace
 
-void WireSoundToAudio(engine::Engine& engine) {
-    GameContext::Of(engine).Fill<SoundPort>(std::make_unique<SoundToAudio>());
-    engine.AddSceneLoadedHook([](engine::Scene& scene) {
-        // The island's music: the controller starts the theme when it wakes.
-        if (scene.path() == kMainScenePath) (void)GameContext::Current().MakeCrossScene<AudioController>();
-    });
-}
+void WireSoundToAudio(GameContext& context) { context.Fill<SoundPort>(std::make_unique<SoundToAudio>()); }
 
 } // namespace atl::game

@@ -7,6 +7,7 @@
 #include "game/common/GameContext.hpp"
 #include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
@@ -23,22 +24,6 @@
 #include "game/world/WorldSetup.hpp"
 
 namespace atl::game {
-
-void MakeCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings) {
-    GameContext& context = GameContext::Of(engine);
-    if (!context.TryGet<GameController>()) context.MakeCrossScene<GameController>().NoGameServer = settings.noGameServer;
-    context.MakeCrossScene<RTDBConnection>();
-    // The player controller hands the tables its language as it wakes.
-    context.MakeCrossScene<TableController>();
-    context.MakeCrossScene<PlayerController>();
-    context.MakeCrossScene<FontController>();
-}
-
-void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings) {
-    engine.AddSceneLoadedHook([&engine, settings](engine::Scene& scene) {
-        if (scene.path() == kLoadingScenePath) MakeCrossSceneManagers(engine, settings);
-    });
-}
 
 bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vector<std::string>* problems) {
     LoadingSceneHandler::SetDeveloperSignIn(settings.developerSignIn);
@@ -58,7 +43,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     WireWorldToEffects(context);
     WireWorldToInput(context);
     WireWorldToScreens(context);
-    WireSoundToAudio(engine);
+    WireSoundToAudio(context);
     ConnectScreensToWorld();
     RegisterEffectTemplates(engine.resources());
 
@@ -68,8 +53,8 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
     const std::vector<std::string> found =
-        context.PortProblems<PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort, WorldEffectsPort,
-                             WorldInputPort, WorldScreensPort>();
+        context.PortProblems<FlowManagersPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
+                             WorldEffectsPort, WorldInputPort, WorldScreensPort>();
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
     if (problems) *problems = found;
     return found.empty();

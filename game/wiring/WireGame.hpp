@@ -25,11 +25,9 @@ struct WiringSettings {
 };
 
 /// The composition root of the game: registers the scenes and templates,
-/// makes the managers that live across scenes (game controller, gateway,
-/// tables, player, fonts) and makes them again when the loading scene comes
-/// back after a restart, has the main scene's managers made as it loads
-/// (camera control, audio, screens), and joins the subsystems by filling
-/// every port of the engine's game context. Then checks that every port is
+/// has the managers made where the game first needs them (and again after a
+/// restart: WireCrossSceneManagers; the main scene's own as it loads), and
+/// joins the subsystems by filling every port of the engine's game context. Then checks that every port is
 /// filled exactly once; false, with the problems in `problems` (and logged),
 /// when one is not. Call once per engine, before its first scene loads.
 bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vector<std::string>* problems = nullptr);
@@ -38,15 +36,17 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 /// False, with one line per port that is not (also logged), otherwise true.
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems = nullptr);
 
-/// Makes the managers that live across scenes where they are missing, in the
-/// order they need each other: game controller, gateway, tables, player,
-/// fonts.
-void MakeCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings);
-
-/// Has every load of the loading scene make the cross-scene managers that
-/// are missing: all of them at the start, and after a restart (which
-/// destroyed them) a new set, so the new game starts afresh.
+/// Makes the managers that live across scenes where they are missing, each
+/// when the game first needs it: the game controller and the gateway as the
+/// loading scene loads, the tables and the player when the server accepts
+/// the login (FlowManagersPort), the fonts and the audio as the main scene
+/// loads. A restart destroyed them; the next loading scene and login make a
+/// new set, so the new game starts afresh (FlowToManagers.cpp).
 void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings);
+/// The loading scene's: the game controller (with `settings`) and the gateway.
+void MakeLoadingManagers(GameContext& context, const WiringSettings& settings);
+/// A signed-in player's: the tables, then the player controller.
+void MakePlayerManagers(GameContext& context);
 
 // ---- the pieces, one file per pair of subsystems (`<Needs>To<Gives>.cpp`) ----
 // Each fills the ports one subsystem declares with adapters over the other's
@@ -64,8 +64,7 @@ void WireWorldToEffects(GameContext& context);
 void WireWorldToInput(GameContext& context);
 /// WorldScreensPort: the egg shop and the map info panel.
 void WireWorldToScreens(GameContext& context);
-/// SoundPort: the audio controller, which every load of the main scene makes
-/// when there is none.
-void WireSoundToAudio(engine::Engine& engine);
+/// SoundPort: the audio controller.
+void WireSoundToAudio(GameContext& context);
 
 } // namespace atl::game

@@ -277,7 +277,8 @@ TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
 }
 
 TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
-    WireSoundToAudio(*engine_);
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
@@ -310,7 +311,8 @@ namespace {
 // A controller that went away comes back with the next main scene, a new one
 // whose switches come back from the preferences.
 TEST_F(AudioFixture, TheNextMainSceneBringsTheControllerBack) {
-    WireSoundToAudio(*engine_);
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     AudioController& first = Controller();
     first.SwitchSE();

@@ -141,7 +141,23 @@ TEST(Singleton, GetGivesTheInstanceTryGetMayGiveNullAndGetStopsOnAMissingOne) {
     EXPECT_EQ(Reached::TryGet(), nullptr);
     EXPECT_DEATH((void)Reached::Get(), "Reached is needed but its instance is gone");
     Reached::ResetStatus();
+    // TryGet only finds: with the guard cleared and none made, there is none.
     EXPECT_EQ(Reached::TryGet(), nullptr) << "TryGet never makes one";
+    EXPECT_TRUE(engine.FindObjectsOfType<Reached>().empty()) << "TryGet made one";
+    EXPECT_EQ(Reached::Instance(), nullptr) << "nor does Instance";
+}
+
+struct Found : Singleton<Found> {};
+
+TEST(Singleton, TryGetFindsOneInTheSceneButNeverCreates) {
+    Engine engine;
+    EXPECT_EQ(Found::TryGet(), nullptr);
+    EXPECT_EQ(Found::TryGet(), nullptr) << "asked twice, still nothing made";
+    EXPECT_TRUE(engine.FindObjectsOfType<Found>().empty());
+    // One placed in the scene by other means is the instance TryGet gives.
+    auto* placed = GameObject::Create("placed")->AddComponent<Found>();
+    EXPECT_EQ(Found::TryGet(), placed);
+    EXPECT_EQ(&Found::Get(), placed);
 }
 
 } // namespace

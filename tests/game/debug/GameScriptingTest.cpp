@@ -193,7 +193,8 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
 // asked for, muted or not, as a headless run (no sound device) plays them.
 TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-    WireSoundToAudio(*engine_);
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));

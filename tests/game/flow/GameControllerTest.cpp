@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         auth->user = backend::User{"user-42", {{"google.com"}}};
-        MakeCrossSceneManagers(engine(), {});
+        MakeLoadingManagers(GameContext::Of(engine()), {});
+        MakePlayerManagers(GameContext::Of(engine()));
         c = GameController::TryGet();
         ASSERT_NE(c, nullptr);
         c->SetGameState(GameState::Init);
@@ -269,6 +270,7 @@ TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone
 
 TEST_F(GameControllerTest, InitClearsTheManagersGuardsThenInitialisesTheGateway) {
     auto& context = GameContext::Current();
+    context.MakeCrossScene<FontController>();
     engine::DestroyImmediate(&PlayerController::Get().gameObject());
     engine::DestroyImmediate(&TableController::Get().gameObject());
     engine::DestroyImmediate(&FontController::Get().gameObject());

@@ -3,7 +3,9 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "game/audio/AudioController.hpp"
 #include "game/common/GameContext.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/gateway/RTDBConnection.hpp"
@@ -65,34 +67,48 @@ TEST_F(WireGameTest, TheCheckNamesAPortNobodyFilled) {
     WireWorldToEffects(context);
     WireWorldToInput(context);
     WireWorldToScreens(context);
-    WireSoundToAudio(engine);
+    WireSoundToAudio(context);
+    WireCrossSceneManagers(engine, {});
     std::vector<std::string> problems;
     EXPECT_FALSE(CheckWiring(context, &problems));
     EXPECT_EQ(problems, std::vector<std::string>{"PlayerFlowPort is not filled"});
 }
 
-// The loading scene makes the managers that live across scenes; after a
-// restart destroyed them, the next loading scene makes a new set.
-TEST_F(WireGameTest, TheLoadingSceneMakesTheCrossSceneManagersAgainAfterARestart) {
+// The managers that live across scenes are made where the game first needs
+// them: the loading scene's, the signed-in player's, the main scene's; after
+// a restart destroyed them, the next loading scene and login make a new set.
+TEST_F(WireGameTest, EachManagerIsMadeWhereTheGameFirstNeedsItAndAgainAfterARestart) {
     engine::Engine engine;
     WiringSettings settings;
     settings.noGameServer = "none here";
     ASSERT_TRUE(WireGame(engine, settings));
     EXPECT_EQ(GameController::TryGet(), nullptr) << "nothing before the first scene";
+    auto login = [] { CurrentPort<FlowManagersPort>()->MakePlayerManagers(); };
+
     ASSERT_TRUE(engine.LoadScene(kLoadingScenePath));
     GameController* first = GameController::TryGet();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->NoGameServer, "none here");
     ASSERT_NE(RTDBConnection::TryGet(), nullptr);
+    EXPECT_EQ(PlayerController::TryGet(), nullptr) << "no player on the sign-in screen";
+    EXPECT_EQ(TableController::TryGet(), nullptr);
+    EXPECT_EQ(FontController::TryGet(), nullptr);
+
+    login();
     ASSERT_NE(TableController::TryGet(), nullptr);
     ASSERT_NE(PlayerController::TryGet(), nullptr);
+    ASSERT_TRUE(engine.LoadScene(kMainScenePath));
     ASSERT_NE(FontController::TryGet(), nullptr);
+    ASSERT_NE(AudioController::TryGet(), nullptr);
+    EXPECT_EQ(GameController::TryGet(), first) << "the loading scene's survive the main scene";
     engine::Ref<PlayerController> oldPlayer(PlayerController::TryGet());
+    engine::Ref<AudioController> audio(AudioController::TryGet());
 
-    // As the restart scene leaves things: the cross-scene managers destroyed.
+    // As the restart leaves things: the controller and the four that live
+    // across scenes destroyed; the audio stays.
     for (engine::Component* manager :
-         std::vector<engine::Component*>{first, &RTDBConnection::Get(), &TableController::Get(), &PlayerController::Get(),
-                                         &FontController::Get()})
+         std::vector<engine::Component*>{first, &FontController::Get(), &PlayerController::Get(), &RTDBConnection::Get(),
+                                         &TableController::Get()})
         engine::DestroyImmediate(&manager->gameObject());
     ASSERT_EQ(GameController::TryGet(), nullptr);
 
@@ -100,10 +116,16 @@ TEST_F(WireGameTest, TheLoadingSceneMakesTheCrossSceneManagersAgainAfterARestart
     ASSERT_NE(GameController::TryGet(), nullptr);
     EXPECT_EQ(GameController::Get().GetGameState(), GameState::None) << "a new game starts afresh";
     EXPECT_EQ(GameController::Get().NoGameServer, "none here");
+    ASSERT_NE(RTDBConnection::TryGet(), nullptr);
+    EXPECT_FALSE(RTDBConnection::Get().isInit);
+    EXPECT_EQ(PlayerController::TryGet(), nullptr) << "the old player is gone, the next login makes one";
+    login();
     EXPECT_NE(PlayerController::TryGet(), nullptr);
     EXPECT_EQ(oldPlayer.Get(), nullptr);
+    EXPECT_EQ(AudioController::TryGet(), audio.Get());
     EXPECT_EQ(engine.FindObjectsOfType<PlayerController>().size(), 1u);
     EXPECT_EQ(engine.FindObjectsOfType<GameController>().size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<AudioController>().size(), 1u);
 }
 
 } // namespace
