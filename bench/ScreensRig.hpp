@@ -15,13 +15,12 @@
 #include "engine/render/SdlRenderer.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DesignTables.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/UIController.hpp"
 
 #include <chrono>
@@ -56,9 +55,10 @@ struct ScreensRig {
         context.MakeCrossScene<game::TableController>();
         player = &context.MakeCrossScene<game::PlayerController>();
         context.MakeCrossScene<game::FontController>();
-        game::ConnectScreens(engine);
-        game::FlowConnections::Current().UIInit();
-        manager = game::UIController::TryGet();
+        game::RegisterScreenTemplates(engine.resources());
+        // As play begins: the main scene's screen manager, initialised.
+        manager = game::UIController::CreateInActiveScene();
+        manager->Init();
         // The shipped tables, as the server sends them; read once per program.
         static const auto tables = game::DesignTables::Load(engine.resources().assetRoot() / "tables");
         if (tables.ok()) {

@@ -7,7 +7,6 @@
 #include "engine/core/Time.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/platform/Platform.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowPorts.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
@@ -32,7 +31,6 @@ std::string GameController::EditorAcount;
 
 namespace {
 
-FlowConnections& Flow() { return FlowConnections::Current(); }
 
 /// The event pop-up opens at the start of play only before this moment.
 constexpr std::chrono::sys_seconds kEventPopupEnd{std::chrono::sys_days{std::chrono::year{2023} / 7 / 16}};
@@ -45,9 +43,8 @@ RTDBCallback ToPlayer(void (PlayerController::*handler)(RTDBConnection*, const G
     };
 }
 
-template <class F, class... Args>
-void Call(const F& slot, Args&&... args) {
-    if (slot) slot(std::forward<Args>(args)...);
+void ShowScreen(std::string_view name) {
+    if (FlowScreensPort* screens = CurrentPort<FlowScreensPort>()) screens->ShowScreen(name);
 }
 
 } // namespace
@@ -145,7 +142,6 @@ void GameController::StateStep() {
 
 void GameController::SetGameState(GameState state) {
     Log::Debug("SetGameState: " + std::string(GameStateName(state)));
-    FlowConnections& flow = Flow();
     // Each phase (and each retry of one) starts with a clean slate.
     startupFailure_.clear();
     startupStopped_ = false;
@@ -191,11 +187,16 @@ void GameController::SetGameState(GameState state) {
         break;
     case GameState::InitScene: LoadMainScene(); break;
     case GameState::Gameplay:
-        if (auto* gateway = RTDBConnection::TryGet()) gateway->GeneralErrorHandleCallback = flow.GeneralErrorHandle;
-        Call(flow.ShowScreen, "UIMain");
-        if (PlayerController* player = PlayerController::TryGet(); player && player->CheckTutorial())
-            Call(flow.ShowScreen, "UINewbie");
-        if (engine::Clock::Current().UtcNow() < kEventPopupEnd) Call(flow.ShowScreen, "UIEventPopup");
+        if (auto* gateway = RTDBConnection::TryGet()) {
+            // The port lives as long as the engine, the gateway with it.
+            FlowScreensPort* screens = CurrentPort<FlowScreensPort>();
+            gateway->GeneralErrorHandleCallback = [screens](const std::string& result) {
+                if (screens) screens->GeneralErrorHandle(result);
+            };
+        }
+        ShowScreen("UIMain");
+        if (PlayerController* player = PlayerController::TryGet(); player && player->CheckTutorial()) ShowScreen("UINewbie");
+        if (engine::Clock::Current().UtcNow() < kEventPopupEnd) ShowScreen("UIEventPopup");
         break;
     case GameState::Restart: RestartProcedure(); break;
     case GameState::None:
@@ -288,8 +289,10 @@ void GameController::ResetGame() { SetGameState(GameState::Restart); }
 void GameController::StartMenu() { gameState = GameState::Gameplay; }
 
 void GameController::DemoRestart() {
-    Call(Flow().MapInit);
-    Call(Flow().SyncAnimal);
+    if (FlowWorldPort* world = CurrentPort<FlowWorldPort>()) {
+        world->MapInit();
+        world->SyncAnimal();
+    }
 }
 
 void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainScene")); }
@@ -310,10 +313,11 @@ engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
     operation->SetAllowSceneActivation(false);
     for (;;) {
         if (operation->isDone()) {
-            FlowConnections& flow = Flow();
-            Call(flow.MapInit);
-            Call(flow.ForceAnimalSync);
-            Call(flow.UIInit);
+            if (FlowWorldPort* world = CurrentPort<FlowWorldPort>()) {
+                world->MapInit();
+                world->ForceAnimalSync();
+            }
+            if (FlowScreensPort* screens = CurrentPort<FlowScreensPort>()) screens->UIInit();
             SetGameState(GameState::Gameplay);
             co_return;
         }

@@ -24,7 +24,7 @@ class RTDBConnection;
 /// Made by the composition root on an object of its own that survives the
 /// change to the main scene; the scene-loading sequence runs on its object.
 /// The login sends the hosted authentication's current user; the island and
-/// the screens, which come later, are reached through FlowConnections::Current().
+/// the screens are reached through the flow's ports (FlowPorts.hpp).
 class GameController : public Singleton<GameController> {
 public:
     /// Current phase. Read directly by other managers; change it through

@@ -9,7 +9,6 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/script/StateDump.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/input/CameraControl.hpp"
 #include "game/input/GameIslandAccess.hpp"

@@ -6,7 +6,6 @@
 #include "game/audio/AudioController.hpp"
 #include "game/common/GameContext.hpp"
 #include "game/effects/ResourceEffect.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowPorts.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
@@ -18,7 +17,7 @@
 #include "game/world/WorldPorts.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/UIPurchasePopup.hpp"
 #include "game/wiring/ScreensToWorld.hpp"
 #include "game/world/WorldSetup.hpp"
@@ -32,11 +31,12 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 
     // The island first: the flow registers an empty main scene only when none is there.
     RegisterWorld(engine);
-    ConnectWorld();
     RegisterFlowScenes(engine);
-    ConnectScreens(engine);
+    RegisterScreenTemplates(engine.resources());
     ConnectInput(engine);
     GameContext& context = GameContext::Of(engine);
+    WireFlowToWorld(context);
+    WireFlowToScreens(context);
     WirePlayerToWorld(context);
     WirePlayerToScreens(context);
     WirePlayerToFlow(context);
@@ -53,7 +53,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
     const std::vector<std::string> found =
-        context.PortProblems<FlowManagersPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
+        context.PortProblems<FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
                              WorldEffectsPort, WorldInputPort, WorldScreensPort>();
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
     if (problems) *problems = found;

@@ -52,6 +52,10 @@ void MakePlayerManagers(GameContext& context);
 // Each fills the ports one subsystem declares with adapters over the other's
 // managers. WireGame calls them all; a test calls the one it checks.
 
+/// FlowWorldPort: the scene controller builds the island.
+void WireFlowToWorld(GameContext& context);
+/// FlowScreensPort: the screen manager and the first screens.
+void WireFlowToScreens(GameContext& context);
 /// PlayerWorldPort: the scene controller and the map builder.
 void WirePlayerToWorld(GameContext& context);
 /// PlayerScreensPort: the screen manager's refreshes.

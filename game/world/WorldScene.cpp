@@ -15,7 +15,6 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/GeneralFunction.hpp"
 #include "game/effects/ResourceEffect.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/GlobalDefine.hpp"
@@ -119,19 +118,6 @@ void BuildWorldScene() {
 void RegisterWorld(engine::Engine& engine) {
     RegisterWorldTemplates(engine);
     engine.RegisterScene(kWorldScenePath, [](engine::Scene&) { BuildWorldScene(); });
-}
-
-void ConnectWorld() {
-    auto& flow = FlowConnections::Current();
-    flow.MapInit = [] {
-        if (auto* scene = SceneController::TryGet()) scene->MapInit();
-    };
-    flow.ForceAnimalSync = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SetAnimalDirty();
-    };
-    flow.SyncAnimal = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SyncAnimal();
-    };
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include "engine/json/JsonBuilder.hpp"
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
-#include "game/flow/FlowConnections.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -182,8 +182,7 @@ TEST_F(GameControllerTest, EventPopupShowsOnlyBeforeTheSixteenthOfJuly2023) {
 
 TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultHandler) {
     int handled = 0;
-    auto& flow = FlowConnections::Current();
-    flow.GeneralErrorHandle = [&](const std::string&) { ++handled; };
+    screenPort.generalErrorHandle = [&](const std::string&) { ++handled; };
     PlayerController::Get().PlayerData->istutorialdisplayed = false;
     c->SetGameState(GameState::Gameplay);
     EXPECT_THAT(screens, ElementsAre("UIMain", "UINewbie"));

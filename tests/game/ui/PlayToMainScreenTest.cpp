@@ -9,7 +9,7 @@
 #include "engine/script/UiQuery.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/TextAdjustment.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UIMain.hpp"
@@ -24,8 +24,9 @@ class PlayToMainScreen : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
-        game::ConnectScreens(engine());
+        game::RegisterScreenTemplates(engine().resources());
         auto& context = game::GameContext::Of(engine());
+        game::WireFlowToScreens(context);
         game::WirePlayerToScreens(context);
         game::WirePlayerToFlow(context);
     }

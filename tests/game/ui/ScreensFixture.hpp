@@ -7,7 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
@@ -15,7 +15,7 @@
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/UIConnections.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/wiring/WireGame.hpp"
@@ -67,7 +67,6 @@ protected:
         engine::Clock::Set(clock);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::FlowConnections::Reset();
         game::UIConnections::Reset();
 
         engine_ = std::make_unique<engine::Engine>();
@@ -77,12 +76,13 @@ protected:
         context.MakeCrossScene<game::TableController>();
         context.MakeCrossScene<game::PlayerController>();
         context.MakeCrossScene<game::FontController>();
-        game::ConnectScreens(*engine_);
+        game::RegisterScreenTemplates(engine_->resources());
+        game::WireFlowToScreens(context);
         game::WirePlayerToScreens(context);
         context.Fill<game::SoundPort>(ports);
         context.Fill<game::PlayerFlowPort>(ports);
         LoadTexts();
-        game::FlowConnections::Current().UIInit();
+        game::CurrentPort<game::FlowScreensPort>()->UIInit();
         manager = game::UIController::TryGet();
         ASSERT_NE(manager, nullptr);
     }
@@ -90,7 +90,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         backend::Functions::SetDefaultInstance(nullptr);
-        game::FlowConnections::Reset();
         game::UIConnections::Reset();
         engine::Clock::Set(nullptr);
         engine::Log::SetSink({});

@@ -344,7 +344,10 @@ TEST_F(LoadingIndicatorTest, OpenedWithNothingOutItClosesInItsNextFrame) {
 TEST_F(UIControllerTest, AMaintenanceAnswerDuringPlayOpensItsMessageOnce) {
     auto* gateway = &game::RTDBConnection::Get();
     gateway->Init();
-    gateway->GeneralErrorHandleCallback = game::FlowConnections::Current().GeneralErrorHandle;
+    // As play installs it: the state machine's general result handler.
+    gateway->GeneralErrorHandleCallback = [](const std::string& result) {
+        game::CurrentPort<game::FlowScreensPort>()->GeneralErrorHandle(result);
+    };
     int ownCallback = 0;
     gateway->GetServerTime([&](game::RTDBConnection*, const game::GeneralEventArgs&) { ++ownCallback; });
     gateway->GetServerTime({});

@@ -62,6 +62,8 @@ TEST_F(WireGameTest, TheCheckNamesAPortNobodyFilled) {
     engine::Engine engine;
     GameContext& context = GameContext::Of(engine);
     // Every piece but the one that tells the player controller about play.
+    WireFlowToWorld(context);
+    WireFlowToScreens(context);
     WirePlayerToWorld(context);
     WirePlayerToScreens(context);
     WireWorldToEffects(context);

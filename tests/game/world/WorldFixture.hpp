@@ -7,7 +7,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/PhysicsSystem2D.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerPorts.hpp"
 #include "game/wiring/WireGame.hpp"
@@ -88,14 +87,12 @@ public:
         engine::Clock::Set(clock);
         engine::Random::InitState(7);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::FlowConnections::Reset();
         auto& context = game::GameContext::Of(engine);
         gateway = &context.MakeCrossScene<game::RTDBConnection>();
         gateway->Init();
         gateway->AuthAccount = "acc";
         tables = &context.MakeCrossScene<game::TableController>();
         player = &context.MakeCrossScene<game::PlayerController>();
-        game::ConnectWorld();
         game::WirePlayerToWorld(context);
         context.Fill<game::WorldEffectsPort>(ports);
         context.Fill<game::WorldInputPort>(ports);
@@ -106,7 +103,6 @@ public:
     }
 
     void TearDown() override {
-        game::FlowConnections::Reset();
         backend::Functions::SetDefaultInstance(nullptr);
         engine::Clock::Set(nullptr);
         engine::Log::SetSink({});
