@@ -16,7 +16,6 @@
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/GlobalDefine.hpp"
-#include "game/ui/UIConnections.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
 
@@ -90,20 +89,6 @@ void SetUpIslandInput() {
 }
 
 void ConnectInput(engine::Engine& engine) {
-    UIConnections& ui = UIConnections::Current();
-    ui.SetCameraStopControl = [](bool stop) {
-        if (CameraControl* control = CameraControl::TryGet()) control->StopControl = stop;
-    };
-    if (!ui.ShowIndicator) {
-        ui.ShowIndicator = [](Vec2Int coordinate) {
-            if (SceneController* scene = SceneController::TryGet()) scene->ShowIndicator(coordinate);
-        };
-    }
-    if (!ui.CloseIndicator) {
-        ui.CloseIndicator = [] {
-            if (SceneController* scene = SceneController::TryGet()) scene->CloseIndicator();
-        };
-    }
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         if (scene.path() == kMainScenePath) SetUpIslandInput();
     });

@@ -10,7 +10,7 @@
 #include "game/gateway/ServerRespond.hpp"
 #include "game/player/PlayerPorts.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/ui/UIConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UITextPopUp.hpp"
 
 #include <algorithm>
@@ -192,12 +192,12 @@ void UIController::ResourcesUpdate() {
 
 void UIController::SwitchGameMode(GameMode mode) {
     if (mode == gameMode_) return;
-    UIConnections& connections = UIConnections::Current();
+    ScreensInputPort* input = CurrentPort<ScreensInputPort>();
     if (mode == GameMode::TileMove) {
-        if (connections.SetCameraStopControl) connections.SetCameraStopControl(true);
+        if (input) input->SetCameraStopControl(true);
     } else {
-        if (connections.SetCameraStopControl) connections.SetCameraStopControl(false);
-        if (connections.CloseIndicator) connections.CloseIndicator();
+        if (input) input->SetCameraStopControl(false);
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) world->CloseIndicator();
     }
     gameMode_ = mode;
 }

@@ -4,7 +4,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/ui/UIConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UIController.hpp"
 
 namespace atl::game {
@@ -66,8 +66,8 @@ void UIMapInfo::OnClickMove() {
     Close();
     if (MapTileTarget* tile = targetTile_.Get()) {
         if (UIController* manager = UIController::TryGet()) manager->SwitchGameMode(GameMode::TileMove);
-        if (const auto& show = UIConnections::Current().ShowIndicator) {
-            if (const auto data = tile->TargetTileData()) show(data->Coordinate());
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) {
+            if (const auto data = tile->TargetTileData()) world->ShowIndicator(data->Coordinate());
         }
     }
     targetTile_ = nullptr;

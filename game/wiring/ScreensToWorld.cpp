@@ -1,15 +1,9 @@
-#include "game/wiring/ScreensToWorld.hpp"
+// The screens reach the island: the map info panel's tile-move marker, and
+// the level-up panels' feeding effect and removals.
 
-#include "engine/core/GameObject.hpp"
-#include "engine/ui/Image.hpp"
-#include "engine/ui/RectTransform.hpp"
-#include "game/effects/ResourceEffect.hpp"
-#include "game/ui/LevelUpConnections.hpp"
-#include "game/ui/ScreenTargets.hpp"
-#include "game/ui/UIController.hpp"
-#include "game/ui/UIMain.hpp"
-#include "game/ui/UIMapInfo.hpp"
-#include "game/world/AnimalObject.hpp"
+#include "game/common/GameContext.hpp"
+#include "game/ui/ScreensPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
@@ -17,31 +11,22 @@
 namespace atl::game {
 namespace {
 
-SceneController* Scene() { return SceneController::TryGet(); }
-
-} // namespace
-
-void ConnectScreensToWorld() {
-    // The flying resource icons end on the main screen's counter icons.
-    ResourceEffect::CounterIcon = [](ResourceKind kind) -> engine::RectTransform* {
-        const UIController* manager = UIController::TryGet();
-        auto* main = manager ? dynamic_cast<UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
-        if (!main) return nullptr;
-        const engine::Image* icon = kind == ResourceKind::Seed   ? main->SeedIcon.Get()
-                                    : kind == ResourceKind::Food ? main->FoodIcon.Get()
-                                                                 : main->AmberIcon.Get();
-        return icon ? icon->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-    };
-
-    auto& panels = LevelUpConnections::Current();
-    panels.PlayFeedEffect = [](const std::shared_ptr<AnimalData>& animal) {
-        if (SceneController* scene = Scene(); scene && animal) scene->PlayFeedEffect(*animal);
-    };
-    panels.RemoveAnimal = [](const std::shared_ptr<AnimalData>& animal) {
-        if (SceneController* scene = Scene(); scene && animal) scene->RemoveAnimal(*animal);
-    };
-    panels.DestropyTile = [](const std::shared_ptr<TileData>& tile) {
-        SceneController* scene = Scene();
+class ScreensToWorld final : public ScreensWorldPort {
+public:
+    void ShowIndicator(Vec2Int coordinate) override {
+        if (SceneController* scene = SceneController::TryGet()) scene->ShowIndicator(coordinate);
+    }
+    void CloseIndicator() override {
+        if (SceneController* scene = SceneController::TryGet()) scene->CloseIndicator();
+    }
+    void PlayFeedEffect(const std::shared_ptr<AnimalData>& animal) override {
+        if (SceneController* scene = SceneController::TryGet(); scene && animal) scene->PlayFeedEffect(*animal);
+    }
+    void RemoveAnimal(const std::shared_ptr<AnimalData>& animal) override {
+        if (SceneController* scene = SceneController::TryGet(); scene && animal) scene->RemoveAnimal(*animal);
+    }
+    void DestropyTile(const std::shared_ptr<TileData>& tile) override {
+        SceneController* scene = SceneController::TryGet();
         MapBuilder* map = scene ? scene->MainMapBuilder.Get() : nullptr;
         if (!map || !tile) return;
         for (const auto& ref : map->GetTileBuilders()) {
@@ -50,7 +35,11 @@ void ConnectScreensToWorld() {
                 return;
             }
         }
-    };
-}
+    }
+};
+
+} // namespace
+
+void WireScreensToWorld(GameContext& context) { context.Fill<ScreensWorldPort>(std::make_unique<ScreensToWorld>()); }
 
 } // namespace atl::game

@@ -18,8 +18,8 @@
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UIPurchasePopup.hpp"
-#include "game/wiring/ScreensToWorld.hpp"
 #include "game/world/WorldSetup.hpp"
 
 namespace atl::game {
@@ -44,7 +44,9 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     WireWorldToInput(context);
     WireWorldToScreens(context);
     WireSoundToAudio(context);
-    ConnectScreensToWorld();
+    WireScreensToWorld(context);
+    WireScreensToInput(context);
+    WireEffectsToScreens(context);
     RegisterEffectTemplates(engine.resources());
 
     WireCrossSceneManagers(engine, settings);
@@ -54,7 +56,8 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
     const std::vector<std::string> found =
         context.PortProblems<FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
-                             WorldEffectsPort, WorldInputPort, WorldScreensPort>();
+                             WorldEffectsPort, WorldInputPort, WorldScreensPort, ScreensWorldPort, ScreensInputPort,
+                             EffectsScreensPort>();
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
     if (problems) *problems = found;
     return found.empty();

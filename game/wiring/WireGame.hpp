@@ -68,6 +68,12 @@ void WireWorldToEffects(GameContext& context);
 void WireWorldToInput(GameContext& context);
 /// WorldScreensPort: the egg shop and the map info panel.
 void WireWorldToScreens(GameContext& context);
+/// ScreensWorldPort: the tile-move marker, the level-up panels' effect and removals.
+void WireScreensToWorld(GameContext& context);
+/// ScreensInputPort: the camera control held still during a tile move.
+void WireScreensToInput(GameContext& context);
+/// EffectsScreensPort: the main screen's counter icons.
+void WireEffectsToScreens(GameContext& context);
 /// SoundPort: the audio controller.
 void WireSoundToAudio(GameContext& context);
 

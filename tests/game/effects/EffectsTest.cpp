@@ -58,11 +58,9 @@ protected:
         engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
         RegisterEffectTemplates(engine_->resources());
         engine::Random::InitState(1234);
-        ResourceEffect::CounterIcon = nullptr;
     }
     void TearDown() override {
         engine_.reset();
-        ResourceEffect::CounterIcon = nullptr;
         engine::Paths::SetDataDirOverride({});
         engine::Prefs::Reload();
         std::filesystem::remove_all(dataDir_);
@@ -354,10 +352,14 @@ TEST_F(EffectsTest, FlightsFromAWorldObjectStartAtItsScreenPoint) {
 TEST_F(EffectsTest, CounterComesFromTheFieldThenTheScreensLookupThenTheTop) {
     ResourceEffect& effect = MakeEffect();
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {640, 680, 0}, 1e-3f, "no counter: top centre");
-    engine::RectTransform* looked = CounterAt({200, 650});
-    ResourceEffect::CounterIcon = [&](ResourceKind kind) {
-        return kind == ResourceKind::Seed ? looked : nullptr;
-    };
+    struct Screens final : EffectsScreensPort {
+        engine::RectTransform* looked = nullptr;
+        engine::RectTransform* CounterIcon(ResourceKind kind) const override {
+            return kind == ResourceKind::Seed ? looked : nullptr;
+        }
+    } screens;
+    screens.looked = CounterAt({200, 650});
+    GameContext::Of(*engine_).Fill<EffectsScreensPort>(screens);
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {200, 650, 0}, 1e-3f, "screens' lookup");
     effect.SeedIcon = CounterAt({520, 660});
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {520, 660, 0}, 1e-3f, "own field first");

@@ -16,7 +16,7 @@
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
-#include "game/ui/UIConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/wiring/WireGame.hpp"
 #include "tests/support/ScriptedTransport.hpp"
@@ -42,13 +42,44 @@ public:
     [[nodiscard]] std::string_view ClassName() const override { return "ProbeScreen"; }
 };
 
-/// The sounds the screens ask for, and whether the game is in play, as a
-/// screen test sets it.
-class ScreenTestPorts final : public game::SoundPort, public game::PlayerFlowPort {
+/// The screens' ports in a screen test: the sounds they ask for go to
+/// `sounds`, whether the game is in play is the test's `gameplay`, and
+/// their calls into the island and the camera go to the functions a test
+/// sets (none: nothing happens, as without an island).
+class ScreenTestPorts final : public game::SoundPort,
+                              public game::PlayerFlowPort,
+                              public game::ScreensWorldPort,
+                              public game::ScreensInputPort {
 public:
     ScreenTestPorts(std::vector<std::string>& sounds, const bool& gameplay) : sounds_(sounds), gameplay_(gameplay) {}
+
+    std::function<void(game::Vec2Int)> showIndicator;
+    std::function<void()> closeIndicator;
+    std::function<void(const std::shared_ptr<game::AnimalData>&)> playFeedEffect;
+    std::function<void(const std::shared_ptr<game::AnimalData>&)> removeAnimal;
+    std::function<void(const std::shared_ptr<game::TileData>&)> destropyTile;
+    std::function<void(bool)> setCameraStopControl;
+
     void PlaySE(std::string_view name) override { sounds_.emplace_back(name); }
     [[nodiscard]] bool IsGameplay() const override { return gameplay_; }
+    void ShowIndicator(game::Vec2Int at) override {
+        if (showIndicator) showIndicator(at);
+    }
+    void CloseIndicator() override {
+        if (closeIndicator) closeIndicator();
+    }
+    void PlayFeedEffect(const std::shared_ptr<game::AnimalData>& animal) override {
+        if (playFeedEffect) playFeedEffect(animal);
+    }
+    void RemoveAnimal(const std::shared_ptr<game::AnimalData>& animal) override {
+        if (removeAnimal) removeAnimal(animal);
+    }
+    void DestropyTile(const std::shared_ptr<game::TileData>& tile) override {
+        if (destropyTile) destropyTile(tile);
+    }
+    void SetCameraStopControl(bool stop) override {
+        if (setCameraStopControl) setCameraStopControl(stop);
+    }
 
 private:
     std::vector<std::string>& sounds_;
@@ -67,7 +98,6 @@ protected:
         engine::Clock::Set(clock);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::UIConnections::Reset();
 
         engine_ = std::make_unique<engine::Engine>();
         AddSystems(*engine_);
@@ -81,6 +111,8 @@ protected:
         game::WirePlayerToScreens(context);
         context.Fill<game::SoundPort>(ports);
         context.Fill<game::PlayerFlowPort>(ports);
+        context.Fill<game::ScreensWorldPort>(ports);
+        context.Fill<game::ScreensInputPort>(ports);
         LoadTexts();
         game::CurrentPort<game::FlowScreensPort>()->UIInit();
         manager = game::UIController::TryGet();
@@ -90,7 +122,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         backend::Functions::SetDefaultInstance(nullptr);
-        game::UIConnections::Reset();
         engine::Clock::Set(nullptr);
         engine::Log::SetSink({});
     }

@@ -253,9 +253,8 @@ TEST_F(UIControllerTest, ResetDataForgetsEveryScreen) {
 
 TEST_F(UIControllerTest, TheModeSwitchHoldsTheCameraAndClosesTheMarker) {
     std::vector<std::string> calls;
-    auto& ui = game::UIConnections::Current();
-    ui.SetCameraStopControl = [&](bool stop) { calls.push_back(stop ? "stop" : "go"); };
-    ui.CloseIndicator = [&] { calls.push_back("close marker"); };
+    ports.setCameraStopControl = [&](bool stop) { calls.push_back(stop ? "stop" : "go"); };
+    ports.closeIndicator = [&] { calls.push_back("close marker"); };
     manager->SwitchGameMode(game::GameMode::Normal);  // already: nothing
     manager->SwitchGameMode(game::GameMode::TileMove);
     EXPECT_EQ(manager->gameMode(), game::GameMode::TileMove);

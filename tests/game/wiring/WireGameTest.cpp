@@ -69,6 +69,9 @@ TEST_F(WireGameTest, TheCheckNamesAPortNobodyFilled) {
     WireWorldToEffects(context);
     WireWorldToInput(context);
     WireWorldToScreens(context);
+    WireScreensToWorld(context);
+    WireScreensToInput(context);
+    WireEffectsToScreens(context);
     WireSoundToAudio(context);
     WireCrossSceneManagers(engine, {});
     std::vector<std::string> problems;

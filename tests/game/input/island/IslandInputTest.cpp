@@ -18,7 +18,6 @@
 #include "game/input/InputConnections.hpp"
 #include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
-#include "game/ui/UIConnections.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
@@ -46,7 +45,6 @@ public:
         auto& render = engine.AddSystem(
             std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
-        game::UIConnections::Reset();
         game::RegisterInputDumpSections(dump);
         folder = std::filesystem::temp_directory_path() /
                  ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -55,7 +53,6 @@ public:
     }
     void TearDown() override {
         std::filesystem::remove_all(folder);
-        game::UIConnections::Reset();
         WorldTest::TearDown();
     }
 
