@@ -11,7 +11,7 @@
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/input/InputConnections.hpp"
+#include "game/input/IslandPort.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PlayerPorts.hpp"
 #include "game/world/WorldPorts.hpp"
@@ -33,8 +33,9 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterWorld(engine);
     RegisterFlowScenes(engine);
     RegisterScreenTemplates(engine.resources());
-    ConnectInput(engine);
     GameContext& context = GameContext::Of(engine);
+    WireInputToIsland(context);
+    WireMainSceneInput(engine);
     WireFlowToWorld(context);
     WireFlowToScreens(context);
     WirePlayerToWorld(context);
@@ -55,7 +56,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
     const std::vector<std::string> found =
-        context.PortProblems<FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
+        context.PortProblems<IslandPort, FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
                              WorldEffectsPort, WorldInputPort, WorldScreensPort, ScreensWorldPort, ScreensInputPort,
                              EffectsScreensPort>();
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);

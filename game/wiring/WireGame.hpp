@@ -52,6 +52,16 @@ void MakePlayerManagers(GameContext& context);
 // Each fills the ports one subsystem declares with adapters over the other's
 // managers. WireGame calls them all; a test calls the one it checks.
 
+/// IslandPort: what the island's click receiver asks of the map, the
+/// screens and the player.
+void WireInputToIsland(GameContext& context);
+/// Every load of the main scene gets its camera control, the island's click
+/// receiver (on IslandPort) and the camera's areas kept around the tiles
+/// (SetUpIslandInput); registers the `camera` and `gesture` dump sections.
+void WireMainSceneInput(engine::Engine& engine);
+/// What the main scene gets at its load (WireMainSceneInput's hook; tests).
+void SetUpIslandInput();
+
 /// FlowWorldPort: the scene controller builds the island.
 void WireFlowToWorld(GameContext& context);
 /// FlowScreensPort: the screen manager and the first screens.

@@ -62,6 +62,7 @@ TEST_F(WireGameTest, TheCheckNamesAPortNobodyFilled) {
     engine::Engine engine;
     GameContext& context = GameContext::Of(engine);
     // Every piece but the one that tells the player controller about play.
+    WireInputToIsland(context);
     WireFlowToWorld(context);
     WireFlowToScreens(context);
     WirePlayerToWorld(context);

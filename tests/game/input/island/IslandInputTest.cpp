@@ -15,7 +15,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/InputConnections.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/ui/UIController.hpp"
@@ -58,6 +58,7 @@ public:
 
     void Build() {
         BuildIsland();
+        game::WireInputToIsland(game::GameContext::Of(engine));
         game::SetUpIslandInput();
         control = game::CameraControl::TryGet();
         ASSERT_NE(control, nullptr);

@@ -1,4 +1,10 @@
-#include "game/input/InputConnections.hpp"
+// What the main scene gets beside the island's own objects: the camera
+// control on its main camera, the click receiver on a collider behind the
+// island, and the camera's areas kept around the tiles.
+
+#include "game/common/GameContext.hpp"
+#include "game/input/IslandPort.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -11,7 +17,6 @@
 #include "engine/script/StateDump.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/GameIslandAccess.hpp"
 #include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
@@ -33,8 +38,7 @@ protected:
         timer_ -= engine::Time::deltaTime();
         if (timer_ > 0) return;
         timer_ = 1;
-        const PlayerController* player =
-            PlayerController::TryGet();
+        const PlayerController* player = PlayerController::TryGet();
         CameraControl* control = CameraControl::TryGet();
         if (!player || !control || !player->PlayerMapData) return;
         std::vector<Vec2Int> now;
@@ -83,12 +87,12 @@ void SetUpIslandInput() {
         object->AddComponent<engine::BoxCollider2D>(engine::Vec2{hi.x - lo.x, hi.y - lo.y});
         // Behind every other collider of the island, whatever their sprites' order.
         object->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(-100000);
-        object->AddComponent<WorldMapClickReceiver>()->SetIsland(&GameIslandAccess::Shared());
+        object->AddComponent<WorldMapClickReceiver>()->SetIsland(CurrentPort<IslandPort>());
         object->AddComponent<IslandCameraFit>();
     }
 }
 
-void ConnectInput(engine::Engine& engine) {
+void WireMainSceneInput(engine::Engine& engine) {
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         if (scene.path() == kMainScenePath) SetUpIslandInput();
     });
