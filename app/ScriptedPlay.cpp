@@ -1,5 +1,5 @@
 #include "app/ScriptedPlay.hpp"
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 #include "game/world/WorldSetup.hpp"
 
 #include "engine/core/Clock.hpp"
@@ -40,7 +40,7 @@ int ScriptedPlay::Prepare() {
     RegisterShopScripting(engine::StateDump::Global());
     RegisterWorldDump(engine::StateDump::Global());
     RegisterWorldWaitConditions(engine::WaitConditions::Global());
-    app::RegisterBubbleWait(engine::WaitConditions::Global());
+    game::RegisterBubbleWait(engine::WaitConditions::Global());
     if (scriptFile_.empty()) return 0;
     auto prepared = std::make_unique<Prepared>();
     engine::ScriptError error;
@@ -68,7 +68,7 @@ void ScriptedPlay::Attach(engine::Engine& engine) {
     runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(
         engine, std::move(prepared_->script), engine::StateDump::Global(), engine::WaitConditions::Global()));
     runner_->SetClock(clock_.get());
-    runner_->SetObjectLocator(app::LocateIslandObject);
+    runner_->SetObjectLocator(game::LocateIslandObject);
     prepared_.reset();
 }
 

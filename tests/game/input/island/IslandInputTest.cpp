@@ -1,6 +1,6 @@
 #include "tests/game/world/WorldFixture.hpp"
 
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/physics/Collider2D.hpp"
@@ -287,7 +287,7 @@ public:
     /// where the pointer is over something else. False when there is none.
     bool EdgePoints(const std::string& name, Vec2& inside, Vec2& outside) {
         std::string why;
-        const auto middle = app::LocateIslandObject(name, why);
+        const auto middle = game::LocateIslandObject(name, why);
         if (!middle) return false;
         engine::WorldPointerRaycaster raycaster(engine);
         const engine::Collider2D* collider = raycaster.ColliderAt(*middle);
@@ -325,7 +325,7 @@ TEST_P(WorldPressTest, ATapStaysWithinFiftyPixelsAndAPanTapsNothing) {
     const auto [thing, gesture] = GetParam();
     const std::string name = SetUpThing(thing);
     std::string why;
-    const auto at = app::LocateIslandObject(name, why);
+    const auto at = game::LocateIslandObject(name, why);
     ASSERT_TRUE(at.has_value()) << name << ": " << why;
     Vec2 down = Screen(*at);
     using engine::PointerAction;
