@@ -1,5 +1,6 @@
 #include "game/common/GameContext.hpp"
 
+#include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 
@@ -15,6 +16,13 @@ GameContext* GameContext::TryCurrent() {
 }
 
 GameContext& GameContext::Current() { return Of(engine::Engine::Current()); }
+
+const engine::Clock& GameContext::clock() const { return clock_ ? *clock_ : engine::Clock::Current(); }
+
+const engine::Clock& GameClock() {
+    const GameContext* context = GameContext::TryCurrent();
+    return context ? context->clock() : engine::Clock::Current();
+}
 
 const GameContext::ManagerSlot* GameContext::FindManager(const std::type_info& type) const {
     // The same type's type_info is one object in this program: the address

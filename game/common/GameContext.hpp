@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace atl::engine {
+class Clock;
 class Engine;
-}
+} // namespace atl::engine
 
 namespace atl::game {
 
@@ -116,6 +117,15 @@ public:
         return *made;
     }
 
+    // ---- the clock ----
+
+    /// The wall clock this game reads (its game clock, the event dates): the
+    /// one set here, else the process's (`engine::Clock::Current()`, which
+    /// scripted play and the embedded server share).
+    [[nodiscard]] const engine::Clock& clock() const;
+    /// Sets this game's clock (a test's manual clock); null: the process's.
+    void SetClock(std::shared_ptr<const engine::Clock> clock) { clock_ = std::move(clock); }
+
     // ---- ports ----
 
     /// Fills port P with `port`, which the caller keeps alive as long as
@@ -180,8 +190,12 @@ private:
 
     std::vector<ManagerSlot> managers_;
     std::vector<PortSlot> ports_;
+    std::shared_ptr<const engine::Clock> clock_;
     bool making_ = false;
 };
+
+/// The clock of the current engine's game (the process's when no engine runs).
+[[nodiscard]] const engine::Clock& GameClock();
 
 /// Port P of the current engine's game, or null (no engine runs, or nobody
 /// filled P).

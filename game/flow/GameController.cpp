@@ -196,7 +196,7 @@ void GameController::SetGameState(GameState state) {
         }
         ShowScreen("UIMain");
         if (PlayerController* player = PlayerController::TryGet(); player && player->CheckTutorial()) ShowScreen("UINewbie");
-        if (engine::Clock::Current().UtcNow() < kEventPopupEnd) ShowScreen("UIEventPopup");
+        if (GameClock().UtcNow() < kEventPopupEnd) ShowScreen("UIEventPopup");
         break;
     case GameState::Restart: RestartProcedure(); break;
     case GameState::None:

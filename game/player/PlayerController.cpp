@@ -53,7 +53,7 @@ void PlayerController::OnSingletonAwake() {
 }
 
 PlayerController::TimePoint PlayerController::GameTime() const {
-    const engine::Clock& clock = engine::Clock::Current();
+    const engine::Clock& clock = GameClock();
     return clock.UtcNow() + clock.LocalOffset() + std::chrono::hours(TimeZoneDiff);
 }
 
@@ -184,7 +184,7 @@ void PlayerController::GetServerTimeResponed(RTDBConnection*, const GeneralEvent
     const std::int64_t serverTime = answer->data->servertime;
     // The server's UTC reading against the device's local wall-clock reading,
     // so the difference absorbs the device's zone as well as any skew.
-    const engine::Clock& clock = engine::Clock::Current();
+    const engine::Clock& clock = GameClock();
     const TimePoint localNow = clock.UtcNow() + clock.LocalOffset();
     const double differenceSeconds = -ElapsedSeconds(serverTime, localNow);
     const float hours = static_cast<float>(differenceSeconds / 3600.0);

@@ -92,7 +92,7 @@ void UIMain::Refresh() {
         const bool counting = data.battery < GlobalDefine::max_gameboy_battery;
         SetShown(&timer->gameObject(), counting);
         if (counting) {
-            const auto now = engine::Clock::Current().UtcNow();
+            const auto now = GameClock().UtcNow();
             const auto left = std::chrono::duration_cast<std::chrono::seconds>(
                                   std::chrono::floor<std::chrono::days>(now) + std::chrono::hours(24) - now)
                                   .count();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backend/Functions.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -12,7 +11,6 @@
 #include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/DesignTables.hpp"
-#include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
@@ -89,20 +87,23 @@ private:
 /// The real engine with every screen template registered, a screen manager
 /// in the active scene, the real gateway on a scripted transport, the texts
 /// of assets/tables loaded, a fixed clock, and the sounds and log recorded.
+///
+/// Everything lives in the test's own engine and its game context (the
+/// managers, the ports, the gateway's transport, the clock): a new engine
+/// starts clean, so nothing is reset by hand. The one process-wide thing it
+/// touches is the log's sink, to read the lines, and it gives it back.
 class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
         clock = std::make_shared<engine::ManualClock>(std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} +
                                                       std::chrono::hours(10));
-        engine::Clock::Set(clock);
-        game::DeviceLanguage::Set(game::SystemLanguage::English);
-        backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
 
         engine_ = std::make_unique<engine::Engine>();
         AddSystems(*engine_);
         auto& context = game::GameContext::Of(*engine_);
-        context.MakeCrossScene<game::RTDBConnection>();
+        context.SetClock(clock);
+        context.MakeCrossScene<game::RTDBConnection>().UseFunctions(ScriptedTransport::MakeFunctions(transport));
         context.MakeCrossScene<game::TableController>();
         context.MakeCrossScene<game::PlayerController>();
         context.MakeCrossScene<game::FontController>();
@@ -121,8 +122,6 @@ protected:
 
     void TearDown() override {
         engine_.reset();
-        backend::Functions::SetDefaultInstance(nullptr);
-        engine::Clock::Set(nullptr);
         engine::Log::SetSink({});
     }
 
