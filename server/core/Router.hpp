@@ -46,6 +46,12 @@ public:
     ~Router();
 
     [[nodiscard]] RouteResponse Handle(const RouteRequest& request);
+    /// True when serving `request` may wait for a store write: a game
+    /// function that writes, or any sign-in request. A transport runs those
+    /// on threads that may block and the rest (reads, refusals, the health
+    /// and metrics pages) where the request arrived, sparing the hand-over.
+    /// Looks at the method and target only.
+    [[nodiscard]] bool MayWait(const RouteRequest& request) const;
     [[nodiscard]] Metrics& metrics() { return *metrics_; }
 
     /// The functions that need no token.
