@@ -62,6 +62,7 @@ void RequestReader::Next() {
     refusal_ = {};
     final_.reset();
     headerDone_ = false;
+    headerBytes_ = 0;
     headerFields_ = 0;
     chunked_ = false;
     atChunkLine_ = false;
@@ -80,23 +81,41 @@ RequestReader::Step RequestReader::Parse() {
             final_ = Step::Complete;
             return Step::Complete;
         }
+        std::size_t feed = buffer_.size();
         if (chunked_ && atChunkLine_) {
-            if (auto step = CheckChunkLine()) return *step;
+            if (auto step = CheckChunkLine(feed)) return *step;
         }
         if (buffer_.size() == 0) return Step::NeedMore;
 
         const bool readingData = chunked_ && !atChunkLine_;
+        const bool readingHeader = !headerDone_;
         boost::system::error_code ec;
-        const std::size_t used = parser_->put(buffer_.data(), ec);
+        const std::size_t used = parser_->put(boost::asio::buffer(buffer_.data().data(), feed), ec);
         buffer_.consume(used);
+        if (readingHeader) headerBytes_ += used;
         if (readingData) {
             chunkLeft_ -= std::min<std::uint64_t>(chunkLeft_, used);
             if (chunkLeft_ == 0) atChunkLine_ = true;
         }
-        if (ec == http::error::need_more) return Step::NeedMore;
+        if (ec == http::error::need_more) {
+            // The parser was shown a whole chunk-size line (or the last one
+            // with its trailer) and still wants more: the line does not
+            // parse (an unterminated quote in an extension, say). Asked
+            // again it would count the chunk against the body limit again.
+            if (!readingData && chunked_ && atChunkLine_) {
+                return Refuse(400, "INVALID_ARGUMENT", "malformed HTTP request: bad chunk extension");
+            }
+            // The parser takes the header's complete fields as it goes and
+            // holds only the rest to the limit: the limit is on the whole.
+            if (readingHeader && headerBytes_ + buffer_.size() >= limits_.maxHeaderBytes) {
+                return RefuseForParser(http::error::header_limit);
+            }
+            return Step::NeedMore;
+        }
         if (ec) return RefuseForParser(ec);
         if (!headerDone_ && parser_->is_header_done()) {
             headerDone_ = true;
+            if (headerBytes_ > limits_.maxHeaderBytes) return RefuseForParser(http::error::header_limit);
             const auto& fields = parser_->get();
             headerFields_ = static_cast<std::size_t>(std::distance(fields.begin(), fields.end()));
             if (!FramingAllowed()) return Step::Refused;
@@ -147,14 +166,15 @@ bool RequestReader::FramingAllowed() {
     return true;
 }
 
-std::optional<RequestReader::Step> RequestReader::CheckChunkLine() {
+std::optional<RequestReader::Step> RequestReader::CheckChunkLine(std::size_t& feed) {
     const auto data = buffer_.data();
     const std::string_view pending(static_cast<const char*>(data.data()), data.size());
+    if (pending.empty()) return Step::NeedMore;
     std::size_t start = 0;
     if (!firstChunk_) {
         // The CRLF that ends the previous chunk's data comes first.
         if (pending.size() < 2) return Step::NeedMore;
-        if (pending.substr(0, 2) != "\r\n") return std::nullopt; // the parser says what is wrong
+        if (pending.substr(0, 2) != "\r\n") return RefuseForParser(http::error::bad_chunk);
         start = 2;
     }
     const std::size_t eol = pending.find("\r\n", start);
@@ -176,7 +196,13 @@ std::optional<RequestReader::Step> RequestReader::CheckChunkLine() {
     const bool last = digits > start && std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(start),
                                                     pending.begin() + static_cast<std::ptrdiff_t>(digits),
                                                     [](char c) { return c == '0'; });
-    if (!last) return std::nullopt;
+    // The parser is shown the line alone (or the last one with its
+    // trailer): it reads chunk extensions up to the end of what it is given,
+    // and what it made of them would depend on the bytes after the line.
+    if (!last) {
+        feed = eol + 2;
+        return std::nullopt;
+    }
     const std::size_t end = pending.find("\r\n\r\n", eol);
     const std::size_t trailer = (end == std::string_view::npos ? pending.size() : end + 4) - (eol + 2);
     if (trailer > limits_.maxHeaderBytes) {
@@ -184,6 +210,7 @@ std::optional<RequestReader::Step> RequestReader::CheckChunkLine() {
                       "the trailer fields are over " + std::to_string(limits_.maxHeaderBytes) + " bytes");
     }
     if (end == std::string_view::npos) return Step::NeedMore;
+    feed = end + 4;
     return std::nullopt;
 }
 

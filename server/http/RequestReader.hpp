@@ -103,8 +103,9 @@ private:
     [[nodiscard]] bool FramingAllowed();
     /// Before the parser looks at a chunk-size line: holds the line and, for
     /// the last chunk, the trailer fields to their limits. NeedMore when the
-    /// line is not all there yet (and still within its limit).
-    [[nodiscard]] std::optional<Step> CheckChunkLine();
+    /// line is not all there yet (and still within its limit); otherwise none,
+    /// with `feed` cut to the bytes the parser may see in this step.
+    [[nodiscard]] std::optional<Step> CheckChunkLine(std::size_t& feed);
     void DropTrailerFields();
 
     RequestLimits limits_;
@@ -114,6 +115,7 @@ private:
     RequestRefusal refusal_;
     std::optional<Step> final_;
     bool headerDone_ = false;
+    std::size_t headerBytes_ = 0;
     std::size_t headerFields_ = 0;
     // A chunked body: the parser is at a chunk-size line (not inside a
     // chunk's data), and how much of the current chunk's data is still due.
