@@ -14,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -489,10 +490,16 @@ bool HttpServer::Start(std::string* error) {
         // socket of it is made: here, not at an accept that may come when
         // the process is out of descriptors, where it would throw.
         tcp::socket warmUp(*context);
-        impl.ioThreads.emplace_back([&io = *context] { io.run(); });
+        impl.ioThreads.emplace_back([&io = *context] {
+            pthread_setname_np(pthread_self(), "http-io");
+            io.run();
+        });
     }
     impl.Accept();
-    impl.acceptThread = std::thread([&impl] { impl.acceptContext.run(); });
+    impl.acceptThread = std::thread([&impl] {
+        pthread_setname_np(pthread_self(), "http-accept");
+        impl.acceptContext.run();
+    });
     impl.started = true;
     return true;
 }
