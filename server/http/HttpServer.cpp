@@ -245,6 +245,7 @@ private:
 
     void Dispatch() {
         timer_.cancel();
+        ++deadlines_;
         phase_ = Phase::Call;
         auto& request = reader_.request();
         keepAlive_ = request.keep_alive();
@@ -355,9 +356,12 @@ private:
     /// From now on, the operation pending at `after` is cancelled and the
     /// phase's time-out handled (OnReadError, or a failed write).
     void Deadline(std::chrono::steady_clock::duration after) {
+        timedOut_ = false;
         timer_.expires_after(after);
-        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (ec) return; // moved or cancelled
+        // A wait that had already expired when the deadline moved still
+        // completes without error: only the latest deadline counts.
+        timer_.async_wait([self = shared_from_this(), deadline = ++deadlines_](beast::error_code ec) {
+            if (ec || deadline != self->deadlines_ || self->phase_ == Phase::Call) return;
             self->timedOut_ = true;
             beast::error_code ignored;
             self->socket_.cancel(ignored);
@@ -377,6 +381,7 @@ private:
     bool timedOut_ = false;
     bool closed_ = false;
     std::size_t lingered_ = 0;
+    std::uint64_t deadlines_ = 0;
     std::string peer_;
     std::chrono::steady_clock::time_point started_{};
 };
