@@ -277,6 +277,11 @@ public:
         return status == StoreStatus::Ok;
     }
 
+    bool WritesStore(std::string_view function) const override {
+        const auto found = index_.find(function);
+        return found != index_.end() && kFunctions[found->second].mode == TxMode::Write;
+    }
+
     std::vector<std::string> Functions() const override {
         std::vector<std::string> names;
         for (const auto& entry : kFunctions)
