@@ -1,6 +1,6 @@
 #include "app/ServerSettings.hpp"
 
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>

@@ -3,8 +3,8 @@
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/Log.hpp"
-#include "game/tables/DesignTables.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/DesignTables.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/GameService.hpp"
 #include "server/game/Handlers.hpp"
 #include "server/store/SqliteStore.hpp"
