@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/player/AnimalData.hpp"
-#include "game/player/TileData.hpp"
-#include "game/tables/Vec2Int.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/player/TileData.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 #include <memory>
 

@@ -20,7 +20,7 @@
 #include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
 

@@ -14,7 +14,7 @@
 #include "game/player/PlayerPorts.hpp"
 #include "game/wiring/WireGame.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
+#include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "backend/Functions.hpp"
 #include "game/gateway/RTDBConnection.hpp"

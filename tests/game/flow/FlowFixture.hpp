@@ -16,7 +16,7 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
+#include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/wiring/WireGame.hpp"
 #include "tests/support/FakeSignIn.hpp"

@@ -10,7 +10,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DesignTables.hpp"
+#include "records/tables/DesignTables.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
