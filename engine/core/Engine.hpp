@@ -132,14 +132,19 @@ public:
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
+        foundSystems_.clear();  // a type asked for before may be here now
         return ref;
     }
     template <class T>
     [[nodiscard]] T* GetSystem() const {
-        for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        // Asked every frame, some once per object (the navigation surfaces,
+        // the input state, the game's context): a type asked for once
+        // answers, found or not, without a cast through every system, until
+        // a system is added.
+        for (const FoundSystem& found : foundSystems_) {
+            if (found.type == &typeid(T)) return static_cast<T*>(found.system);
         }
-        return nullptr;
+        return SearchSystem<T>();
     }
     /// This engine's T, made on first use (from the engine when T takes one).
     /// State that belongs to one world (its navigation surfaces, its kept
@@ -148,8 +153,7 @@ public:
     template <class T>
     T& GetOrAddSystem() {
         if (T* found = GetSystem<T>()) return *found;
-        if constexpr (std::is_constructible_v<T, Engine&>) return AddSystem(std::make_unique<T>(*this));
-        else return AddSystem(std::make_unique<T>());
+        return MakeSystem<T>();
     }
 
     [[nodiscard]] Resources& resources() { return resources_; }
@@ -174,6 +178,21 @@ private:
     struct TypeQuery {
         std::vector<signed char> verdicts;  // by bucket ordinal: -1 not known yet, 0 no, 1 yes
     };
+    /// GetSystem's first look for T: through every system.
+    template <class T>
+    [[gnu::noinline]] T* SearchSystem() const {
+        T* found = nullptr;
+        for (const auto& s : systems_) {
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        }
+        foundSystems_.push_back({&typeid(T), found});
+        return found;
+    }
+    template <class T>
+    [[gnu::noinline]] T& MakeSystem() {
+        if constexpr (std::is_constructible_v<T, Engine&>) return AddSystem(std::make_unique<T>(*this));
+        else return AddSystem(std::make_unique<T>());
+    }
     template <class T>
     static bool IsA(const Component* c) {
         return dynamic_cast<const T*>(c) != nullptr;
@@ -246,6 +265,11 @@ private:
     SequencePhase phase_ = SequencePhase::Frame;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct FoundSystem {
+        const std::type_info* type;
+        void* system;  // the T* GetSystem<T> found, or null
+    };
+    mutable std::vector<FoundSystem> foundSystems_;
     Resources resources_;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;

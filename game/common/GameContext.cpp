@@ -8,14 +8,6 @@ namespace atl::game {
 
 using engine::Log;
 
-GameContext& GameContext::Of(engine::Engine& engine) { return engine.GetOrAddSystem<GameContext>(); }
-
-GameContext* GameContext::TryCurrent() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    return engine ? &Of(*engine) : nullptr;
-}
-
-GameContext& GameContext::Current() { return Of(engine::Engine::Current()); }
 
 const engine::Clock& GameContext::clock() const { return clock_ ? *clock_ : engine::Clock::Current(); }
 
@@ -24,20 +16,8 @@ const engine::Clock& GameClock() {
     return context ? context->clock() : engine::Clock::Current();
 }
 
-const GameContext::ManagerSlot* GameContext::FindManager(const std::type_info& type) const {
-    // The same type's type_info is one object in this program: the address
-    // answers at once; equality covers a copy from elsewhere.
-    for (const ManagerSlot& slot : managers_) {
-        if (slot.type == &type) return &slot;
-    }
-    for (const ManagerSlot& slot : managers_) {
-        if (*slot.type == type) return &slot;
-    }
-    return nullptr;
-}
-
 void GameContext::Register(const std::type_info& type, engine::Component& manager) {
-    auto* slot = const_cast<ManagerSlot*>(FindManager(type));
+    auto* slot = FindManager(type);
     if (!slot) {
         managers_.push_back({&type, {}, false});
         slot = &managers_.back();
@@ -53,7 +33,7 @@ void GameContext::Register(const std::type_info& type, engine::Component& manage
 }
 
 engine::Component* GameContext::Instance(const std::type_info& type, const std::string& name) {
-    auto* slot = const_cast<ManagerSlot*>(FindManager(type));
+    auto* slot = FindManager(type);
     if (!slot) return nullptr;
     engine::Component* manager = slot->manager.Get();
     if (!manager) {
@@ -71,7 +51,7 @@ engine::Component* GameContext::Instance(const std::type_info& type, const std::
 }
 
 void GameContext::ResetStatus(const std::type_info& type) {
-    if (auto* slot = const_cast<ManagerSlot*>(FindManager(type)); slot && !slot->manager.Get()) slot->registered = false;
+    if (auto* slot = FindManager(type); slot && !slot->manager.Get()) slot->registered = false;
 }
 
 void GameContext::ResetQuitGuards() {
@@ -97,19 +77,9 @@ void GameContext::LogMade(const std::string& name, const engine::GameObject& obj
                "' was created with DontDestroyOnLoad.");
 }
 
-const GameContext::PortSlot* GameContext::FindPort(const std::type_info& type) const {
-    for (const PortSlot& slot : ports_) {
-        if (slot.type == &type) return &slot;
-    }
-    for (const PortSlot& slot : ports_) {
-        if (*slot.type == type) return &slot;
-    }
-    return nullptr;
-}
-
 void GameContext::FillSlot(const std::type_info& type, const std::string& name, void* port,
                            std::shared_ptr<void> owned) {
-    auto* slot = const_cast<PortSlot*>(FindPort(type));
+    auto* slot = FindPort(type);
     if (!slot) {
         ports_.push_back({&type, nullptr, nullptr, 0});
         slot = &ports_.back();

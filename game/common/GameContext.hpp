@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Engine.hpp"
 #include "engine/core/EngineSystem.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Object.hpp"
@@ -15,7 +16,6 @@
 
 namespace atl::engine {
 class Clock;
-class Engine;
 } // namespace atl::engine
 
 namespace atl::game {
@@ -51,11 +51,14 @@ public:
     GameContext& operator=(const GameContext&) = delete;
 
     /// The context of `engine`, made on first use.
-    [[nodiscard]] static GameContext& Of(engine::Engine& engine);
+    [[nodiscard]] static GameContext& Of(engine::Engine& engine) { return engine.GetOrAddSystem<GameContext>(); }
     /// The context of the current engine; null when no engine runs.
-    [[nodiscard]] static GameContext* TryCurrent();
+    [[nodiscard]] static GameContext* TryCurrent() {
+        engine::Engine* engine = engine::Engine::TryCurrent();
+        return engine ? &Of(*engine) : nullptr;
+    }
     /// The context of the current engine; asserts that an engine runs.
-    [[nodiscard]] static GameContext& Current();
+    [[nodiscard]] static GameContext& Current() { return Of(engine::Engine::Current()); }
 
     // ---- managers ----
 
@@ -176,7 +179,21 @@ private:
         int fills = 0;
     };
 
-    [[nodiscard]] const ManagerSlot* FindManager(const std::type_info& type) const;
+    /// The slot of a type in `slots`, or null. The same type's type_info is one
+    /// object in this program: its address answers at once; equality covers
+    /// a copy from elsewhere.
+    template <class Slots>
+    [[nodiscard]] static auto* FindSlot(Slots& slots, const std::type_info& type) {
+        for (auto& slot : slots) {
+            if (slot.type == &type) return &slot;
+        }
+        for (auto& slot : slots) {
+            if (*slot.type == type) return &slot;
+        }
+        return static_cast<decltype(&slots.front())>(nullptr);
+    }
+    [[nodiscard]] const ManagerSlot* FindManager(const std::type_info& type) const { return FindSlot(managers_, type); }
+    [[nodiscard]] ManagerSlot* FindManager(const std::type_info& type) { return FindSlot(managers_, type); }
     void Register(const std::type_info& type, engine::Component& manager);
     engine::Component* Instance(const std::type_info& type, const std::string& name);
     void ResetStatus(const std::type_info& type);
@@ -184,7 +201,8 @@ private:
     static engine::GameObject& NewCrossSceneObject(const std::string& name);
     static void LogMade(const std::string& name, const engine::GameObject& object);
 
-    [[nodiscard]] const PortSlot* FindPort(const std::type_info& type) const;
+    [[nodiscard]] const PortSlot* FindPort(const std::type_info& type) const { return FindSlot(ports_, type); }
+    [[nodiscard]] PortSlot* FindPort(const std::type_info& type) { return FindSlot(ports_, type); }
     void FillSlot(const std::type_info& type, const std::string& name, void* port, std::shared_ptr<void> owned);
     static void CheckFilled(int fills, const std::string& name, std::vector<std::string>& problems);
 

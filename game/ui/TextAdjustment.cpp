@@ -9,11 +9,11 @@
 #include "game/ui/FontController.hpp"
 
 namespace atl::game {
-namespace {
 
-const PlayerController* RunningPlayer() { return PlayerController::TryGet(); }
-
-} // namespace
+const PlayerController* TextAdjustment::RunningPlayer() {
+    if (!player_) player_ = PlayerController::TryGet();
+    return player_.Get();
+}
 
 LanguageOptionType TextAdjustment::TranslateSystemToCustom(SystemLanguage currentLang) {
     constexpr std::pair<LanguageOptionType, SystemLanguage> kRows[] = {
