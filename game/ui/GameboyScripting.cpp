@@ -147,6 +147,11 @@ void RegisterGameboyScripting(engine::StateDump& dump, engine::WaitConditions& c
         out.Key("rewardText");
         const engine::Text* text = game->RewardText.Get();
         out.String(text ? text->text() : std::string());
+        out.Key("hitBlock");
+        if (const auto hit = game->HitBlock())
+            out.UInt(*hit);
+        else
+            out.Null();
         Distance(out, "nextBlock", game->NextBlockDistance());
         Distance(out, "nextReward", game->NextRewardDistance());
         out.Key("banners");

@@ -11,7 +11,8 @@ namespace atl::game {
 /// - the `gameboy` dump section while the mini-game's screen is loaded (open
 ///   or closed after a game): `open`, `started`, `over`, `won`, `jumping`,
 ///   `jumpStep`, `catHeight`, `groundX`, `steps`, `rewards` (seeds caught),
-///   `rewardText`, `nextBlock` and `nextReward` (the distances of
+///   `rewardText`, `hitBlock` (the place in the course's blocks of the one
+///   that ended the game, or null), `nextBlock` and `nextReward` (the distances of
 ///   `UIGameboy::NextBlockDistance` and `NextRewardDistance`, null when
 ///   none is ahead), `banners` (`pressStart`, `gameover`, `gameComplete`:
 ///   shown), `animating`, `claim` (null before a game ended; else `sent`,

@@ -61,6 +61,7 @@ void UIGameboy::InitGame() {
     JumpStep = 0;
     steps_ = 0;
     sent_.reset();
+    hitBlock_.reset();
     SetPosition(Cat, kCatStart);
     SetPosition(GroundRoot, kGroundStart);
     Speed = 8;
@@ -234,10 +235,13 @@ void UIGameboy::TestEnd() {
         // The collision tests still run for this step.
     }
     const engine::Rect cat = CatBox(0.8f, 0.6f);
-    for (const auto& ref : Blocks) {
-        const engine::RectTransform* block = ref.Get();
+    for (std::size_t i = 0; i < Blocks.size(); ++i) {
+        const engine::RectTransform* block = Blocks[i].Get();
         if (!block || !cat.Overlaps(PlacedBox(*block))) continue;
-        if (!IsGameOver) PlaySE("GameOver");
+        if (!IsGameOver) {
+            PlaySE("GameOver");
+            hitBlock_ = i;
+        }
         IsGameOver = true;
         SetShown(Gameover, true);
         SetAnimating(false);

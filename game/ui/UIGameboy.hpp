@@ -111,6 +111,8 @@ public:
     [[nodiscard]] std::optional<float> NextBlockDistance() const;
     /// The same for the next seed still to catch, with the cat's whole rectangle.
     [[nodiscard]] std::optional<float> NextRewardDistance() const;
+    /// The block (its place in `Blocks`) that ended the game, if one did.
+    [[nodiscard]] std::optional<std::size_t> HitBlock() const { return hitBlock_; }
     /// The cat's height above where it runs.
     [[nodiscard]] float CatHeight() const;
     [[nodiscard]] float GroundX() const;
@@ -151,6 +153,7 @@ private:
     std::uint32_t courseSeedUsed_ = 0;
     std::int64_t steps_ = 0;
     std::optional<Claim> sent_;
+    std::optional<std::size_t> hitBlock_;
 };
 
 /// Re-registers the mini-game's template in `resources` so that every copy

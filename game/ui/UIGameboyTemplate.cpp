@@ -77,19 +77,22 @@ GameObject* CourseItem(engine::Transform* parent, std::string_view name, Vec2 si
     return item;
 }
 
-/// A banner over the course: a panel with a title and a line under it.
+/// A banner over the course: a panel with a title and a line under it. It
+/// stands to the right of the cat and clear of the seed counter, so that the
+/// cat and what stopped it stay in sight.
 GameObject* Banner(GameObject* screen, std::string_view name, std::int32_t title, engine::Color titleColor,
                    std::int32_t line, std::int32_t secondLine = 0) {
-    GameObject* panel = Box(name, screen, {0, 16}, {500, secondLine ? 236.0f : 200.0f});
-    Picture(panel, "Panel", kPanel);
-    const float top = secondLine ? -26 : -30;
-    Label(Anchored("Title", panel, {0.5f, 1}, {0, top}, {440, 64}), title, TextType::Title, 44, titleColor,
+    GameObject* panel = Box(name, screen, {75, 44}, {430, secondLine ? 212.0f : 176.0f});
+    engine::Image* face = Picture(panel, "Panel", kPanel);
+    face->SetType(engine::Image::Type::Sliced);  // the rim keeps its width
+    face->SetBorder({32, 32, 32, 32});
+    Label(Anchored("Title", panel, {0.5f, 1}, {0, -22}, {380, 60}), title, TextType::Title, 42, titleColor,
           TextAnchor::MiddleCenter, 20);
-    Label(Anchored("Line", panel, {0.5f, 1}, {0, top - 72}, {440, 48}), line, TextType::Content, 26, kDark,
+    Label(Anchored("Line", panel, {0.5f, 1}, {0, -88}, {380, 44}), line, TextType::Content, 24, kDark,
           TextAnchor::MiddleCenter, 16);
     if (secondLine) {
-        engine::Text* hint = Label(Anchored("Hint", panel, {0.5f, 1}, {0, top - 126}, {440, 56}), secondLine,
-                                   TextType::Content, 22, kDark, TextAnchor::MiddleCenter, 16);
+        engine::Text* hint = Label(Anchored("Hint", panel, {0.5f, 1}, {0, -138}, {380, 52}), secondLine,
+                                   TextType::Content, 20, kDark, TextAnchor::MiddleCenter, 16);
         hint->SetColor({kDark.r, kDark.g, kDark.b, 0.7f});
     }
     return panel;

@@ -330,6 +330,7 @@ TEST_P(UIGameboyFrameRateTest, LeftAloneTheCatRunsIntoTheFirstBlockAtTheSameStep
     EXPECT_EQ(p.steps, expected);
     EXPECT_EQ(p.groundX, UIGameboy::kGroundStart.x - 8.0f * static_cast<float>(expected));
     EXPECT_EQ(p.rewards, 0) << "the seeds float out of a running cat's reach";
+    EXPECT_EQ(game->HitBlock(), std::optional<std::size_t>(0));
     EXPECT_TRUE(game->Gameover->activeSelf());
     EXPECT_FALSE(game->GameComplete->activeSelf());
     EXPECT_EQ(Count("GameOver"), 1);
@@ -347,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(FrameDurations, UIGameboyFrameRateTest,
                          });
 
 TEST_F(UIGameboyTest, JumpingFromTheDistancesWinsTheSameCourseTheSameWayAtEveryFrameRate) {
+    int caught = 0;
     for (const std::uint32_t seed : {11u, 12u, 13u}) {
         std::map<float, Played> byRate;
         for (const float dt : {0.01f, 0.016f, 0.033f, 0.1f}) {
@@ -356,6 +358,7 @@ TEST_F(UIGameboyTest, JumpingFromTheDistancesWinsTheSameCourseTheSameWayAtEveryF
         }
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Played& reference = byRate.at(0.016f);
+        caught += reference.rewards;
         EXPECT_TRUE(reference.won);
         EXPECT_FALSE(reference.over);
         if (reference.rewards < UIGameboy::kRewardsToWin) {
@@ -374,6 +377,7 @@ TEST_F(UIGameboyTest, JumpingFromTheDistancesWinsTheSameCourseTheSameWayAtEveryF
             }
         }
     }
+    EXPECT_GT(caught, 0) << "the jumps over the blocks catch some of the seeds near them";
 }
 
 /// A box beside the cat's scaled box and its whole rectangle.
