@@ -35,6 +35,17 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.Get(); o && o->activeSelf() != shown) o->SetActive(shown);
 }
 
+/// The rectangle about the pivot. Course objects have a size of their own
+/// (both anchors at one point): read straight from it, where rect() would
+/// work out the placement of every parent up to the canvas, for each of the
+/// 45 objects tested at every step.
+engine::Rect OwnRect(const engine::RectTransform& item) {
+    if (item.anchorMin() != item.anchorMax()) return item.rect();
+    const engine::Vec2 size = item.sizeDelta();
+    const engine::Vec2 pivot = item.pivot();
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
 /// Uniform integer in [min, maxExclusive), as the engine's Random draws it.
 int Range(std::mt19937& random, int min, int maxExclusive) {
     return std::uniform_int_distribution<int>(min, maxExclusive - 1)(random);
@@ -263,7 +274,7 @@ void UIGameboy::TestEnd() {
 engine::Rect UIGameboy::CatBox(float widthFactor, float heightFactor) const {
     const engine::RectTransform* cat = RectOf(Cat);
     if (!cat) return {};
-    const engine::Rect r = cat->rect();
+    const engine::Rect r = OwnRect(*cat);
     const engine::Vec2 at = cat->anchoredPosition();
     // Into the course's space: the ground and the course's root are the
     // cat's siblings' frames, none of them scaled.
@@ -274,7 +285,7 @@ engine::Rect UIGameboy::CatBox(float widthFactor, float heightFactor) const {
 }
 
 engine::Rect UIGameboy::PlacedBox(const engine::RectTransform& item) {
-    const engine::Rect r = item.rect();
+    const engine::Rect r = OwnRect(item);
     const engine::Vec2 at = item.anchoredPosition();
     return {at.x + r.x, at.y + r.y, r.width, r.height};
 }

@@ -82,16 +82,17 @@ GameObject* CourseItem(engine::Transform* parent, std::string_view name, Vec2 si
 /// cat and what stopped it stay in sight.
 GameObject* Banner(GameObject* screen, std::string_view name, std::int32_t title, engine::Color titleColor,
                    std::int32_t line, std::int32_t secondLine = 0) {
-    GameObject* panel = Box(name, screen, {75, 44}, {430, secondLine ? 212.0f : 176.0f});
+    GameObject* panel = Box(name, screen, {75, 44}, {430, secondLine ? 214.0f : 170.0f});
     engine::Image* face = Picture(panel, "Panel", kPanel);
     face->SetType(engine::Image::Type::Sliced);  // the rim keeps its width
     face->SetBorder({32, 32, 32, 32});
     Label(Anchored("Title", panel, {0.5f, 1}, {0, -22}, {380, 60}), title, TextType::Title, 42, titleColor,
           TextAnchor::MiddleCenter, 20);
-    Label(Anchored("Line", panel, {0.5f, 1}, {0, -88}, {380, 44}), line, TextType::Content, 24, kDark,
-          TextAnchor::MiddleCenter, 16);
+    // Two lines' room each: the longer translations wrap rather than shrink.
+    Label(Anchored("Line", panel, {0.5f, 1}, {0, -82}, {380, 60}), line, TextType::Content, 24, kDark,
+          TextAnchor::MiddleCenter, 18);
     if (secondLine) {
-        engine::Text* hint = Label(Anchored("Hint", panel, {0.5f, 1}, {0, -138}, {380, 52}), secondLine,
+        engine::Text* hint = Label(Anchored("Hint", panel, {0.5f, 1}, {0, -142}, {380, 56}), secondLine,
                                    TextType::Content, 20, kDark, TextAnchor::MiddleCenter, 16);
         hint->SetColor({kDark.r, kDark.g, kDark.b, 0.7f});
     }
@@ -131,6 +132,9 @@ GameObject* BuildUIGameBoy(engine::Transform* parent) {
     }
     screen->BlockRoot = Box("BlockRoot", ground, {0, kCourseRootY}, {0, 0});
 
+    // The cat's shadow stays on the ground when it jumps.
+    Drawn(Box("CatShadow", view, {UIGameboy::kCatStart.x, UIGameboy::kCatStart.y - kCatSize.y / 2}, {100, 16}),
+          "Gameboy/CatShadow");
     GameObject* cat = Box("Cat", view, UIGameboy::kCatStart, kCatSize);
     screen->Cat = cat;
     auto* animator = cat->AddComponent<GameboyCatAnimator>();

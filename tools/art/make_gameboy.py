@@ -188,17 +188,17 @@ def cat():
     leg_far = Part(folder + "LegFar", 16, 34, [
         rect(3, 2, 10, 26, far, dark(far), 3, rx=5), ellipse(8, 29, 7, 4, dark(CAT_BELLY, 0.85), dark(far), 3),
     ], "A far leg, a shade darker.")
-    sh = Part(folder + "Shadow", 100, 16, [shadow(50, 8, 48, 7)], "The shadow at the cat's feet.")
+    # The shadow is no part of the skeleton: it stays on the ground while the cat jumps.
+    write_svg(FOLDER + "CatShadow", 100, 16, [shadow(50, 8, 48, 7)], "The shadow under the cat, on the ground.")
 
     r = Rig(FOLDER + "Cat", "cat")
-    r.bone("root").bone("shadow", "root").bone("body", "root", -4, 40)
+    r.bone("root").bone("body", "root", -4, 40)
     r.bone("legBF", "body", -22, -8).bone("legFF", "body", 30, -8)
     r.bone("tail", "body", -40, 6).bone("legBN", "body", -30, -10).bone("legFN", "body", 22, -10)
     r.bone("head", "body", 40, 18)
-    for s, a in (("shadow", "shadow"), ("legBF", "legFar"), ("legFF", "legFar"), ("tail", "tail"),
+    for s, a in (("legBF", "legFar"), ("legFF", "legFar"), ("tail", "tail"),
                  ("body", "body"), ("legBN", "leg"), ("legFN", "leg"), ("head", "head")):
         r.slot(s, s, a)
-    r.attach("default", "shadow", "shadow", sh.resource, sh.size, 0, 0)
     for s in ("legBF", "legFF"):
         r.attach("default", s, "legFar", leg_far.resource, leg_far.size, 0, -15)
     for s in ("legBN", "legFN"):
@@ -224,9 +224,6 @@ def cat():
         "legBF": {"rotate": swing(period, 38, 0.62)},
         "head": {"rotate": swing(period, 4, 0.25)},
         "tail": {"rotate": swing(period, 10, 0.4)},
-        "shadow": {"scale": [{"time": 0, "x": 1, "y": 1}, {"time": period / 4, "x": 0.92, "y": 1},
-                             {"time": period / 2, "x": 1, "y": 1}, {"time": 3 * period / 4, "x": 0.92, "y": 1},
-                             {"time": period, "x": 1, "y": 1}]},
     })
     r.write()
     return r
