@@ -13,6 +13,7 @@
 #include "game/debug/GameScripting.hpp"
 #include "game/ui/GameboyScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
+#include "game/ui/SettingScripting.hpp"
 #include "game/ui/ShopScripting.hpp"
 #include "game/ui/UIGameboy.hpp"
 
@@ -42,6 +43,7 @@ int ScriptedPlay::Prepare() {
     RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterShopScripting(engine::StateDump::Global());
+    RegisterSettingScripting(engine::StateDump::Global());
     RegisterGameboyScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterWorldDump(engine::StateDump::Global());
     RegisterWorldWaitConditions(engine::WaitConditions::Global());

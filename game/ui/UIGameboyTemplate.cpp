@@ -155,9 +155,9 @@ GameObject* BuildUIGameBoy(engine::Transform* parent) {
                                30, kLight, TextAnchor::MiddleRight);
     screen->RewardText->SetText("00/10");
 
-    screen->PressStart = Banner(view, "PressStart", 10312, kDark, 10360, 10361);
-    screen->Gameover = Banner(view, "Gameover", 10362, kLoseRed, 10364);
-    screen->GameComplete = Banner(view, "GameComplete", 10363, kWinGreen, 10364);
+    screen->PressStart = Banner(view, "PressStart", 10312, kDark, 10380, 10381);
+    screen->Gameover = Banner(view, "Gameover", 10382, kLoseRed, 10384);
+    screen->GameComplete = Banner(view, "GameComplete", 10383, kWinGreen, 10384);
     screen->Gameover->SetActive(false);
     screen->GameComplete->SetActive(false);
 

@@ -60,16 +60,16 @@ TEST_P(GameboyLanguagesTest, EveryBannerShowsItsTranslationAndFits) {
     auto* game = manager->GetController<UIGameboy>(UITAG::UIGameBoy);
     game->CourseSeed = 11;
     game->Show();
-    Look(*game, *game->PressStart, "ready", {10312, 10360, 10361});
+    Look(*game, *game->PressStart, "ready", {10312, 10380, 10381});
 
     game->OnClickJump();
     for (int i = 0; i < 200 && game->Playing(); ++i) Frames(1);
     ASSERT_TRUE(game->IsGameOver);
-    Look(*game, *game->Gameover, "lost", {10362, 10364});
+    Look(*game, *game->Gameover, "lost", {10382, 10384});
 
     game->Gameover->SetActive(false);
     game->GameComplete->SetActive(true);
-    Look(*game, *game->GameComplete, "won", {10363, 10364});
+    Look(*game, *game->GameComplete, "won", {10383, 10384});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameboyLanguagesTest,
