@@ -6,7 +6,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/input/Input.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/ui/GameboyCatAnimator.hpp"
 #include "game/ui/UIController.hpp"
 

@@ -7,7 +7,7 @@
 #include "tests/game/ui/RenderedScreensFixture.hpp"
 
 #include "engine/ui/Text.hpp"
-#include "game/tables/ContentData.hpp"
+#include "records/tables/ContentData.hpp"
 #include "game/ui/UIGameboy.hpp"
 
 #include <vector>

@@ -13,7 +13,7 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/ui/GameboyCatAnimator.hpp"
 #include "game/ui/GameboyCatHandle.hpp"
 #include "game/ui/GameboyScripting.hpp"
