@@ -2,7 +2,9 @@
 // platform systems, and runs the frame loop until the player closes the game
 // (or, headless, until --frames have run).
 
+#include "app/DeepLinks.hpp"
 #include "app/GameLog.hpp"
+#include "app/ReceivedCalls.hpp"
 #include "app/GameSettings.hpp"
 #include "app/GameWindow.hpp"
 #include "app/ProgramOptions.hpp"
@@ -128,38 +130,39 @@ void AddOptions(CLI::App& cli, Options& o) {
     cli.add_option("--demo", o.demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
 }
 
-/// The display, the player's data folder and the log, then the settings
-/// file with the command line over it. Nothing, with the reason written,
-/// when the game cannot start: running with half of what the player wrote
-/// would surprise more.
-std::optional<atl::game::GameSettings> PrepareSettings(const Options& o) {
+/// The display, the player's data folder (a link for a game already running
+/// on it goes to that game) and the log, then the settings file with the
+/// command line over it into `settings`. -1 to go on; otherwise the status
+/// to end with, the reason written: running with half of what the player
+/// wrote would surprise more.
+int PrepareSettings(const Options& o, atl::app::DeepLinkIntake& links, atl::game::GameSettings& settings) {
     using namespace atl::engine;
     if (!o.headless && !HasDisplay()) {
         std::cerr << "atoll: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "Start it from a desktop session, or run it with --headless.\n";
-        return std::nullopt;
+        return 2;
     }
     if (!o.dataDir.empty()) {
         Paths::SetDataDirOverride(o.dataDir);
         if (std::string reason; !Paths::EnsureDir(o.dataDir, &reason)) {
             std::cerr << "atoll: cannot use the data folder: " << reason << "\n";
-            return std::nullopt;
+            return 2;
         }
     }
+    if (const int rc = links.HandOff(); rc >= 0) return rc;
     atl::app::StartGameLog();
-    atl::game::GameSettings settings;
     std::string error;
     std::vector<std::string> warnings;
     if (!atl::game::LoadSettingsFile(Paths::ConfigDir() / "settings.toml", settings, error, warnings)) {
         std::cerr << "atoll: bad settings file: " << error << "\n";
-        return std::nullopt;
+        return 2;
     }
     for (const auto& warning : warnings) Log::Warning("atoll: " + warning);
     if (!atl::game::ApplyOverrides(settings, o.overrides, error)) {
         std::cerr << "atoll: " << error << "\n";
-        return std::nullopt;
+        return 2;
     }
-    return settings;
+    return -1;
 }
 
 /// Without a configured game server, starts opening the embedded one (on a
@@ -220,9 +223,11 @@ bool ConnectGameServer(const atl::game::GameSettings& settings, std::future<Embe
     auto hosted = settings.hosted;
     hosted.baseUrl = server::EmbeddedServer::BaseUrl;
     hosted.emulateProviders = true;
-    if (embedded && backend::HostedService::Install(hosted, embedded->sender(), &error)) {
+    auto recorder = embedded ? std::make_shared<app::LoginRecorder>(embedded->sender()) : nullptr;
+    if (embedded && backend::HostedService::Install(hosted, recorder, &error)) {
         // The dump shows the store beside the client's copy of it.
         app::RegisterServerDump(engine::StateDump::Global(), embedded->game());
+        app::RegisterReceivedDump(engine::StateDump::Global(), recorder);
         engine::Log::Debug("atoll: embedded game server on " + engine::Paths::DataDir().string() + " (opened in " +
                            std::to_string(start.took.count()) + " ms)");
     } else {
@@ -261,12 +266,14 @@ int main(int argc, char** argv) {
     AddOptions(cli, options);
     game::ScriptedPlay play;
     play.AddOptions(cli);
+    app::DeepLinkIntake links;
+    links.AddOptions(cli);
     app::AddProgramOptions(cli, "atoll");
     CLI11_PARSE(cli, argc, argv);
     if (const int rc = play.Prepare(); rc != 0) return rc;
-    const std::optional<game::GameSettings> settings = PrepareSettings(options);
-    if (!settings) return 2;
-    std::future<EmbeddedStart> embeddedStarting = OpenEmbeddedServer(*settings, play);
+    game::GameSettings settings;
+    if (const int rc = PrepareSettings(options, links, settings); rc >= 0) return rc;
+    std::future<EmbeddedStart> embeddedStarting = OpenEmbeddedServer(settings, play);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -276,25 +283,28 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine::Log::Debug("atoll: assets from " + engine.resources().assetRoot().string());
-    engine::RenderSystem* rendering = AddPlatformSystems(engine, options, *settings);
+    engine::RenderSystem* rendering = AddPlatformSystems(engine, options, settings);
     if (!rendering) return 2;
     // Declared after the engine, so it stops (its last answers delivered or
     // failed) while the gateway that waits for them still exists.
     std::unique_ptr<server::EmbeddedServer> embedded;
-    game::WiringSettings wiring = GameStart(*settings);
-    if (!ConnectGameServer(*settings, embeddedStarting, embedded, wiring)) return 2;
+    game::WiringSettings wiring = GameStart(settings);
+    if (!ConnectGameServer(settings, embeddedStarting, embedded, wiring)) return 2;
     if (!game::WireGame(engine, wiring)) return 2;
     if (options.demo == "engine") app::RegisterEngineDemo(engine);
     engine.LoadScene(options.demo == "engine" ? app::kEngineDemoScenePath : game::kLoadingScenePath);
 
     app::AddPlantedCrash(engine);
     play.Attach(engine);
+    links.Attach(engine);
     const auto ran = engine.Run({.paced = !options.fast, .frameDuration = options.dt, .maxFrames = options.frames});
     const int played = play.Finish();
-    app::RememberWindow(static_cast<const engine::SdlRenderer&>(rendering->renderer()), settings->window);
+    links.Detach();
+    app::RememberWindow(static_cast<const engine::SdlRenderer&>(rendering->renderer()), settings.window);
     engine::Prefs::Save();
     backend::HostedService::Uninstall();
     engine::StateDump::Global().Unregister("server");
+    engine::StateDump::Global().Unregister("received");
     embedded.reset();
     if (!options.screenshot.empty() && !rendering->screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << options.screenshot << "\n";

@@ -33,7 +33,9 @@ Engine::~Engine() {
     DestroyScene(*survivors_);
     FlushDestroys();
     sequences_.clear();
-    foundSystems_.clear();
+    closing_ = true;
+    systemsByType_.clear();
+    systemLooked_.clear();
     systems_.clear();
     // Work still waiting is let go here, on the main loop, not on whichever
     // thread drops the last handle.

@@ -8,6 +8,7 @@
 #include "engine/core/Resources.hpp"
 #include "engine/core/Scene.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,15 +117,22 @@ public:
     /// the cost follows the number of such components, not the size of the tree.
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<Component*> found;
-        CollectRegistered(typeid(T), &IsA<T>, includeInactive, found);
         std::vector<T*> out;
-        out.reserve(found.size());
-        for (Component* c : found) {
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    /// The same into `out` (cleared first), reusing its room: for a query
+    /// made every frame.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        findScratch_.clear();
+        CollectRegistered(typeid(T), &IsA<T>, includeInactive, findScratch_);
+        out.clear();
+        out.reserve(findScratch_.size());
+        for (Component* c : findScratch_) {
             if constexpr (std::is_base_of_v<Component, T>) out.push_back(static_cast<T*>(c));
             else out.push_back(dynamic_cast<T*>(c));
         }
-        return out;
     }
 
     // Systems.
@@ -132,19 +140,21 @@ public:
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
-        foundSystems_.clear();  // a type asked for before may be here now
+        // A type looked for in vain may be here now.
+        for (std::size_t slot = 0; slot < systemsByType_.size(); ++slot) {
+            if (!systemsByType_[slot]) systemLooked_[slot] = false;
+        }
         return ref;
     }
+    /// The first system that is a T, or null. Looked for once, then kept by
+    /// type, found or not (until a system is added): input, layout,
+    /// navigation and the game's context ask for theirs many times a frame,
+    /// some where there is none.
     template <class T>
     [[nodiscard]] T* GetSystem() const {
-        // Asked every frame, some once per object (the navigation surfaces,
-        // the input state, the game's context): a type asked for once
-        // answers, found or not, without a cast through every system, until
-        // a system is added.
-        for (const FoundSystem& found : foundSystems_) {
-            if (found.type == &typeid(T)) return static_cast<T*>(found.system);
-        }
-        return SearchSystem<T>();
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < systemLooked_.size() && systemLooked_[slot]) return static_cast<T*>(systemsByType_[slot]);
+        return SearchSystem<T>(slot);
     }
     /// This engine's T, made on first use (from the engine when T takes one).
     /// State that belongs to one world (its navigation surfaces, its kept
@@ -153,7 +163,8 @@ public:
     template <class T>
     T& GetOrAddSystem() {
         if (T* found = GetSystem<T>()) return *found;
-        return MakeSystem<T>();
+        if constexpr (std::is_constructible_v<T, Engine&>) return AddSystem(std::make_unique<T>(*this));
+        else return AddSystem(std::make_unique<T>());
     }
 
     [[nodiscard]] Resources& resources() { return resources_; }
@@ -178,20 +189,22 @@ private:
     struct TypeQuery {
         std::vector<signed char> verdicts;  // by bucket ordinal: -1 not known yet, 0 no, 1 yes
     };
-    /// GetSystem's first look for T: through every system.
+    /// GetSystem's look for T through every system, kept in T's slot.
     template <class T>
-    [[gnu::noinline]] T* SearchSystem() const {
+    [[gnu::noinline]] T* SearchSystem(std::size_t slot) const {
         T* found = nullptr;
         for (const auto& s : systems_) {
             if ((found = dynamic_cast<T*>(s.get()))) break;
         }
-        foundSystems_.push_back({&typeid(T), found});
+        if (!closing_) {
+            if (systemsByType_.size() <= slot) {
+                systemsByType_.resize(slot + 1, nullptr);
+                systemLooked_.resize(slot + 1, false);
+            }
+            systemsByType_[slot] = found;
+            systemLooked_[slot] = true;
+        }
         return found;
-    }
-    template <class T>
-    [[gnu::noinline]] T& MakeSystem() {
-        if constexpr (std::is_constructible_v<T, Engine&>) return AddSystem(std::make_unique<T>(*this));
-        else return AddSystem(std::make_unique<T>());
     }
     template <class T>
     static bool IsA(const Component* c) {
@@ -265,11 +278,21 @@ private:
     SequencePhase phase_ = SequencePhase::Frame;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    struct FoundSystem {
-        const std::type_info* type;
-        void* system;  // the T* GetSystem<T> found, or null
-    };
-    mutable std::vector<FoundSystem> foundSystems_;
+    /// GetSystem's finds, by the type's slot (systems are only added, and all
+    /// let go together when the engine closes).
+    mutable std::vector<EngineSystem*> systemsByType_;
+    /// Whether T's slot holds the answer (null there: no T).
+    mutable std::vector<bool> systemLooked_;
+    /// FindObjectsOfType's room (main loop only, nothing runs inside a find).
+    mutable std::vector<Component*> findScratch_;
+    bool closing_ = false;
+    /// A small number per system type asked for, the same in every engine.
+    template <class T>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = nextSystemSlot_.fetch_add(1);
+        return slot;
+    }
+    static inline std::atomic<std::size_t> nextSystemSlot_{0};
     Resources resources_;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
