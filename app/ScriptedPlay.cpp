@@ -11,6 +11,7 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "game/debug/GameScripting.hpp"
+#include "game/ui/MailScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
 #include "game/ui/ShopScripting.hpp"
 
@@ -38,6 +39,7 @@ int ScriptedPlay::Prepare() {
     RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterShopScripting(engine::StateDump::Global());
+    RegisterMailScripting(engine::StateDump::Global());
     RegisterWorldDump(engine::StateDump::Global());
     RegisterWorldWaitConditions(engine::WaitConditions::Global());
     app::RegisterBubbleWait(engine::WaitConditions::Global());
