@@ -1,5 +1,5 @@
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/gateway/WalletAddress.hpp"
+#include "records/gateway/WalletAddress.hpp"
 
 #include "engine/core/Log.hpp"
 

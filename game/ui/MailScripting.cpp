@@ -6,7 +6,7 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 #include "game/ui/UIBind.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UIMail.hpp"

@@ -5,9 +5,9 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/platform/Platform.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/gateway/WalletAddress.hpp"
+#include "records/gateway/WalletAddress.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/player/PlayerDataServerRespond.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
 #include "game/ui/ShopCommon.hpp"
 
 namespace atl::game {

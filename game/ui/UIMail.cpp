@@ -5,7 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UIMailText.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UIMail.hpp"

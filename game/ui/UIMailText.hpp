@@ -6,7 +6,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/PlayerMailData.hpp"
+#include "records/player/PlayerMailData.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/json/JsonReader.hpp"
-#include "game/gateway/GlobalDefineRespond.hpp"
+#include "records/gateway/GlobalDefineRespond.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/ui/ShopCommon.hpp"

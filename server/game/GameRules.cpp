@@ -1,8 +1,8 @@
 #include "server/game/GameRules.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "game/gateway/WalletAddress.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/gateway/WalletAddress.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <utility>
 #include <algorithm>
@@ -298,7 +298,7 @@ bool IsWalletAddress(std::string_view text) {
 
 } // namespace atl::server
 
-#include "game/player/PlayerDataServerRespond.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
 
 namespace atl::server {
 

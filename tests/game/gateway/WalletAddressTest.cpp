@@ -1,7 +1,7 @@
 // Wallet addresses: the one form the server takes, what a player's typing
 // becomes, and the masked form the log gets.
 
-#include "game/gateway/WalletAddress.hpp"
+#include "records/gateway/WalletAddress.hpp"
 
 #include <gtest/gtest.h>
 
