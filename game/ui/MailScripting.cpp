@@ -13,6 +13,7 @@
 #include "game/ui/UIMailText.hpp"
 #include "game/ui/UITrade.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace atl::game {
@@ -51,7 +52,9 @@ void List(JsonBuilder& out, const UIMail& mailbox) {
     out.Bool(Shown(mailbox.EmptyText.Get()));
     // 1 with the list at its top, 0 at its bottom.
     out.Key("scroll");
-    if (const engine::ScrollRect* scroll = mailbox.MailScrollView.Get()) out.Double(scroll->verticalNormalizedPosition());
+    // Rounded to a thousandth: a glide that settles ends there, however its last fraction falls.
+    if (const engine::ScrollRect* scroll = mailbox.MailScrollView.Get())
+        out.Double(std::round(scroll->verticalNormalizedPosition() * 1000.0) / 1000.0);
     else out.Null();
     out.Key("entries");
     out.BeginArray();
@@ -225,6 +228,25 @@ void RegisterMailScripting(engine::StateDump& dump) {
         out.Bool(screen->LinkWalletButton && Shown(&screen->LinkWalletButton->gameObject()));
         out.Key("pending");
         out.Bool(screen->withdrawPending());
+        out.Key("answer");
+        if (const auto& answered = screen->lastAnswer()) {
+            out.BeginObject();
+            out.Key("resultcode");
+            out.Int(static_cast<std::int64_t>(answered->code));
+            out.Key("txid");
+            out.String(answered->withdraw.txid);
+            out.Key("fromamber");
+            out.Int(answered->withdraw.fromamber);
+            out.Key("afterdaily");
+            out.Int(answered->withdraw.afterdaily);
+            out.Key("afterweekly");
+            out.Int(answered->withdraw.afterweekly);
+            out.Key("aftermonthly");
+            out.Int(answered->withdraw.aftermonthly);
+            out.EndObject();
+        } else {
+            out.Null();
+        }
         out.EndObject();
     });
 }

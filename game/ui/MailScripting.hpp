@@ -22,7 +22,9 @@ namespace atl::game {
 /// - `trade`: `allowance`, `amount` (what a withdrawal asks for now),
 ///   `amber`, `fxRate`, `limit` (null, or the text shown), `amberText`,
 ///   `krvText`, `allowanceText`, `wallet`, `canTrade`, `linkWallet` (the
-///   button to the wallet screen shows), `pending`.
+///   button to the wallet screen shows), `pending`, `answer` (null before the
+///   first withdrawal's answer, else its `resultcode`, `txid`, `fromamber`,
+///   `afterdaily`, `afterweekly`, `aftermonthly`).
 void RegisterMailScripting(engine::StateDump& dump);
 
 } // namespace atl::game

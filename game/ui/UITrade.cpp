@@ -106,6 +106,7 @@ void UITrade::WithdrawKRVFromAmberResponed(RTDBConnection* obj, const GeneralEve
     if (player) answer = player->WithdrawKRVFromAmberResponed(obj, result);
     // No answer at all (a failed call) is a failure too: nothing was taken.
     const ServerRespondCode code = answer ? answer->resultcode : ServerRespondCode::Faulted;
+    lastAnswer_ = Answered{code, answer && answer->data && answer->data->withdraw ? *answer->data->withdraw : WithdrawData{}};
     switch (code) {
     case ServerRespondCode::Success: {
         const WithdrawData withdraw = answer->data && answer->data->withdraw ? *answer->data->withdraw : WithdrawData{};
@@ -115,7 +116,22 @@ void UITrade::WithdrawKRVFromAmberResponed(RTDBConnection* obj, const GeneralEve
                                                 std::to_string(withdraw.aftermonthly)}));
         break;
     }
-    case ServerRespondCode::WithdrawOverLimit: ShopCommon::ShowMessage(10047); break;
+    case ServerRespondCode::WithdrawOverLimit: {
+        ShopCommon::ShowMessage(10047);
+        // The allowance we offered was more than the server holds (spent
+        // elsewhere since our record came): take the server's record, so
+        // that the screen offers what there is rather than the refused amount again.
+        RTDBConnection* gateway = RTDBConnection::TryGet();
+        if (player && gateway) {
+            engine::Ref<UITrade> self(this);
+            engine::Ref<PlayerController> owner(player);
+            gateway->RefreshUser([self, owner](RTDBConnection* sender, const GeneralEventArgs& refreshed) {
+                if (PlayerController* p = owner.Get()) p->OnSyncPlayerData(sender, refreshed);
+                if (UITrade* screen = self.Get()) screen->UpdateUI();
+            });
+        }
+        break;
+    }
     case ServerRespondCode::Faulted: ShopCommon::ShowMessage(10048); break;
     default: break;
     }

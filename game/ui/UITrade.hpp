@@ -4,8 +4,11 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
+#include "records/gateway/ServerRespondCode.hpp"
+#include "records/gateway/WithdrawData.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 
+#include <optional>
 #include <string>
 
 namespace atl::game {
@@ -18,7 +21,9 @@ class RTDBConnection;
 /// less — its value in tokens at the server's rate, and the address; when
 /// an allowance is used up, which one instead. The withdrawal's three
 /// answers (paid with the allowances left, over the limit, failed) come as
-/// a message, and the view is filled again after each.
+/// a message, and the view is filled again after each; over the limit, also
+/// once the player's record has been asked for again (the allowance offered
+/// was not the server's any more).
 class UITrade : public UIControllerBasic {
 public:
     engine::Ref<engine::GameObject> LimitLayout, TradeLayout;
@@ -49,11 +54,19 @@ public:
 
     /// A withdrawal was sent and is not answered yet.
     [[nodiscard]] bool withdrawPending() const { return withdrawPending_; }
+    /// The code of the last withdrawal's answer (Faulted when none could be
+    /// read) and the withdrawal it carried; none before the first answer.
+    struct Answered {
+        ServerRespondCode code = ServerRespondCode::Faulted;
+        WithdrawData withdraw;
+    };
+    [[nodiscard]] const std::optional<Answered>& lastAnswer() const { return lastAnswer_; }
 
     [[nodiscard]] std::string_view ClassName() const override { return "UITrade"; }
 
 private:
     bool withdrawPending_ = false;
+    std::optional<Answered> lastAnswer_;
 };
 
 } // namespace atl::game

@@ -278,6 +278,7 @@ TEST_F(WalletScreensTest, OpeningAsksForTheRateAndAWithdrawalShowsEachOfItsAnswe
         // The view follows the new allowances.
         EXPECT_EQ(trade->LimitLayout->activeSelf(), c.dailyAfter == 0) << c.name;
         EXPECT_EQ(trade->TradeButton->interactable(), c.dailyAfter > 0) << c.name;
+        EXPECT_EQ(Sent("refreshUserFromServer"), c.message == Text(10047) ? 1u : 0u) << c.name;
         if (Popup()->IsShow()) Popup()->Close();
         trade->Close();
         transport = std::make_shared<ScriptedTransport>();
@@ -285,6 +286,29 @@ TEST_F(WalletScreensTest, OpeningAsksForTheRateAndAWithdrawalShowsEachOfItsAnswe
         game::RTDBConnection::Instance()->Init();
     }
     for (const std::string& line : log) EXPECT_EQ(line.find(kEth.substr(2, 30)), std::string::npos) << line;
+}
+
+TEST_F(WalletScreensTest, OverTheLimitTheScreenTakesTheServersAllowanceAndOffersThat) {
+    auto& data = *Player().PlayerData;
+    data.withdrawdailybalance = 1000;
+    data.withdrawweeklybalance = 5000;
+    data.withdrawmonthlybalance = 15000;
+    data.amber = 2500;
+    SetAddresses(kEth, "");
+    game::UITrade* trade = Trade();
+    trade->Show();
+    trade->OnClickWithdraw();
+    // Spent elsewhere since our record came: the server holds 100 for today.
+    AnswerCall("withdrawKRVFromAmberFromServer", R"({"resultcode":2})");
+    EXPECT_EQ(PopupText(), Text(10047));
+    EXPECT_EQ(trade->AmberPrice->text(), "1000") << "until the record comes";
+    AnswerCall("refreshUserFromServer",
+               R"({"resultcode":1,"data":{"playerinfo":{"amber":2500,"withdrawdailybalance":100,)"
+               R"("withdrawweeklybalance":4100,"withdrawmonthlybalance":14100}}})");
+    EXPECT_EQ(trade->AmberPrice->text(), "100");
+    Popup()->Close();
+    trade->OnClickWithdraw();
+    EXPECT_EQ(Argument(transport->Calls().size() - 1, "requestamber"), "100") << "what the server holds";
 }
 
 TEST_F(WalletScreensTest, WithoutAnAddressOrAnAmountNothingIsSent) {
