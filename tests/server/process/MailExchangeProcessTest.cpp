@@ -206,6 +206,11 @@ dump )" << (dir / "over.json").string()
     fixture({{"record", {{"withdrawdailybalance", 100}}}});
     std::ofstream(dir / "spent.flag") << "spent";
     ASSERT_EQ(game.Wait(300s), 0) << game.Output();
+    // The account came with the sign-in and with every refresh: its address
+    // reaches the game's log only masked.
+    const std::string log = game.Output();
+    EXPECT_EQ(log.find(kEth.substr(6, 32)), std::string::npos);
+    EXPECT_NE(log.find("0x5aAe\xE2\x80\xA6" "eAed"), std::string::npos);
 
     const Json over = ReadJson(dir / "over.json");
     EXPECT_EQ(over["trade"]["answer"]["resultcode"], 2);
