@@ -43,7 +43,7 @@ engine::InputField* AddressField(GameObject* parent, std::string_view name, Vec2
     text->SetResizeTextForBestFit(false);  // the field scrolls a long line; it does not shrink it
     GameObject* hintObject = Fill("Placeholder", box);
     hintObject->GetComponent<engine::RectTransform>()->SetSizeDelta({-36, -8});
-    engine::Text* hint = Label(hintObject, 10363, TextType::Content, 20, kHint, TextAnchor::MiddleLeft, 14);
+    engine::Text* hint = Label(hintObject, 10383, TextType::Content, 20, kHint, TextAnchor::MiddleLeft, 14);
     auto* field = box->AddComponent<engine::InputField>();
     field->SetTextComponent(text);
     field->SetPlaceholder(hint);
@@ -72,8 +72,8 @@ Row AddressRow(GameObject* panel, std::string_view name, float top, std::int32_t
 
     row.edit = Anchored("Edit", rowObject, {0, 0}, {0, 0}, {920, 76});
     row.field = AddressField(row.edit, "InputField", {0, 0}, {590, 68});
-    MakeButton("PasteButton", row.edit, {0, 0.5f}, {604, 0}, {150, 64}, 10364, {}, kButtonBlue, Calls(screen, paste));
-    row.link = MakeButton("LinkButton", row.edit, {0, 0.5f}, {766, 0}, {154, 64}, 10365, {}, kButton, Calls(screen, bind));
+    MakeButton("PasteButton", row.edit, {0, 0.5f}, {604, 0}, {150, 64}, 10384, {}, kButtonBlue, Calls(screen, paste));
+    row.link = MakeButton("LinkButton", row.edit, {0, 0.5f}, {766, 0}, {154, 64}, 10385, {}, kButton, Calls(screen, bind));
     engine::Ref<UIBind> ref(screen);
     row.field->onSubmit().AddListener([ref, bind](const std::string&) {
         if (UIBind* s = ref.Get()) (s->*bind)();
@@ -85,7 +85,7 @@ Row AddressRow(GameObject* panel, std::string_view name, float top, std::int32_t
     GameObject* addressText = Fill("Address", box);
     addressText->GetComponent<engine::RectTransform>()->SetSizeDelta({-32, -8});
     row.address = Label(addressText, 0, TextType::Arial, 22, kDark, TextAnchor::MiddleCenter, 14);
-    row.change = &MakeButton("ChangeButton", row.shown, {0, 0.5f}, {756, 0}, {164, 64}, 10366, {}, kButtonBlue,
+    row.change = &MakeButton("ChangeButton", row.shown, {0, 0.5f}, {756, 0}, {164, 64}, 10386, {}, kButtonBlue,
                              Calls(screen, change))
                       ->gameObject();
     row.shown->SetActive(false);
@@ -96,9 +96,9 @@ GameObject* BuildUIBind(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UIBind", parent, true);
     auto* screen = root->AddComponent<UIBind>();
     GameObject* panel = ShopWindow(root, screen, {1000, 470}, 10332);
-    const Row eth = AddressRow(panel, "ETHRow", -70, 10361, screen, &UIBind::OnClickPasteETH, &UIBind::OnClickBindETHButton,
+    const Row eth = AddressRow(panel, "ETHRow", -70, 10381, screen, &UIBind::OnClickPasteETH, &UIBind::OnClickBindETHButton,
                                &UIBind::OnClickETHChangeButton);
-    const Row thunder = AddressRow(panel, "ThunderRow", -240, 10362, screen, &UIBind::OnClickPasteThunder,
+    const Row thunder = AddressRow(panel, "ThunderRow", -240, 10382, screen, &UIBind::OnClickPasteThunder,
                                    &UIBind::OnClickBindThunderButton, &UIBind::OnClickThunderChangerButton);
     screen->ETHInputField = eth.field;
     screen->ETFAddress = eth.address;

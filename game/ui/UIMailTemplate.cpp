@@ -94,7 +94,7 @@ GameObject* BuildUIMail(engine::Transform* parent) {
     screen->MailGroup = &list->content()->gameObject();
     screen->EntryTemplate = MakeTemplate("UIMail/MailEntry", BuildMailEntry);
     GameObject* empty = Box("EmptyText", panel, {0, -34}, {760, 80});
-    Label(empty, 10360, TextType::Content, 26, {0.42f, 0.36f, 0.28f, 1}, TextAnchor::MiddleCenter, 16);
+    Label(empty, 10380, TextType::Content, 26, {0.42f, 0.36f, 0.28f, 1}, TextAnchor::MiddleCenter, 16);
     empty->SetActive(false);
     screen->EmptyText = empty;
     return root;

@@ -67,7 +67,7 @@ void UITrade::UpdateUI() {
     } else {
         SetText(AmberPrice, std::to_string(amount));
         SetText(KRVPrice, FXRate <= 0 ? std::string("---") : TokenText(FXRate * static_cast<double>(amount)));
-        SetText(AllowanceText, FormatText(ShopCommon::Text(10367), {std::to_string(allowance)}));
+        SetText(AllowanceText, FormatText(ShopCommon::Text(10387), {std::to_string(allowance)}));
         SetText(WalletText, ShopCommon::Text(10028) + (address.empty() ? std::string("-") : address));
     }
     // Only to a bound address, and only an amount there is.

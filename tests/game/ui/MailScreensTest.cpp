@@ -64,7 +64,7 @@ protected:
     /// The texts, as the server sends them again when the mailbox opens: the
     /// ones the test reads, plus `extra`.
     std::string TextsAnswer(std::vector<std::pair<std::int32_t, std::string>> extra = {}) {
-        for (std::int32_t id : {90101, 90102, 90103, 90104, 10008, 10320, 10360}) extra.emplace_back(id, Text(id));
+        for (std::int32_t id : {90101, 90102, 90103, 90104, 10008, 10320, 10380}) extra.emplace_back(id, Text(id));
         nlohmann::json list = nlohmann::json::array();
         for (const auto& [id, text] : extra) {
             nlohmann::json row{{"id", id}};
