@@ -12,6 +12,7 @@
 #include "engine/script/WaitConditions.hpp"
 #include "game/debug/GameScripting.hpp"
 #include "game/ui/GameboyScripting.hpp"
+#include "game/ui/MailScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
 #include "game/ui/SettingScripting.hpp"
 #include "game/ui/ShopScripting.hpp"
@@ -43,6 +44,7 @@ int ScriptedPlay::Prepare() {
     RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterShopScripting(engine::StateDump::Global());
+    RegisterMailScripting(engine::StateDump::Global());
     RegisterSettingScripting(engine::StateDump::Global());
     RegisterGameboyScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterWorldDump(engine::StateDump::Global());
