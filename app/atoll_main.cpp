@@ -8,7 +8,7 @@
 #include "app/ProgramOptions.hpp"
 #include "app/demo/EngineDemo.hpp"
 #include "app/ScriptedPlay.hpp"
-#include "app/ServerDumpSection.hpp"
+#include "app/ServerDump.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Clock.hpp"
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         hosted.emulateProviders = true;
         if (embedded && atl::backend::HostedService::Install(hosted, embedded->sender(), &error)) {
             // The dump shows the store beside the client's copy of it.
-            atl::app::RegisterServerDump(StateDump::Global(), embedded->game());
+            atl::app::RegisterServerDump(StateDump::Of(engine), embedded->game());
             Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
                        std::to_string(start.took.count()) + " ms)");
         } else {
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     atl::app::RememberWindow(*drawing, settings.window);
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
-    StateDump::Global().Unregister("server");
+    StateDump::Of(engine).Unregister("server");
     embedded.reset();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";

@@ -3,6 +3,8 @@
 // Shape tests shared by the JSON reader and writer: which member types map to
 // JSON arrays, objects and nullable values.
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +17,10 @@ namespace atl::json::detail {
 
 template <class X> struct IsVector : std::false_type {};
 template <class X, class A> struct IsVector<std::vector<X, A>> : std::true_type {};
+
+/// A fixed-size array (written as a JSON array; not read).
+template <class X> struct IsArray : std::false_type {};
+template <class X, std::size_t N> struct IsArray<std::array<X, N>> : std::true_type {};
 
 template <class X> struct IsOptional : std::false_type {};
 template <class X> struct IsOptional<std::optional<X>> : std::true_type {};
