@@ -8,7 +8,7 @@
 #include "engine/script/WaitConditions.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <array>
 #include <string>

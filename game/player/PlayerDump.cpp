@@ -5,8 +5,8 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
-#include "game/tables/EnumMember.hpp"
+#include "records/tables/DeviceLanguage.hpp"
+#include "records/tables/EnumMember.hpp"
 
 namespace atl::game {
 namespace {

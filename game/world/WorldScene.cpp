@@ -14,7 +14,8 @@
 #include "game/flow/FlowConnections.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
+#include "game/world/IslandArea.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"
@@ -55,7 +56,7 @@ void BuildWorldScene() {
     groundSprite->SetStatic(true);
     auto* groundShape = nestGround->AddComponent<engine::NavShape>();
     groundShape->SetPoints(engine::NavShape::TileGround(TileBuilder::Tile_x, 2 * TileBuilder::Tile_y));
-    groundShape->SetArea(engine::NavMesh::kLand);
+    groundShape->SetArea(IslandArea::kLand);
     builder->HomeCell = GlobalDefine::DefaultTileCoordinate;
     builder->HomeGround = nestGround;
 
