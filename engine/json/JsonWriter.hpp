@@ -12,7 +12,7 @@
 //   a decimal that reads back as the same double; NaN and infinity as null;
 // - std::vector and std::array as arrays, text-keyed maps as objects (std::unordered_map in
 //   key order, so equal records give equal texts);
-// - an empty std::optional or a null std::shared_ptr member is left out (read
+// - an empty std::optional or a null pointer member is left out (read
 //   back, an absent key leaves the member empty: the same record); inside a
 //   list or map an empty one is written as null;
 // - a record with OnBeforeWrite() is written from a copy on which the hook ran:
@@ -43,7 +43,7 @@ namespace detail {
 
 template <class X>
 void WriteMember(JsonBuilder& out, std::string_view key, const X& value) {
-    if constexpr (IsOptional<X>::value || IsSharedPtr<X>::value) {
+    if constexpr (IsOptional<X>::value || IsSharedPtr<X>::value || std::is_pointer_v<X>) {
         if (!value) {
             return;
         }
@@ -87,7 +87,7 @@ void WriteValue(JsonBuilder& out, const X& value) {
         }
     } else if constexpr (std::is_convertible_v<const X&, std::string_view>) {
         out.String(value);
-    } else if constexpr (std::is_pointer_v<X>) {
+    } else if constexpr (detail::IsObjectPointer<X>) {
         if (value) {
             WriteValue(out, *value);
         } else {

@@ -35,6 +35,11 @@ struct IsStringMap<std::map<std::string, X, C, A>> : std::true_type {};
 template <class X, class H, class E, class A>
 struct IsStringMap<std::unordered_map<std::string, X, H, E, A>> : std::true_type {};
 
+/// A raw pointer to something other than characters (which are text).
+template <class X>
+inline constexpr bool IsObjectPointer =
+    std::is_pointer_v<X> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<X>>, char>;
+
 /// Plain integers: every integral type except bool (characters count as numbers).
 template <class X>
 inline constexpr bool IsInteger = std::is_integral_v<X> && !std::is_same_v<X, bool>;

@@ -38,6 +38,14 @@ struct Shape {
     ATOLL_JSON_FIELDS(Shape, name, corner, outline)
 };
 
+// A record written only (a view for the dump): a raw pointer member is what
+// it points to, or left out as a null shared_ptr member is.
+struct Pointing {
+    const Item* item = nullptr;
+    const char* label = nullptr;
+    ATOLL_JSON_FIELDS(Pointing, item, label)
+};
+
 struct Partly {
     int listed = 0;
     int unlisted = 0;
@@ -230,6 +238,20 @@ TEST(TypedWriters, FieldListsDeclaredOutsideATypeWriteAndReadBack) {
     EXPECT_EQ(*read, shape);
     EXPECT_EQ(Text([](JsonBuilder& o) { o.Value(Point{4, 5}); }),
               Text([](JsonBuilder& o) { o.BeginObject(), o.Key("x"), o.Float(4), o.Key("y"), o.Float(5), o.EndObject(); }));
+}
+
+TEST(TypedWriters, ARecordLeavesOutANullPointerMemberAndWritesWhatAnotherPointsTo) {
+    const Item item{2, "two", 0.5f};
+    EXPECT_EQ(Write(Pointing{}), "{}");
+    EXPECT_EQ(Write(Pointing{&item, "x"}), Text([&](JsonBuilder& o) {
+                  o.BeginObject();
+                  o.Key("item"), o.Value(item);
+                  o.Key("label"), o.String("x");
+                  o.EndObject();
+              }));
+    // As a field of the dump it is there, as null.
+    EXPECT_EQ(Text([](JsonBuilder& o) { o.Object([&] { o.Field("item", static_cast<const Item*>(nullptr)); }); }),
+              R"({"item":null})");
 }
 
 TEST(TypedWriters, ObjectsNestAndAnEmptyBodyIsAnEmptyObject) {
