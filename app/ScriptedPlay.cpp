@@ -15,6 +15,7 @@
 #include "game/input/InputDump.hpp"
 #include "game/player/PlayerDump.hpp"
 #include "game/ui/ScreenDump.hpp"
+#include "game/ui/SettingDump.hpp"
 #include "game/ui/ShopDump.hpp"
 #include "game/world/WorldDump.hpp"
 
@@ -43,6 +44,7 @@ void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     RegisterGatewayDump(dump);
     RegisterScreenDump(dump);
     RegisterShopDump(dump);
+    RegisterSettingDump(dump);
     RegisterWorldDump(dump);
     RegisterInputDump(dump);
     RegisterAudioDump(dump);
