@@ -24,11 +24,9 @@ constexpr int kServerRank = engine::DumpRank::Player + 1;
 /// The account the game signed in with: the gateway's "authaccount" (the
 /// running gateway, never one created for the dump).
 std::optional<std::string> SignedInAccount() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return std::nullopt;
-    auto found = engine->FindObjectsOfType<game::RTDBConnection>();
-    if (found.empty() || !found.front()->AuthAccount || found.front()->AuthAccount->empty()) return std::nullopt;
-    return found.front()->AuthAccount;
+    const game::RTDBConnection* gateway = game::RTDBConnection::TryGet();
+    if (!gateway || !gateway->AuthAccount || gateway->AuthAccount->empty()) return std::nullopt;
+    return gateway->AuthAccount;
 }
 
 /// Ids are decimal counters kept as text: shorter first, then by text, is

@@ -12,12 +12,7 @@ namespace atl::game {
 namespace {
 
 /// The running controller, never created here.
-AudioController* FindAudio() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<AudioController>();
-    return found.empty() ? nullptr : found.front();
-}
+AudioController* FindAudio() { return AudioController::TryGet(); }
 
 std::string_view StateName(engine::AudioSourceState state) {
     switch (state) {

@@ -20,12 +20,7 @@ namespace {
 constexpr int kLastGameState = static_cast<int>(GameState::Restart);
 
 /// The running state machine, never created here.
-GameController* FindController() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<GameController>();
-    return found.empty() ? nullptr : found.front();
-}
+GameController* FindController() { return GameController::TryGet(); }
 
 std::string_view CurrentStateName() {
     const GameController* controller = FindController();

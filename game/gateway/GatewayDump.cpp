@@ -18,12 +18,7 @@ namespace {
 constexpr int kGatewayRank = engine::DumpRank::Player + 2;
 
 /// The running gateway, never created here.
-RTDBConnection* FindGateway() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<RTDBConnection>();
-    return found.empty() ? nullptr : found.front();
-}
+RTDBConnection* FindGateway() { return RTDBConnection::TryGet(); }
 
 /// "FUNCTION" or "FUNCTION:N": the function's name and the calls of it the
 /// wait needs (1 without a count); "*": no call needs to have been sent (0);

@@ -40,7 +40,7 @@ std::string_view PhaseName(engine::TouchPhase phase) {
 engine::Rect Area(engine::Vec2 origin, engine::Vec2 size) { return {origin.x, origin.y, size.x, size.y}; }
 
 void WriteCamera(json::JsonBuilder& out) {
-    const CameraControl* control = CameraControl::Find();
+    const CameraControl* control = CameraControl::TryGet();
     const engine::Camera* camera = control ? control->_camera.Get() : nullptr;
     if (!camera) return;
     out.Object([&] {
@@ -90,7 +90,7 @@ void WriteGesture(json::JsonBuilder& out) {
                 out.Field("phase", PhaseName(t.phase));
             });
         });
-        const CameraControl* control = CameraControl::Find();
+        const CameraControl* control = CameraControl::TryGet();
         out.Field("camera", control ? std::optional(control->lastGesture()) : std::nullopt);
         const WorldMapClickReceiver* receiver = WorldMapClickReceiver::Find();
         if (!receiver) {

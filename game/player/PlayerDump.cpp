@@ -12,12 +12,7 @@ namespace atl::game {
 namespace {
 
 /// The running player controller, never created here.
-PlayerController* FindPlayer() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<PlayerController>();
-    return found.empty() ? nullptr : found.front();
-}
+PlayerController* FindPlayer() { return PlayerController::TryGet(); }
 
 } // namespace
 

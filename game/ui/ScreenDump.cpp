@@ -123,7 +123,7 @@ void WriteCounter(json::JsonBuilder& out, std::string_view key, const engine::Re
 
 void RegisterScreenDump(engine::StateDump& dump) {
     dump.Register("screens", engine::DumpRank::Screens, [](json::JsonBuilder& out) {
-        UIController* manager = UIController::Find();
+        UIController* manager = UIController::TryGet();
         if (!manager) return;
         out.Object([&] {
             out.Field("mode", GameModeName(manager->gameMode()));
@@ -135,7 +135,7 @@ void RegisterScreenDump(engine::StateDump& dump) {
         });
     });
     dump.Register("mainScreen", kMainScreenRank, [](json::JsonBuilder& out) {
-        const UIController* manager = UIController::Find();
+        const UIController* manager = UIController::TryGet();
         const auto* main = manager ? dynamic_cast<const UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
         if (!main) return;
         out.Object([&] {
@@ -157,14 +157,14 @@ void RegisterScreenWaits(engine::WaitConditions& conditions) {
          },
          .holds =
              [](std::string_view name) {
-                 const UIController* manager = UIController::Find();
+                 const UIController* manager = UIController::TryGet();
                  if (!manager) return false;
                  for (const UIControllerBasic* screen : OpenScreens(*manager))
                      if (Matches(*screen, name)) return true;
                  return false;
              },
          .describe = [] {
-             const UIController* manager = UIController::Find();
+             const UIController* manager = UIController::TryGet();
              if (!manager) return std::string("there is no screen manager");
              std::string open;
              for (const UIControllerBasic* screen : OpenScreens(*manager)) {

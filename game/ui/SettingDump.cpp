@@ -24,7 +24,7 @@ std::string TextOf(const engine::Ref<engine::Text>& label) {
 
 void RegisterSettingDump(engine::StateDump& dump) {
     dump.Register("settings", kSettingsRank, [](json::JsonBuilder& out) {
-        const UIController* manager = UIController::Find();
+        const UIController* manager = UIController::TryGet();
         const auto* screen = manager ? dynamic_cast<const UISetting*>(manager->FindOpen(UITAG::UISetting)) : nullptr;
         if (!screen) return;
         out.Object([&] {

@@ -81,10 +81,7 @@ std::optional<std::string_view> Animation(const engine::SkeletonAnimation* skele
 }
 
 /// The scene controller of the loaded scene, never made for the dump.
-SceneController* FindScene() {
-    auto found = engine::FindObjectsOfType<SceneController>();
-    return found.empty() ? nullptr : found.front();
-}
+SceneController* FindScene() { return SceneController::TryGet(); }
 
 void WriteTile(JsonBuilder& out, const SceneController& scene, const TileBuilder& tile,
                PlayerController::TimePoint now) {
