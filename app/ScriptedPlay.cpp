@@ -14,10 +14,12 @@
 #include "game/gateway/GatewayDump.hpp"
 #include "game/input/InputDump.hpp"
 #include "game/player/PlayerDump.hpp"
+#include "game/ui/GameboyDump.hpp"
 #include "game/ui/ScreenDump.hpp"
 #include "game/ui/SettingDump.hpp"
 #include "game/ui/ShopDump.hpp"
 #include "game/world/WorldDump.hpp"
+#include "game/ui/UIGameboy.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -31,6 +33,7 @@ void RegisterWaits(engine::WaitConditions& conditions) {
     RegisterFlowWaits(conditions);
     RegisterGatewayWaits(conditions);
     RegisterScreenWaits(conditions);
+    RegisterGameboyWaits(conditions);
     RegisterWorldWaits(conditions);
     app::RegisterBubbleWait(conditions);
 }
@@ -45,6 +48,7 @@ void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     RegisterScreenDump(dump);
     RegisterShopDump(dump);
     RegisterSettingDump(dump);
+    RegisterGameboyDump(dump);
     RegisterWorldDump(dump);
     RegisterInputDump(dump);
     RegisterAudioDump(dump);
@@ -64,6 +68,8 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
                    "Play the commands of this file (tests, bots; see docs/state-dump.md)");
     cli.add_option("--dump-state", dumpFile_,
                    "Write the game's state as JSON to this file when the game ends");
+    cli.add_option("--course-seed", courseSeed_,
+                   "Build every mini-game course from this seed (the same course at any frame rate)");
 }
 
 int ScriptedPlay::Prepare() {
@@ -98,6 +104,7 @@ void ScriptedPlay::Attach(engine::Engine& engine) {
     engine::WaitConditions& conditions = engine::WaitConditions::Of(engine);
     RegisterDump(dump, engine);
     RegisterWaits(conditions);
+    if (courseSeed_) FixGameboyCourses(engine.resources(), *courseSeed_);
     if (!prepared_) return;
     runner_ = &engine.AddSystem(
         std::make_unique<engine::ScriptRunner>(engine, std::move(prepared_->script), dump, conditions));

@@ -117,15 +117,22 @@ public:
     /// the cost follows the number of such components, not the size of the tree.
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<Component*> found;
-        CollectRegistered(typeid(T), &IsA<T>, includeInactive, found);
         std::vector<T*> out;
-        out.reserve(found.size());
-        for (Component* c : found) {
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    /// The same into `out` (cleared first), reusing its room: for a query
+    /// made every frame.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        findScratch_.clear();
+        CollectRegistered(typeid(T), &IsA<T>, includeInactive, findScratch_);
+        out.clear();
+        out.reserve(findScratch_.size());
+        for (Component* c : findScratch_) {
             if constexpr (std::is_base_of_v<Component, T>) out.push_back(static_cast<T*>(c));
             else out.push_back(dynamic_cast<T*>(c));
         }
-        return out;
     }
 
     // Systems.
@@ -260,6 +267,8 @@ private:
     /// GetSystem's finds, by the type's slot (systems are only added, and all
     /// let go together when the engine closes).
     mutable std::vector<EngineSystem*> systemsByType_;
+    /// FindObjectsOfType's room (main loop only, nothing runs inside a find).
+    mutable std::vector<Component*> findScratch_;
     bool closing_ = false;
     /// A small number per system type asked for, the same in every engine.
     template <class T>
