@@ -313,7 +313,9 @@ TEST_P(UIGameboyFrameRateTest, AJumpRises198UnitsAndLandsAfter66Steps) {
     EXPECT_EQ(game->CatHeight(), 0);
     EXPECT_EQ(game->JumpStep, 67) << "66 steps in the air and the one that ends it";
     EXPECT_GE(game->StepsRun() - from, 67);
-    if (dt <= UIGameboy::kStepSeconds) EXPECT_EQ(highest, 198);
+    if (dt <= UIGameboy::kStepSeconds) {
+        EXPECT_EQ(highest, 198);
+    }
 }
 
 TEST_P(UIGameboyFrameRateTest, LeftAloneTheCatRunsIntoTheFirstBlockAtTheSameStep) {
