@@ -5,12 +5,13 @@
 #include "app/DeepLinks.hpp"
 #include "app/GameLog.hpp"
 #include "app/ReceivedCalls.hpp"
+#include "app/ReceivedDump.hpp"
 #include "app/GameSettings.hpp"
 #include "app/GameWindow.hpp"
 #include "app/ProgramOptions.hpp"
 #include "app/demo/EngineDemo.hpp"
 #include "app/ScriptedPlay.hpp"
-#include "app/ServerDumpSection.hpp"
+#include "app/ServerDump.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Clock.hpp"
@@ -208,7 +209,7 @@ atl::engine::RenderSystem* AddPlatformSystems(atl::engine::Engine& engine, const
 /// with the reason written, when it cannot be used), or the embedded one.
 /// When the embedded one cannot start, `wiring` says so and the loading
 /// scene tells the player instead of signing in.
-bool ConnectGameServer(const atl::game::GameSettings& settings, std::future<EmbeddedStart>& starting,
+bool ConnectGameServer(atl::engine::Engine& running, const atl::game::GameSettings& settings, std::future<EmbeddedStart>& starting,
                        std::unique_ptr<atl::server::EmbeddedServer>& embedded, atl::game::WiringSettings& wiring) {
     using namespace atl;
     std::string error;
@@ -226,8 +227,8 @@ bool ConnectGameServer(const atl::game::GameSettings& settings, std::future<Embe
     auto recorder = embedded ? std::make_shared<app::LoginRecorder>(embedded->sender()) : nullptr;
     if (embedded && backend::HostedService::Install(hosted, recorder, &error)) {
         // The dump shows the store beside the client's copy of it.
-        app::RegisterServerDump(engine::StateDump::Global(), embedded->game());
-        app::RegisterReceivedDump(engine::StateDump::Global(), recorder);
+        app::RegisterServerDump(engine::StateDump::Of(running), embedded->game());
+        app::RegisterReceivedDump(engine::StateDump::Of(running), recorder);
         engine::Log::Debug("atoll: embedded game server on " + engine::Paths::DataDir().string() + " (opened in " +
                            std::to_string(start.took.count()) + " ms)");
     } else {
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
     // failed) while the gateway that waits for them still exists.
     std::unique_ptr<server::EmbeddedServer> embedded;
     game::WiringSettings wiring = GameStart(settings);
-    if (!ConnectGameServer(settings, embeddedStarting, embedded, wiring)) return 2;
+    if (!ConnectGameServer(engine, settings, embeddedStarting, embedded, wiring)) return 2;
     if (!game::WireGame(engine, wiring)) return 2;
     if (options.demo == "engine") app::RegisterEngineDemo(engine);
     engine.LoadScene(options.demo == "engine" ? app::kEngineDemoScenePath : game::kLoadingScenePath);
@@ -303,8 +304,8 @@ int main(int argc, char** argv) {
     app::RememberWindow(static_cast<const engine::SdlRenderer&>(rendering->renderer()), settings.window);
     engine::Prefs::Save();
     backend::HostedService::Uninstall();
-    engine::StateDump::Global().Unregister("server");
-    engine::StateDump::Global().Unregister("received");
+    engine::StateDump::Of(engine).Unregister("server");
+    engine::StateDump::Of(engine).Unregister("received");
     embedded.reset();
     if (!options.screenshot.empty() && !rendering->screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << options.screenshot << "\n";

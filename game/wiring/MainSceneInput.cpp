@@ -14,10 +14,8 @@
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/script/StateDump.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/GlobalDefine.hpp"
@@ -96,7 +94,6 @@ void WireMainSceneInput(engine::Engine& engine) {
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         if (scene.path() == kMainScenePath) SetUpIslandInput();
     });
-    RegisterInputDumpSections(engine::StateDump::Global());
 }
 
 } // namespace atl::game

@@ -57,7 +57,7 @@ void MakePlayerManagers(GameContext& context);
 void WireInputToIsland(GameContext& context);
 /// Every load of the main scene gets its camera control, the island's click
 /// receiver (on IslandPort) and the camera's areas kept around the tiles
-/// (SetUpIslandInput); registers the `camera` and `gesture` dump sections.
+/// (SetUpIslandInput).
 void WireMainSceneInput(engine::Engine& engine);
 /// What the main scene gets at its load (WireMainSceneInput's hook; tests).
 void SetUpIslandInput();

@@ -9,7 +9,7 @@
 #include "engine/core/Resources.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/script/StateDump.hpp"
-#include "game/ui/ShopScripting.hpp"
+#include "game/ui/ShopDump.hpp"
 #include "game/ui/UIAnimalLevelUp.hpp"
 #include "game/ui/UITileLevelUp.hpp"
 
@@ -409,7 +409,7 @@ TEST_F(LevelUpTest, TheTilesPictureLeavesOutBubblesAndIconsAndDrawsLowerInFront)
 
 TEST_F(LevelUpTest, EachPanelWritesItsDumpSectionWhileOpen) {
     engine::StateDump dump;
-    game::RegisterShopScripting(dump);
+    game::RegisterShopDump(dump);
     Player().PlayerData->amber = 500;
     AnimalPanel()->Show(jelly);
     auto json = nlohmann::json::parse(dump.Text());

@@ -16,7 +16,7 @@
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/input/CameraControl.hpp"
 #include "game/wiring/WireGame.hpp"
-#include "game/input/InputDumpSections.hpp"
+#include "game/input/InputDump.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/world/AnimalObject.hpp"
@@ -45,7 +45,7 @@ public:
         auto& render = engine.AddSystem(
             std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
-        game::RegisterInputDumpSections(dump);
+        game::RegisterInputDump(dump);
         folder = std::filesystem::temp_directory_path() /
                  ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
