@@ -103,7 +103,24 @@ private:
     std::vector<std::string> seen_;
 };
 
+/// A password in a store URL: in its user part or as password=.
+bool HoldsPassword(std::string_view url) {
+    if (url.find("password=") != std::string_view::npos) return true;
+    const auto start = url.find("://");
+    if (start == std::string_view::npos) return false;
+    const auto at = url.find('@', start + 3);
+    const auto slash = url.find('/', start + 3);
+    if (at == std::string_view::npos || (slash != std::string_view::npos && slash < at)) return false;
+    return url.substr(start + 3, at - start - 3).find(':') != std::string_view::npos;
+}
+
 } // namespace
+
+bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error) {
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) return true;
+    error = source + " must be a postgresql:// URL";
+    return false;
+}
 
 bool ParseListen(std::string_view text, std::string& host, std::uint16_t& port, std::string& error) {
     std::string_view hostPart;
@@ -164,13 +181,13 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
     }
     if (!dataDir.empty()) next.dataDir = dataDir;
     if (!tablesDir.empty()) next.tablesDir = tablesDir;
-    top.WarnUnknown({"auth", "game", "http"});
+    top.WarnUnknown({"auth", "game", "http", "store"});
 
     auto table = [&](const char* name) -> const toml::table* {
         const auto* node = root.get(name);
         return node ? node->as_table() : nullptr;
     };
-    for (const char* name : {"auth", "game", "http"}) {
+    for (const char* name : {"auth", "game", "http", "store"}) {
         if (root.get(name) && !table(name)) {
             error = source + ": " + name + " must be a table";
             return false;
@@ -211,6 +228,15 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
             error = reader.error;
             return false;
         }
+        reader.WarnUnknown();
+    }
+    if (const auto* store = table("store")) {
+        Reader reader(*store, "store.", source, found);
+        if (!reader.Text("url", next.storeUrl) || !reader.Integer("pool_size", next.storePoolSize, 0, 10000)) {
+            error = reader.error;
+            return false;
+        }
+        if (!next.storeUrl.empty() && !CheckStoreUrl(next.storeUrl, source + ": store.url", error)) return false;
         reader.WarnUnknown();
     }
     warnings.insert(warnings.end(), found.begin(), found.end());
@@ -255,6 +281,17 @@ bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overr
     if (overrides.ioThreads) next.ioThreads = *overrides.ioThreads;
     if (overrides.workerThreads) next.workerThreads = *overrides.workerThreads;
     if (overrides.accessLog) next.accessLog = *overrides.accessLog;
+    if (overrides.storeUrl) {
+        if (!CheckStoreUrl(*overrides.storeUrl, "--store-url", error)) return false;
+        // Every user of the machine can read a command line.
+        if (HoldsPassword(*overrides.storeUrl)) {
+            error = "--store-url must not hold the password: put it in the settings file ([store] url), "
+                    "a libpq passfile or PGPASSWORD";
+            return false;
+        }
+        next.storeUrl = *overrides.storeUrl;
+    }
+    if (overrides.storePoolSize) next.storePoolSize = *overrides.storePoolSize;
     settings = std::move(next);
     return true;
 }

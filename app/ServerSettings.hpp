@@ -30,6 +30,12 @@ struct ServerSettings {
     std::size_t maxHeaderBytes = 8 * 1024;
     unsigned idleTimeoutSeconds = 60;
     bool accessLog = true;
+    /// The PostgreSQL database of the game and sign-in stores, shared by
+    /// every server that names it; empty: the SQLite files of the data folder.
+    std::string storeUrl;
+    /// Database connections of this process at most; 0: one per worker
+    /// thread and two more (health checks, the maintenance flag).
+    unsigned storePoolSize = 0;
 };
 
 /// The command line's part; an unset field leaves the file's value.
@@ -45,6 +51,8 @@ struct ServerOverrides {
     std::optional<unsigned> ioThreads;
     std::optional<unsigned> workerThreads;
     std::optional<bool> accessLog;
+    std::optional<std::string> storeUrl;
+    std::optional<unsigned> storePoolSize;
 };
 
 /// Reads a TOML settings text over `settings`. False with `error` set (and
@@ -57,6 +65,9 @@ bool LoadServerSettingsFile(const std::filesystem::path& file, ServerSettings& s
                             std::vector<std::string>& warnings);
 /// Lays the command line over `settings`; the signing key file is read here.
 bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overrides, std::string& error);
+/// False with `error` set unless `url` is a "postgresql://" (or
+/// "postgres://") URL; `source` names where it came from.
+bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error);
 /// "HOST:PORT" (IPv6 in brackets) into its parts.
 bool ParseListen(std::string_view text, std::string& host, std::uint16_t& port, std::string& error);
 

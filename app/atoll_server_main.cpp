@@ -2,12 +2,14 @@
 // commands on its data folder (maintenance, mail).
 
 #include "app/ServerSettings.hpp"
+#include "app/ServerStores.hpp"
 #include "engine/core/Log.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/auth/RateLimiter.hpp"
 #include "server/core/Router.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/game/GameService.hpp"
+#include "server/store/Store.hpp"
 #include "server/http/HttpServer.hpp"
 
 #include <CLI/CLI.hpp>
@@ -34,7 +36,8 @@ std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& setting
     game.estimatedGasPrice = settings.gasPrice;
     game.maintenance = settings.maintenance;
     std::string error;
-    auto service = atl::server::OpenGameService(game, &error);
+    auto store = atl::app::OpenGameStore(settings, &error);
+    auto service = store ? atl::server::OpenGameService(game, std::move(store), &error) : nullptr;
     if (!service) std::cerr << "atoll-server: cannot open the game store: " << error << "\n";
     return service;
 }
@@ -60,6 +63,13 @@ int Serve(const ServerSettings& settings) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
+    if (!settings.storeUrl.empty() && settings.signingKey.empty()) {
+        // A key made here would be this server's alone: the others would
+        // refuse its tokens.
+        std::cerr << "atoll-server: servers sharing a database must sign with one secret: set [auth] "
+                     "signing_key_file, --signing-key-file or ATOLL_SIGNING_KEY\n";
+        return 2;
+    }
     auto game = OpenGame(settings);
     if (!game) return 1;
     atl::server::AuthSettings authSettings;
@@ -86,8 +96,8 @@ int Serve(const ServerSettings& settings) {
         std::cerr << "atoll-server: " << error << "\n";
         return 1;
     }
-    std::cerr << "atoll-server: listening on " << settings.listenAddress << ":" << http.port() << " (data "
-              << settings.dataDir.string() << (settings.emulateProviders ? ", emulated providers" : "")
+    std::cerr << "atoll-server: listening on " << settings.listenAddress << ":" << http.port() << " ("
+              << atl::app::DescribeStores(settings) << (settings.emulateProviders ? ", emulated providers" : "")
               << (settings.maintenance ? ", maintenance" : "") << ")" << std::endl;
 
     int received = 0;
@@ -126,6 +136,11 @@ int main(int argc, char** argv) {
     cli.add_option("--io-threads", overrides.ioThreads, "Socket threads (default: a quarter of the processors)");
     cli.add_option("--workers", overrides.workerThreads, "Game call threads (default: half the processors)");
     cli.add_flag("--access-log{true},--no-access-log{false}", overrides.accessLog, "One line per request on stderr");
+    cli.add_option("--store-url", overrides.storeUrl,
+                   "postgresql://USER@HOST/DB: the stores in PostgreSQL, shared by several servers (default: SQLite "
+                   "files in the data folder)");
+    cli.add_option("--store-pool-size", overrides.storePoolSize,
+                   "Database connections at most (default: one per worker and two more)");
 
     auto* maintenance = cli.add_subcommand("maintenance", "Turn maintenance on or off for the server on this data");
     std::string maintenanceState;

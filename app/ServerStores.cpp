@@ -1,0 +1,34 @@
+#include "app/ServerStores.hpp"
+
+#include "server/postgres/PostgresStore.hpp"
+#include "server/store/SqliteStore.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace atl::app {
+
+std::size_t StorePoolSize(const ServerSettings& settings) {
+    if (settings.storePoolSize > 0) return settings.storePoolSize;
+    // As many as the HTTP server's workers (its default: half the
+    // processors, at least two), which run one call each at a time.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = settings.workerThreads ? settings.workerThreads : std::max(2u, cores / 2);
+    return workers + 2;
+}
+
+std::unique_ptr<server::Store> OpenGameStore(const ServerSettings& settings, std::string* error) {
+    if (settings.storeUrl.empty()) return server::SqliteStore::Open(settings.dataDir / "game.sqlite3", error);
+    server::PostgresStoreSettings store;
+    store.url = settings.storeUrl;
+    store.poolSize = StorePoolSize(settings);
+    return server::PostgresStore::Open(store, error);
+}
+
+std::string DescribeStores(const ServerSettings& settings) {
+    std::string text = "data " + settings.dataDir.string();
+    if (!settings.storeUrl.empty()) text += ", store " + server::RedactedUrl(settings.storeUrl);
+    return text;
+}
+
+} // namespace atl::app

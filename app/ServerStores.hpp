@@ -1,0 +1,32 @@
+#pragma once
+
+// The stores atoll-server runs on, as its settings name them: the SQLite
+// files of its data folder, or one PostgreSQL database shared by several
+// servers.
+
+#include "app/ServerSettings.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace atl::server {
+class Store;
+}
+
+namespace atl::app {
+
+/// Database connections of one process: the setting, or one per worker
+/// thread and two more (health checks, the maintenance flag).
+[[nodiscard]] std::size_t StorePoolSize(const ServerSettings& settings);
+
+/// The game store: PostgreSQL at `settings.storeUrl` when it is set, else
+/// game.sqlite3 in the data folder. Null with `error` set when it cannot be
+/// opened (the message never holds a password).
+[[nodiscard]] std::unique_ptr<server::Store> OpenGameStore(const ServerSettings& settings, std::string* error);
+
+/// Where the stores are, for the start line: the data folder, or the
+/// database's URL without its password.
+[[nodiscard]] std::string DescribeStores(const ServerSettings& settings);
+
+} // namespace atl::app
