@@ -1,9 +1,11 @@
 #include "app/ServerStores.hpp"
 
 #include "server/postgres/PostgresStore.hpp"
+#include "server/postgres/SqliteImport.hpp"
 #include "server/store/SqliteStore.hpp"
 
 #include <algorithm>
+#include <iostream>
 #include <thread>
 
 namespace atl::app {
@@ -23,6 +25,27 @@ std::unique_ptr<server::Store> OpenGameStore(const ServerSettings& settings, std
     store.url = settings.storeUrl;
     store.poolSize = StorePoolSize(settings);
     return server::PostgresStore::Open(store, error);
+}
+
+int MigrateFromSqlite(const ServerSettings& settings, const std::filesystem::path& dir) {
+    if (settings.storeUrl.empty()) {
+        std::cerr << "atoll-server: migrate-from-sqlite needs the PostgreSQL store to copy into: [store] url or "
+                     "--store-url\n";
+        return 2;
+    }
+    std::vector<server::CopiedTable> copied;
+    std::string error;
+    if (!server::ImportSqliteGameStore(dir, settings.storeUrl, copied, &error)) {
+        std::cerr << "atoll-server: migrate-from-sqlite: the game store was not copied (nothing was written): "
+                  << error << "\n";
+        return 1;
+    }
+    for (const auto& table : copied) {
+        std::cerr << "atoll-server: copied " << table.rows << " rows of " << table.name << ", checked\n";
+    }
+    std::cerr << "atoll-server: " << (dir / "game.sqlite3").string() << " copied into "
+              << server::RedactedUrl(settings.storeUrl) << "\n";
+    return 0;
 }
 
 std::string DescribeStores(const ServerSettings& settings) {

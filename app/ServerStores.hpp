@@ -25,6 +25,11 @@ namespace atl::app {
 /// opened (the message never holds a password).
 [[nodiscard]] std::unique_ptr<server::Store> OpenGameStore(const ServerSettings& settings, std::string* error);
 
+/// `atoll-server migrate-from-sqlite DIR`: copies the stores of the SQLite
+/// data folder `dir` into the PostgreSQL database of `settings`, checked,
+/// all or nothing; reports on stderr. The exit status.
+int MigrateFromSqlite(const ServerSettings& settings, const std::filesystem::path& dir);
+
 /// Where the stores are, for the start line: the data folder, or the
 /// database's URL without its password.
 [[nodiscard]] std::string DescribeStores(const ServerSettings& settings);

@@ -154,6 +154,10 @@ int main(int argc, char** argv) {
     send->add_option("--title", title, "The message title")->required();
     send->add_option("--body", body, "The message text")->required();
     send->add_option("--reward", reward, "TYPE:QTY or TYPE:ID:QTY, TYPE one of Item, Amber, Food, Seed, Battery");
+    auto* migrate = cli.add_subcommand(
+        "migrate-from-sqlite", "Copy the stores of a SQLite data folder into the PostgreSQL store (--store-url)");
+    std::string migrateDir;
+    migrate->add_option("dir", migrateDir, "The data folder of the SQLite stores")->required();
     CLI11_PARSE(cli, argc, argv);
 
     ServerSettings settings;
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
     if (const char* key = std::getenv("ATOLL_SIGNING_KEY"); key && *key && settings.signingKey.empty()) {
         settings.signingKey = key;
     }
+    if (migrate->parsed()) return atl::app::MigrateFromSqlite(settings, migrateDir);
     if (!EnsureDataDir(settings.dataDir)) return 1;
 
     if (maintenance->parsed()) {

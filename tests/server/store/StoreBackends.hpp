@@ -142,6 +142,8 @@ public:
     }
 
     [[nodiscard]] atl::testing::PgCluster* cluster() const { return cluster_; }
+    /// The SQLite store's folder.
+    [[nodiscard]] const std::filesystem::path& dir() const { return dir_; }
     [[nodiscard]] const std::string& database() const { return database_; }
 
 private:
