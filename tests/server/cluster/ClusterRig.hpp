@@ -151,10 +151,8 @@ public:
         }
         front_ = FreeLoopbackPort();
         std::vector<std::string> environment = {"ATOLL_FRONT=127.0.0.1:" + std::to_string(front_)};
-        for (int i = 0; i < 3; ++i) {
-            // Unused server lines point at a closed port: down for good.
-            const std::uint16_t port = i < options.servers ? ports_[i] : static_cast<std::uint16_t>(1);
-            environment.push_back("ATOLL_SERVER" + std::to_string(i + 1) + "=127.0.0.1:" + std::to_string(port));
+        for (int i = 0; i < options.servers; ++i) {
+            environment.push_back("ATOLL_SERVER" + std::to_string(i + 1) + "=127.0.0.1:" + std::to_string(ports_[i]));
         }
         haproxy_ = std::make_unique<atl::testing::Child>(kHaproxy, std::vector<std::string>{"-db", "-f", kHaproxyConfig},
                                                          environment);
