@@ -290,24 +290,26 @@ thread_local const PostgresStore* tWritingOn = nullptr;
 
 const int PostgresStore::kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
-PostgresStore::PostgresStore(const PostgresStoreSettings& settings)
-    : settings_(settings),
-      pool_({.url = settings.url,
-             .size = settings.poolSize,
-             .acquireTimeout = settings.acquireTimeout,
-             .onConnect = [lockTimeout = settings.lockTimeout](PgConnection& c) {
-                 // A write that waits longer than this for a player's row is
-                 // answered Busy rather than holding its caller.
-                 c.Run("SELECT set_config('lock_timeout', $1, false)",
-                       {std::to_string(lockTimeout.count()) + "ms"});
-             }}) {}
+std::shared_ptr<PgConnectionPool> PostgresStore::MakePool(const PostgresStoreSettings& settings) {
+    return std::make_shared<PgConnectionPool>(PgConnectionPool::Settings{
+        .url = settings.url,
+        .size = settings.poolSize,
+        .acquireTimeout = settings.acquireTimeout,
+        .onConnect = [lockTimeout = settings.lockTimeout](PgConnection& c) {
+            // A write that waits longer than this for a row is answered
+            // Busy rather than holding its caller.
+            c.Run("SELECT set_config('lock_timeout', $1, false)", {std::to_string(lockTimeout.count()) + "ms"});
+        }});
+}
+
+PostgresStore::PostgresStore(const PostgresStoreSettings& settings) : settings_(settings), pool_(MakePool(settings)) {}
 
 PostgresStore::~PostgresStore() = default;
 
 std::unique_ptr<PostgresStore> PostgresStore::Open(const PostgresStoreSettings& settings, std::string* error) {
     std::unique_ptr<PostgresStore> store(new PostgresStore(settings));
     std::string why;
-    auto connection = store->pool_.Acquire(&why);
+    auto connection = store->pool_->Acquire(&why);
     if (!connection) {
         if (error) *error = why;
         return nullptr;
@@ -366,7 +368,7 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
     const int attempts = std::max(1, settings_.maxAttempts);
     for (int attempt = 1;; ++attempt) {
         std::string why;
-        PgConnectionPool::Lease connection = pool_.Acquire(&why);
+        PgConnectionPool::Lease connection = pool_->Acquire(&why);
         if (!connection) return report(StoreStatus::Busy, why);
         bool committing = false;
         try {
@@ -430,7 +432,7 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
 
 bool PostgresStore::Healthy() {
     std::string why;
-    PgConnectionPool::Lease connection = pool_.Acquire(&why, std::chrono::milliseconds(2000));
+    PgConnectionPool::Lease connection = pool_->Acquire(&why, std::chrono::milliseconds(2000));
     if (!connection) return false;
     try {
         connection->Run("SELECT version FROM game_schema");
@@ -442,7 +444,7 @@ bool PostgresStore::Healthy() {
 
 int PostgresStore::SchemaVersion() {
     std::string why;
-    PgConnectionPool::Lease connection = pool_.Acquire(&why);
+    PgConnectionPool::Lease connection = pool_->Acquire(&why);
     if (!connection) return -1;
     try {
         return ReadVersion(*connection);

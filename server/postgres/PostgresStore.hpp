@@ -69,6 +69,13 @@ public:
     /// migration fails or the schema is newer than kSchemaVersion.
     [[nodiscard]] static std::unique_ptr<PostgresStore> Open(const PostgresStoreSettings& settings,
                                                              std::string* error);
+    /// The connections of this process, for the other stores of the same
+    /// database (the sign-in service's), so that the process keeps one
+    /// pool of `settings.poolSize` connections.
+    [[nodiscard]] const std::shared_ptr<PgConnectionPool>& pool() const { return pool_; }
+    /// A pool for `settings`: its connections wait at most
+    /// `settings.lockTimeout` for a row lock.
+    [[nodiscard]] static std::shared_ptr<PgConnectionPool> MakePool(const PostgresStoreSettings& settings);
     ~PostgresStore() override;
 
     StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) override;
@@ -83,7 +90,7 @@ private:
     explicit PostgresStore(const PostgresStoreSettings& settings);
 
     PostgresStoreSettings settings_;
-    PgConnectionPool pool_;
+    std::shared_ptr<PgConnectionPool> pool_;
     std::atomic<std::uint64_t> retries_{0};
 };
 
