@@ -2,6 +2,7 @@
 
 #include "game/tables/RewardType.hpp"
 
+#include <CLI/CLI.hpp>
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -47,6 +48,12 @@ public:
         return true;
     }
     bool Bool(const char* key, bool& out) {
+        std::optional<bool> value;
+        if (!Bool(key, value)) return false;
+        if (value) out = *value;
+        return true;
+    }
+    bool Bool(const char* key, std::optional<bool>& out) {
         seen_.push_back(key);
         const auto* node = table_.get(key);
         if (!node) return true;
@@ -195,17 +202,28 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
     }
     if (const auto* auth = table("auth")) {
         Reader reader(*auth, "auth.", source, found);
+        std::string key;
         std::string keyFile;
-        if (!reader.Text("signing_key", next.signingKey) || !reader.Text("signing_key_file", keyFile) ||
-            !reader.Number("rate_limit", next.rateLimit, 0, 1e6)) {
+        if (!reader.Text("signing_key", key) || !reader.Text("signing_key_file", keyFile) ||
+            !reader.Number("rate_limit", next.rateLimit, 0, 1e6) ||
+            !reader.Number("refresh_token_days", next.refreshTokenDays, 1, 3650) ||
+            !reader.Number("signups_per_hour", next.signUpsPerHour, 0, 1e6) ||
+            !reader.Number("signins_per_minute", next.signInsPerMinute, 0, 1e6)) {
             error = reader.error;
             return false;
         }
+        if (!key.empty() && !keyFile.empty()) {
+            error = source + ": give auth.signing_key or auth.signing_key_file, not both";
+            return false;
+        }
+        // The file's key replaces any key set before, whichever way it is given.
+        if (!key.empty()) {
+            next.signingKey = key;
+            next.signingKeyFile.clear();
+        }
         if (!keyFile.empty()) {
-            if (!ReadText(keyFile, next.signingKey, error)) return false;
-            while (!next.signingKey.empty() && std::isspace(static_cast<unsigned char>(next.signingKey.back()))) {
-                next.signingKey.pop_back();
-            }
+            next.signingKeyFile = keyFile;
+            next.signingKey.clear();
         }
         reader.WarnUnknown();
     }
@@ -259,17 +277,32 @@ bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overr
     if (overrides.maintenance) next.maintenance = *overrides.maintenance;
     if (overrides.emulateProviders) next.emulateProviders = *overrides.emulateProviders;
     if (overrides.signingKeyFile) {
-        if (!ReadText(*overrides.signingKeyFile, next.signingKey, error)) return false;
-        while (!next.signingKey.empty() && std::isspace(static_cast<unsigned char>(next.signingKey.back()))) {
-            next.signingKey.pop_back();
-        }
-    }
-    if (overrides.rateLimit) {
-        if (!(*overrides.rateLimit >= 0)) {
-            error = "--rate-limit must be 0 or more";
+        if (overrides.signingKeyFile->empty()) {
+            error = "--signing-key-file needs a file";
             return false;
         }
-        next.rateLimit = *overrides.rateLimit;
+        next.signingKeyFile = *overrides.signingKeyFile;
+        next.signingKey.clear();
+    }
+    struct Limit {
+        const std::optional<double>& value;
+        double& into;
+        const char* option;
+        double low;
+    };
+    const Limit limits[] = {
+        {overrides.rateLimit, next.rateLimit, "--rate-limit", 0},
+        {overrides.refreshTokenDays, next.refreshTokenDays, "--refresh-token-days", 1},
+        {overrides.signUpsPerHour, next.signUpsPerHour, "--signups-per-hour", 0},
+        {overrides.signInsPerMinute, next.signInsPerMinute, "--signins-per-minute", 0},
+    };
+    for (const Limit& limit : limits) {
+        if (!limit.value) continue;
+        if (!(*limit.value >= limit.low && *limit.value <= 1e6)) {
+            error = std::string(limit.option) + " must be from " + (limit.low == 0 ? "0" : "1") + " to 1000000";
+            return false;
+        }
+        limit.into = *limit.value;
     }
     if (overrides.fxrate) {
         if (!(*overrides.fxrate > 0)) {
@@ -292,6 +325,54 @@ bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overr
         next.storeUrl = *overrides.storeUrl;
     }
     if (overrides.storePoolSize) next.storePoolSize = *overrides.storePoolSize;
+    settings = std::move(next);
+    return true;
+}
+
+namespace {
+
+/// `--name` sets `value` true, `--no-name` false; neither leaves it unset.
+void AddSwitch(CLI::App& cli, const std::string& name, std::optional<bool>& value, const std::string& description) {
+    auto* on = cli.add_flag_callback("--" + name, [&value] { value = true; }, description);
+    auto* off = cli.add_flag_callback("--no-" + name, [&value] { value = false; }, "The opposite of --" + name);
+    on->excludes(off);
+}
+
+} // namespace
+
+void AddServerOptions(CLI::App& cli, ServerCommandLine& line) {
+    ServerOverrides& o = line.overrides;
+    cli.add_option("--config", line.config, "A TOML settings file (see docs/server.md)");
+    cli.add_option("--listen", o.listen, "HOST:PORT to listen on (default 127.0.0.1:8080)");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the stores and the signing key");
+    cli.add_option("--tables", o.tablesDir, "Folder of the CSV design tables (default: assets/tables)");
+    AddSwitch(cli, "maintenance", o.maintenance,
+              "Start in maintenance (every function answers 999); sets the stored operator switch");
+    AddSwitch(cli, "emulate-providers", o.emulateProviders,
+              "Serve the emulated Google/Apple providers (development only)");
+    cli.add_option("--signing-key-file", o.signingKeyFile,
+                   "File holding the token signing secret, mode 0600 (default: signing.key in the data folder)");
+    cli.add_option("--rate-limit", o.rateLimit, "Calls per second per user; 0: no limit (default 20)");
+    cli.add_option("--refresh-token-days", o.refreshTokenDays, "Lifetime of a refresh token in days (default 60)");
+    cli.add_option("--signups-per-hour", o.signUpsPerHour, "New users per client address and hour; 0: no limit (default 30)");
+    cli.add_option("--signins-per-minute", o.signInsPerMinute,
+                   "Sign-ins and refreshes per client address and minute; 0: no limit (default 60)");
+    cli.add_option("--fxrate", o.fxrate, "Amber per KRV token for withdrawals (default 0.01)");
+    cli.add_option("--io-threads", o.ioThreads, "Socket threads (default: a quarter of the processors)");
+    cli.add_option("--workers", o.workerThreads, "Game call threads (default: half the processors)");
+    AddSwitch(cli, "access-log", o.accessLog, "One line per request on stderr (default on)");
+    cli.add_option("--store-url", o.storeUrl,
+                   "postgresql://USER@HOST/DB: the stores in PostgreSQL, shared by several servers (default: SQLite "
+                   "files in the data folder)");
+    cli.add_option("--store-pool-size", o.storePoolSize,
+                   "Database connections at most (default: one per worker and two more)");
+}
+
+bool ResolveServerSettings(const ServerCommandLine& line, ServerSettings& settings, std::string& error,
+                           std::vector<std::string>& warnings) {
+    ServerSettings next = settings;
+    if (!line.config.empty() && !LoadServerSettingsFile(line.config, next, error, warnings)) return false;
+    if (!ApplyServerOverrides(next, line.overrides, error)) return false;
     settings = std::move(next);
     return true;
 }

@@ -7,21 +7,39 @@
 #include <string_view>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace atl::app {
 
-/// What atoll-server runs with: the settings file (`--config`) with the
-/// command line over it. docs/server.md lists every key.
+/// What atoll-server runs with: for every key the command line, else the
+/// settings file (`--config`), else the default here. docs/server.md lists
+/// every key.
 struct ServerSettings {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t listenPort = 8080;
     std::filesystem::path dataDir;
     std::filesystem::path tablesDir;
-    bool maintenance = false;
+    /// Given: the server starts with maintenance so, and the stored operator
+    /// switch is set to it. Not given: the stored switch decides (off when
+    /// it was never set).
+    std::optional<bool> maintenance;
     bool emulateProviders = false;
-    /// The token signing secret; empty: signing.key in the data dir.
+    /// The token signing secret as text; empty: `signingKeyFile`, else
+    /// $ATOLL_SIGNING_KEY, else signing.key in the data dir.
     std::string signingKey;
+    /// A file holding the signing secret; read (and its mode checked) when
+    /// the sign-in service starts.
+    std::filesystem::path signingKeyFile;
     /// Calls per second per user; 0: no limit.
     double rateLimit = 20;
+    /// Lifetime of a refresh token, days; each refresh makes a new one.
+    double refreshTokenDays = 60;
+    /// New users per client address and hour; 0: no limit.
+    double signUpsPerHour = 30;
+    /// Sign-ins, refreshes and sign-outs per client address and minute; 0: no limit.
+    double signInsPerMinute = 60;
     double fxrate = 0.01;
     double gasPrice = 0.0005;
     unsigned ioThreads = 0;
@@ -47,6 +65,9 @@ struct ServerOverrides {
     std::optional<bool> emulateProviders;
     std::optional<std::string> signingKeyFile;
     std::optional<double> rateLimit;
+    std::optional<double> refreshTokenDays;
+    std::optional<double> signUpsPerHour;
+    std::optional<double> signInsPerMinute;
     std::optional<double> fxrate;
     std::optional<unsigned> ioThreads;
     std::optional<unsigned> workerThreads;
@@ -63,8 +84,25 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
 /// The same for a file; a missing file is an error (the operator named it).
 bool LoadServerSettingsFile(const std::filesystem::path& file, ServerSettings& settings, std::string& error,
                             std::vector<std::string>& warnings);
-/// Lays the command line over `settings`; the signing key file is read here.
+/// Lays the command line over `settings`. False with `error` set (and
+/// `settings` untouched) for a bad value.
 bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overrides, std::string& error);
+
+/// atoll-server's command line before it is applied.
+struct ServerCommandLine {
+    /// The settings file, empty for none.
+    std::string config;
+    ServerOverrides overrides;
+};
+/// Declares atoll-server's options on `cli`, filling `line` when it parses.
+/// An option absent from the command line stays unset, so the file's value
+/// (or the default) holds; each `--x` / `--no-x` pair sets its key only when
+/// one of the two is given, and refuses both at once.
+void AddServerOptions(CLI::App& cli, ServerCommandLine& line);
+/// `settings` (holding the defaults) with the settings file laid over it,
+/// then the command line.
+bool ResolveServerSettings(const ServerCommandLine& line, ServerSettings& settings, std::string& error,
+                           std::vector<std::string>& warnings);
 /// False with `error` set unless `url` is a "postgresql://" (or
 /// "postgres://") URL; `source` names where it came from.
 bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error);

@@ -34,7 +34,7 @@ std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& setting
     game.tablesDir = settings.tablesDir;
     game.fxrate = settings.fxrate;
     game.estimatedGasPrice = settings.gasPrice;
-    game.maintenance = settings.maintenance;
+    game.maintenance = settings.maintenance.value_or(false);
     std::string error;
     auto store = atl::app::OpenGameStore(settings, &error);
     auto service = store ? atl::server::OpenGameService(game, std::move(store), &error) : nullptr;
@@ -63,7 +63,7 @@ int Serve(const ServerSettings& settings) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    if (!settings.storeUrl.empty() && settings.signingKey.empty()) {
+    if (!settings.storeUrl.empty() && settings.signingKey.empty() && settings.signingKeyFile.empty()) {
         // A key made here would be this server's alone: the others would
         // refuse its tokens.
         std::cerr << "atoll-server: servers sharing a database must sign with one secret: set [auth] "
@@ -72,18 +72,33 @@ int Serve(const ServerSettings& settings) {
     }
     auto game = OpenGame(settings);
     if (!game) return 1;
+    std::string error;
     atl::server::AuthSettings authSettings;
     authSettings.dataDir = settings.dataDir;
     authSettings.signingKey = settings.signingKey;
+    authSettings.signingKeyFile = settings.signingKeyFile;
     authSettings.emulateProviders = settings.emulateProviders;
-    std::string error;
+    authSettings.refreshTokenLifetime = static_cast<std::int64_t>(settings.refreshTokenDays * 86400);
+    authSettings.signUpsPerHour = settings.signUpsPerHour;
+    authSettings.signInsPerMinute = settings.signInsPerMinute;
     auto auth = atl::server::AuthService::Open(std::move(authSettings), &error);
     if (!auth) {
         std::cerr << "atoll-server: cannot start the sign-in service: " << error << "\n";
         return 1;
     }
+    // Once everything has opened, a maintenance setting of this run becomes
+    // the operator's switch: it wins over what was stored, and a later
+    // `maintenance on|off` still switches the running server.
+    if (settings.maintenance && !game->SetMaintenance(*settings.maintenance, &error)) {
+        std::cerr << "atoll-server: cannot set maintenance: " << error << "\n";
+        return 1;
+    }
     atl::server::RateLimiter limiter(settings.rateLimit);
     atl::server::Router router(*game, *auth, &limiter);
+    if (const auto deletions = router.interruptedDeletions(); deletions.finished + deletions.left > 0) {
+        std::cerr << "atoll-server: account deletions cut short by the last stop: " << deletions.finished
+                  << " finished, " << deletions.left << " left for the next start" << std::endl;
+    }
     atl::server::HttpServer http(router, {.address = settings.listenAddress,
                                           .port = settings.listenPort,
                                           .ioThreads = settings.ioThreads,
@@ -98,7 +113,7 @@ int Serve(const ServerSettings& settings) {
     }
     std::cerr << "atoll-server: listening on " << settings.listenAddress << ":" << http.port() << " ("
               << atl::app::DescribeStores(settings) << (settings.emulateProviders ? ", emulated providers" : "")
-              << (settings.maintenance ? ", maintenance" : "") << ")" << std::endl;
+              << (settings.maintenance.value_or(false) ? ", maintenance" : "") << ")" << std::endl;
 
     int received = 0;
     sigwait(&signals, &received);
@@ -119,28 +134,8 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"atoll-server, the reference game server of atoll"};
     cli.require_subcommand(0, 1);
-    atl::app::ServerOverrides overrides;
-    std::string config;
-    cli.add_option("--config", config, "A TOML settings file (see docs/server.md)");
-    cli.add_option("--listen", overrides.listen, "HOST:PORT to listen on (default 127.0.0.1:8080)");
-    cli.add_option("--data-dir", overrides.dataDir, "Folder of the stores and the signing key");
-    cli.add_option("--tables", overrides.tablesDir, "Folder of the CSV design tables (default: assets/tables)");
-    cli.add_flag("--maintenance{true},--no-maintenance{false}", overrides.maintenance,
-                 "Start in maintenance: every function answers 999");
-    cli.add_flag("--emulate-providers{true},--no-emulate-providers{false}", overrides.emulateProviders,
-                 "Serve the emulated Google/Apple providers (development only)");
-    cli.add_option("--signing-key-file", overrides.signingKeyFile,
-                   "File holding the token signing secret (default: signing.key in the data folder)");
-    cli.add_option("--rate-limit", overrides.rateLimit, "Calls per second per user; 0: no limit (default 20)");
-    cli.add_option("--fxrate", overrides.fxrate, "Amber per KRV token for withdrawals (default 0.01)");
-    cli.add_option("--io-threads", overrides.ioThreads, "Socket threads (default: a quarter of the processors)");
-    cli.add_option("--workers", overrides.workerThreads, "Game call threads (default: half the processors)");
-    cli.add_flag("--access-log{true},--no-access-log{false}", overrides.accessLog, "One line per request on stderr");
-    cli.add_option("--store-url", overrides.storeUrl,
-                   "postgresql://USER@HOST/DB: the stores in PostgreSQL, shared by several servers (default: SQLite "
-                   "files in the data folder)");
-    cli.add_option("--store-pool-size", overrides.storePoolSize,
-                   "Database connections at most (default: one per worker and two more)");
+    atl::app::ServerCommandLine line;
+    atl::app::AddServerOptions(cli, line);
 
     auto* maintenance = cli.add_subcommand("maintenance", "Turn maintenance on or off for the server on this data");
     std::string maintenanceState;
@@ -165,16 +160,14 @@ int main(int argc, char** argv) {
     settings.tablesDir = atl::server::DefaultTablesDir();
     std::string error;
     std::vector<std::string> warnings;
-    if (!config.empty() && !atl::app::LoadServerSettingsFile(config, settings, error, warnings)) {
-        std::cerr << "atoll-server: bad settings file: " << error << "\n";
-        return 2;
-    }
+    const bool resolved = atl::app::ResolveServerSettings(line, settings, error, warnings);
     for (const auto& warning : warnings) std::cerr << "atoll-server: " << warning << "\n";
-    if (!atl::app::ApplyServerOverrides(settings, overrides, error)) {
-        std::cerr << "atoll-server: " << error << "\n";
+    if (!resolved) {
+        std::cerr << "atoll-server: bad settings: " << error << "\n";
         return 2;
     }
-    if (const char* key = std::getenv("ATOLL_SIGNING_KEY"); key && *key && settings.signingKey.empty()) {
+    if (const char* key = std::getenv("ATOLL_SIGNING_KEY");
+        key && *key && settings.signingKey.empty() && settings.signingKeyFile.empty()) {
         settings.signingKey = key;
     }
     if (migrate->parsed()) return atl::app::MigrateFromSqlite(settings, migrateDir);

@@ -142,7 +142,13 @@ std::optional<User> HttpAuth::CurrentUser() const {
     return session_->user;
 }
 
-void HttpAuth::Persist(const Session& session) {
+void HttpAuth::Persist(const Session& session, std::uint64_t generation) {
+    std::lock_guard writing(storeMutex_);
+    {
+        // A later sign-in or sign-out has written (or will write) the store.
+        std::lock_guard lock(mutex_);
+        if (generation_ != generation) return;
+    }
     Json json = Json::object();
     json["localId"] = session.user.userId;
     json["refreshToken"] = session.refreshToken;
@@ -156,6 +162,7 @@ void HttpAuth::Persist(const Session& session) {
 }
 
 void HttpAuth::Forget(bool anonymous) {
+    std::lock_guard writing(storeMutex_);
     std::string error;
     // An anonymous user cannot be signed in to again by any other way: its
     // refresh token is kept beside the store before it goes.
@@ -171,31 +178,48 @@ void HttpAuth::Forget(bool anonymous) {
 
 void HttpAuth::AcceptSession(Session session) {
     bool replacesAnonymous = false;
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
         replacesAnonymous =
             session_ && session_->user.providerData.empty() && session_->user.userId != session.user.userId;
         session_ = session;
-        ++generation_;
+        generation = ++generation_;
     }
     // Another user takes the place of an anonymous one, which no other sign-in
     // can reach again: its entry is copied beside the store first.
-    std::string error;
-    if (replacesAnonymous && !store_.KeepCopy(StoreKey, &error)) {
-        engine::Log::Warning("HttpAuth: could not keep a copy of the anonymous user: " + error);
+    if (replacesAnonymous) {
+        std::lock_guard writing(storeMutex_);
+        std::string error;
+        if (!store_.KeepCopy(StoreKey, &error)) {
+            engine::Log::Warning("HttpAuth: could not keep a copy of the anonymous user: " + error);
+        }
     }
-    Persist(session);
+    Persist(session, generation);
 }
 
 void HttpAuth::SignOut() {
     bool anonymous = false;
+    std::string refreshToken;
     {
         std::lock_guard lock(mutex_);
         anonymous = session_ && session_->user.providerData.empty();
+        if (session_) refreshToken = session_->refreshToken;
         session_.reset();
         ++generation_;
     }
     Forget(anonymous);
+    if (refreshToken.empty()) return;
+    // The service revokes this sign-in's refresh tokens, so a copy left
+    // anywhere (the one kept beside the store included) opens nothing. The
+    // player is signed out here whatever the answer; a failure is only logged.
+    Json body = Json::object();
+    body["refreshToken"] = refreshToken;
+    client_->Post({baseUrl_ + "/auth/signOut", body.dump(), {}}, [](HttpResponse response) {
+        if (!response.received || response.status != 200) {
+            engine::Log::Warning("HttpAuth: /auth/signOut failed: " + ErrorText(response));
+        }
+    });
 }
 
 std::optional<std::string> HttpAuth::StoreProblem() {
@@ -357,7 +381,8 @@ void HttpAuth::RefreshThen(std::function<void(bool ok, bool refused)> done) {
             }
             if (forget) self->Forget(anonymous);
         }
-        if (changed) self->Persist(*changed);
+        // The old refresh token no longer works: the new one is kept at once.
+        if (changed) self->Persist(*changed, generation);
         std::vector<std::function<void(bool, bool)>> waiters;
         {
             std::lock_guard lock(self->mutex_);

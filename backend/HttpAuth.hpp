@@ -22,7 +22,9 @@ namespace atl::backend {
 /// (identifier, providers, refresh token) is kept in the protected credential
 /// store under "BackendUser", so the player is still signed in on the next
 /// run; the ID token lives in memory only and is refreshed when it is about to
-/// expire. An anonymous sign-in while the kept user is anonymous keeps that
+/// expire. Each refresh may answer a new refresh token (the service replaces
+/// them on use): it is kept in the store at once, since the old one no longer
+/// works. An anonymous sign-in while the kept user is anonymous keeps that
 /// user (its refresh token is renewed) instead of making a new one. Also the
 /// bearer-token source of the HTTP transport. Make it with std::make_shared.
 class HttpAuth final : public Auth,
@@ -42,6 +44,9 @@ public:
     [[nodiscard]] std::optional<User> CurrentUser() const override;
     [[nodiscard]] std::shared_ptr<AsyncTask<User>> SignInWithCredentialAsync(Credential credential) override;
     [[nodiscard]] std::shared_ptr<AsyncTask<User>> SignInAnonymouslyAsync() override;
+    /// Forgets the user here and in the store, and asks the service
+    /// (POST {base}/auth/signOut) to revoke the refresh tokens of this
+    /// sign-in, without waiting for its answer.
     void SignOut() override;
 
     /// The current ID token, refreshed first when it expires within the margin.
@@ -60,7 +65,9 @@ private:
     /// faulted with the service's error, the kept user left as it was.
     void PostSignIn(const std::string& path, std::string body, std::shared_ptr<AsyncTask<User>> task);
     void AcceptSession(Session session);
-    void Persist(const Session& session);
+    /// Keeps `session` in the store unless the user changed since
+    /// `generation` (a late write never revives a user signed out meanwhile).
+    void Persist(const Session& session, std::uint64_t generation);
     /// Removes the kept user from the store; an anonymous one is first
     /// copied beside it (and kept when that fails).
     void Forget(bool anonymous);
@@ -81,6 +88,9 @@ private:
     std::chrono::seconds refreshMargin_;
 
     mutable std::mutex mutex_;
+    // Orders the writes of the kept user; taken before `mutex_`, never while
+    // holding it.
+    std::mutex storeMutex_;
     std::optional<Session> session_;
     // Bumped on every change of user, so a late refresh cannot revive an old one.
     std::uint64_t generation_ = 0;

@@ -12,7 +12,6 @@
 
 #include "engine/core/Clock.hpp"
 #include "server/auth/AuthService.hpp"
-#include "server/auth/TokenSigner.hpp"
 #include "server/core/Router.hpp"
 #include "server/embedded/InProcessSender.hpp"
 #include "server/game/GameService.hpp"
@@ -54,14 +53,10 @@ public:
     server::InProcessSender& sender() { return *sender_; }
     std::uint16_t port() const { return http_->port(); }
 
+    /// A new user of the sign-in service, logged in to the game.
     Account MakeAccount() {
-        const std::string uid = "bench" + std::to_string(nextAccount_++);
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-        const std::string token = server::TokenSigner(kKey).Sign(
-            {.subject = uid, .provider = "anonymous", .kind = "id", .issuedAt = now, .expiresAt = now + 86400});
-        Account account{uid, "Bearer " + token};
+        const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}").body);
+        Account account{session["localId"], "Bearer " + session["idToken"].get<std::string>()};
         Call(account, "loginFromServer",
              {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
         return account;
@@ -84,16 +79,10 @@ public:
         std::vector<std::vector<std::pair<Account, std::string>>> parts(16);
         std::atomic<std::size_t> made{0};
         std::vector<std::thread> threads;
-        std::mutex accountMutex;
         for (auto& part : parts) {
             threads.emplace_back([&, out = &part] {
                 while (made++ < accounts) {
-                    Account account;
-                    {
-                        std::lock_guard lock(accountMutex);
-                        account.uid = "bench" + std::to_string(nextAccount_++);
-                    }
-                    account = MakeAccountNamed(account.uid);
+                    Account account = MakeAccount();
                     const Json tiles = Call(account, "getPlayerTileFromServer")["result"]["data"]["playertile"];
                     for (const auto& tile : tiles) {
                         const std::string id = tile["id"];
@@ -111,17 +100,6 @@ public:
     }
 
 private:
-    Account MakeAccountNamed(const std::string& uid) {
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-        const std::string token = server::TokenSigner(kKey).Sign(
-            {.subject = uid, .provider = "anonymous", .kind = "id", .issuedAt = now, .expiresAt = now + 86400});
-        Account account{uid, "Bearer " + token};
-        Call(account, "loginFromServer", {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
-        return account;
-    }
-
     Bench() {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         std::string pattern = (fs::temp_directory_path() / "atoll-bench-XXXXXX").string();
@@ -137,6 +115,8 @@ private:
         server::AuthSettings auth;
         auth.dataDir = dir_;
         auth.signingKey = kKey;
+        auth.signUpsPerHour = 0;
+        auth.signInsPerMinute = 0;
         auth_ = server::AuthService::Open(auth, &error);
         if (!auth_) throw std::runtime_error(error);
         router_ = std::make_unique<server::Router>(*game_, *auth_, nullptr);
@@ -160,7 +140,6 @@ private:
     std::unique_ptr<server::Router> router_;
     std::unique_ptr<server::HttpServer> http_;
     std::unique_ptr<server::InProcessSender> sender_;
-    std::atomic<std::uint64_t> nextAccount_{0};
 };
 
 enum class Kind { Read, Write };

@@ -16,12 +16,16 @@ Component::~Component() {
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
+void Component::TouchStructure() const {
+    if (gameObject_) gameObject_->transform().TouchStructure();
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    Transform::TouchStructure();
+    TouchStructure();
     RefreshActive();
 }
 

@@ -40,6 +40,10 @@ public:
 
     [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
     [[nodiscard]] Transform& transform() const;
+    /// Tells the interface that holds this component to lay itself out again
+    /// (`Transform::TouchStructure` on its object). Nothing before the
+    /// component is attached: a setter run from a constructor has no layout yet.
+    void TouchStructure() const;
 
     /// Enabled flag of the component itself.
     [[nodiscard]] bool enabled() const { return enabled_; }

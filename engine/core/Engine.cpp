@@ -60,7 +60,8 @@ void Engine::Step(float deltaTime) {
     deltaTime_ = deltaTime;
     time_ += static_cast<double>(deltaTime);
 
-    for (auto& s : systems_) s->BeginFrame();
+    // By index: a system may make another on first use (GetOrAddSystem).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
 
     ProcessSceneLoad();
     MergePendingLive();
@@ -74,7 +75,7 @@ void Engine::Step(float deltaTime) {
         fixedAccumulator_ -= step;
         deltaTime_ = step;
         ForEachLive(Component::kFixedUpdatePass, [](Component& c) { c.FixedUpdate(); });
-        for (auto& s : systems_) s->FixedStep(step);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
         MergePendingLive();
         StartPass();
     }
@@ -92,7 +93,7 @@ void Engine::Step(float deltaTime) {
     CompactLive();
     CompactSequences();
 
-    for (auto& s : systems_) s->Render();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 }
 
 std::uint64_t Engine::Run(const RunOptions& options) {
@@ -513,7 +514,7 @@ void Engine::NotifyDestroy(GameObject& object) {
 
 void Engine::DestroyImmediate(GameObject* object) {
     if (!object || object->destroying_) return;
-    Transform::TouchStructure();
+    object->transform_.TouchStructure();
     Ref<GameObject> ref(object);
     NotifyDestroy(*object);
     if (!ref) return;  // a callback already freed it
@@ -527,7 +528,7 @@ void Engine::DestroyImmediate(GameObject* object) {
 
 void Engine::DestroyImmediate(Component* component) {
     if (!component || component->destroying_) return;
-    Transform::TouchStructure();
+    component->transform().TouchStructure();
     GameObject& owner = component->gameObject();
     StopAllCoroutines(*component);
     if (component->live_) {

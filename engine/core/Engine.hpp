@@ -141,6 +141,16 @@ public:
         }
         return nullptr;
     }
+    /// This engine's T, made on first use (from the engine when T takes one).
+    /// State that belongs to one world (its navigation surfaces, its kept
+    /// interface layout) lives in such a system, so two engines in one
+    /// process never share it and a new engine starts clean.
+    template <class T>
+    T& GetOrAddSystem() {
+        if (T* found = GetSystem<T>()) return *found;
+        if constexpr (std::is_constructible_v<T, Engine&>) return AddSystem(std::make_unique<T>(*this));
+        else return AddSystem(std::make_unique<T>());
+    }
 
     [[nodiscard]] Resources& resources() { return resources_; }
 

@@ -20,7 +20,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name), scene));
     GameObject* raw = object.get();
     raw->transform_.parent_ = parent;
-    Transform::TouchStructure();
+    raw->transform_.TouchStructure();
     raw->activeInHierarchy_ = parent ? parent->owner_->activeInHierarchy_ : true;
     if (parent) {
         parent->children_.push_back(std::move(object));
@@ -36,7 +36,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::type_index ty
     Engine& engine = Engine::Current();
     raw->sequence_ = engine.NextSequence();
     engine.Register(raw, type);
-    Transform::TouchStructure();
+    transform_.TouchStructure();
     components_.push_back(std::move(component));
     raw->RefreshActive();
 }
@@ -44,7 +44,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::type_index ty
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    Transform::TouchStructure();
+    transform_.TouchStructure();
     RefreshHierarchy();
 }
 

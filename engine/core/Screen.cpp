@@ -17,9 +17,9 @@ float dpi() { return g_dpi.load(); }
 void SetSize(int w, int h) {
     w = w > 0 ? w : 1;
     h = h > 0 ? h : 1;
-    const bool widthChanged = g_width.exchange(w) != w;
-    const bool heightChanged = g_height.exchange(h) != h;
-    if (widthChanged || heightChanged) Transform::TouchStructure();
+    // Kept layouts compare the screen size they were made for.
+    g_width.store(w);
+    g_height.store(h);
 }
 void SetDpi(float d) { g_dpi.store(d > 0 ? d : 96.0f); }
 

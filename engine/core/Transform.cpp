@@ -5,7 +5,6 @@
 #include "engine/core/Scene.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <numbers>
 
@@ -28,12 +27,9 @@ Vec3 Unscale(Vec3 a, Vec3 b) {
 
 } // namespace
 
-namespace {
-std::atomic<std::uint64_t> g_structureVersion{1};
-} // namespace
-
-std::uint64_t Transform::structureVersion() { return g_structureVersion.load(std::memory_order_relaxed); }
-void Transform::TouchStructure() { g_structureVersion.fetch_add(1, std::memory_order_relaxed); }
+void Transform::TouchStructure() {
+    for (Transform* t = this; t; t = t->parent_) ++t->subtreeVersion_;
+}
 
 Transform::~Transform() = default;
 
@@ -131,6 +127,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldPos = position();
     const Vec3 worldScale = lossyScale();
     const float worldRot = rotationZ();
+    TouchStructure();  // the canvas it leaves lays out anew too
 
     auto& from = Siblings();
     auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == owner_; });

@@ -72,13 +72,17 @@ public:
     [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
     [[nodiscard]] Transform& root();
 
-    /// Bumped by every change that can move a user-interface rectangle or
-    /// change what is drawn in which order: objects made, destroyed,
-    /// (de)activated, moved in the tree, scaled; components added, removed,
-    /// enabled; layout values; the screen size. Layouts kept by the user
-    /// interface are recomputed when it moved on. Main loop only.
-    [[nodiscard]] static std::uint64_t structureVersion();
-    static void TouchStructure();
+    /// Counts the changes at or below this object that can move a
+    /// user-interface rectangle or change what is drawn in which order:
+    /// objects made, destroyed, (de)activated, moved in the tree, scaled;
+    /// components added, removed, enabled; layout values. A canvas keeps its
+    /// layout until its own count moves on, so what changes outside it (an
+    /// island animating below no canvas) costs the interface nothing.
+    /// Main loop only.
+    [[nodiscard]] std::uint64_t subtreeVersion() const { return subtreeVersion_; }
+    /// Records a change at this object: its count and those of all its
+    /// ancestors move on.
+    void TouchStructure();
 
     [[nodiscard]] std::size_t GetSiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
@@ -116,6 +120,7 @@ private:
     float localRotationZ_ = 0;
     mutable World world_;
     mutable bool dirty_ = true;
+    std::uint64_t subtreeVersion_ = 0;
 };
 
 } // namespace atl::engine

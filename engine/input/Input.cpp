@@ -19,7 +19,11 @@ bool GetKeyDown(Key key) { return InputState::Current().GetKeyDown(key); }
 bool GetKeyUp(Key key) { return InputState::Current().GetKeyUp(key); }
 const std::string& inputString() { return InputState::Current().inputString(); }
 bool keyboardTaken() { return g_keyboardOwner != nullptr; }
-void SetKeyboardOwner(const void* owner) { g_keyboardOwner = owner; }
+bool keyboardTakenThisFrame() { return g_keyboardOwner != nullptr || InputState::Current().keyboardTakenThisFrame(); }
+void SetKeyboardOwner(const void* owner) {
+    g_keyboardOwner = owner;
+    if (owner) InputState::Current().MarkKeyboardTaken();
+}
 const void* keyboardOwner() { return g_keyboardOwner; }
 
 } // namespace atl::engine::Input

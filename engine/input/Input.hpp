@@ -76,7 +76,8 @@ namespace Input {
 
 [[nodiscard]] bool GetKey(Key key);
 /// True in the frame the key went down (a held key's repeats count as presses
-/// for editing keys, not for Escape).
+/// for editing keys, not for Escape or Return: those answer screens, once per
+/// press; a held Return still types new lines through `inputString`).
 [[nodiscard]] bool GetKeyDown(Key key);
 [[nodiscard]] bool GetKeyUp(Key key);
 
@@ -88,6 +89,10 @@ namespace Input {
 /// controls bound to keys elsewhere (the camera's arrows and WASD) leave the
 /// keys to it.
 [[nodiscard]] bool keyboardTaken();
+/// True when an editing control held the keyboard at any moment of this
+/// frame: the frame's keys were its own (an Escape that ends an edit does not
+/// also close the screen around the field), whatever order the two run in.
+[[nodiscard]] bool keyboardTakenThisFrame();
 /// The control that has the keyboard from now on; null gives it back.
 void SetKeyboardOwner(const void* owner);
 [[nodiscard]] const void* keyboardOwner();

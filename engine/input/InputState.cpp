@@ -26,6 +26,8 @@ void InputState::BeginFrame() {
     keyUp_.fill(false);
     text_.clear();
     scroll_ = {};
+    // A control that still has the keyboard takes this frame's keys too.
+    keyboardTaken_ = Input::keyboardTaken();
 }
 
 void InputState::EndFrame() {
@@ -162,12 +164,15 @@ bool InputState::Apply(const InputEvent& e) {
     }
     case Type::KeyDown: {
         if (!KeyInRange(e.key)) return true;
-        // A held Escape must not fire "back" over and over; editing keys do repeat.
+        // A held Escape must not fire "back" over and over, nor a held Return
+        // press "OK" on one pop-up after another (it still types new lines);
+        // editing keys do repeat.
         if (e.repeat && e.key == Key::Escape) return true;
+        if (e.key == Key::Return) text_ += '\n';
+        if (e.repeat && e.key == Key::Return) return true;
         keys_[Index(e.key)] = true;
         keyDown_[Index(e.key)] = true;
         if (e.key == Key::Backspace) text_ += '\b';
-        if (e.key == Key::Return) text_ += '\n';
         return true;
     }
     case Type::KeyUp:

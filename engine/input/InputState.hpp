@@ -43,6 +43,9 @@ public:
     [[nodiscard]] bool GetKeyDown(Key k) const { return KeyInRange(k) && keyDown_[Index(k)]; }
     [[nodiscard]] bool GetKeyUp(Key k) const { return KeyInRange(k) && keyUp_[Index(k)]; }
     [[nodiscard]] const std::string& inputString() const { return text_; }
+    /// An editing control had the keyboard at some moment of this frame.
+    [[nodiscard]] bool keyboardTakenThisFrame() const { return keyboardTaken_; }
+    void MarkKeyboardTaken() { keyboardTaken_ = true; }
 
 private:
     static constexpr int ButtonCount = 3;
@@ -78,6 +81,7 @@ private:
     std::array<bool, KeyCount> keyDown_{};
     std::array<bool, KeyCount> keyUp_{};
     std::string text_;
+    bool keyboardTaken_ = false;
 };
 
 } // namespace atl::engine

@@ -1,15 +1,13 @@
 #include "engine/nav/NavMesh.hpp"
 
+#include "engine/core/Engine.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
+#include "engine/nav/NavWorld.hpp"
 
 #include <vector>
 
 namespace atl::engine::NavMesh {
 namespace {
-std::vector<NavMeshAgentType>& Types() {
-    static std::vector<NavMeshAgentType> types{NavMeshAgentType{}};
-    return types;
-}
 // Far enough to find the mesh from a point picked anywhere on a tile.
 constexpr float kPathSearchDistance = 4.0f;
 } // namespace
@@ -29,22 +27,10 @@ bool CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path) {
     return surface && surface->data().CalculatePath(from.xy(), to.xy(), areaMask, 0.0f, kPathSearchDistance, path);
 }
 
-int AddAgentType(NavMeshAgentType type) {
-    Types().push_back(std::move(type));
-    return static_cast<int>(Types().size()) - 1;
-}
+int AddAgentType(NavMeshAgentType type) { return NavWorld::Of(Engine::Current()).AddAgentType(std::move(type)); }
 
-const NavMeshAgentType& GetAgentType(int id) {
-    const auto& types = Types();
-    return id >= 0 && static_cast<std::size_t>(id) < types.size() ? types[static_cast<std::size_t>(id)] : types.front();
-}
+const NavMeshAgentType& GetAgentType(int id) { return NavWorld::Of(Engine::Current()).agentType(id); }
 
-int FindAgentType(const std::string& name) {
-    const auto& types = Types();
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        if (types[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
-}
+int FindAgentType(const std::string& name) { return NavWorld::Of(Engine::Current()).FindAgentType(name); }
 
 } // namespace atl::engine::NavMesh

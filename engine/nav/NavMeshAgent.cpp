@@ -1,9 +1,11 @@
 #include "engine/nav/NavMeshAgent.hpp"
 
+#include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
+#include "engine/nav/NavWorld.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,23 +18,6 @@ namespace {
 constexpr float kSearchDistance = 4.0f;
 // Closer than this counts as being there.
 constexpr float kArrived = 1e-4f;
-// A path across a large island costs tens of microseconds to plan; after a
-// rebuild that touched many walks, the agents share out their planning over
-// a few frames instead of all in one.
-constexpr int kReplansPerFrame = 16;
-std::uint64_t g_replanFrame = ~0ull;
-int g_replans = 0;
-
-bool TakeReplanTurn() {
-    const std::uint64_t frame = Time::frameCount();
-    if (frame != g_replanFrame) {
-        g_replanFrame = frame;
-        g_replans = 0;
-    }
-    if (g_replans >= kReplansPerFrame) return false;
-    ++g_replans;
-    return true;
-}
 } // namespace
 
 void NavMeshAgent::SetAgentTypeID(int id) {
@@ -183,7 +168,7 @@ void NavMeshAgent::Tick(float dt) {
         // tile that is gone. The others walk on meanwhile.
         if (PathUnchangedBy(surface->data(), here)) {
             meshVersion_ = surface->data().version();
-        } else if (surface->data().ChangedNear(here, here, radius_ + 0.05f) || TakeReplanTurn()) {
+        } else if (surface->data().ChangedNear(here, here, radius_ + 0.05f) || NavWorld::Of(Engine::Current()).TakeReplanTurn()) {
             Replan();
         }
     } else if (!corners_.empty() && (here - lastPosition_).Length() > kArrived) {

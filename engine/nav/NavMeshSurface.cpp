@@ -2,24 +2,24 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/nav/NavShape.hpp"
+#include "engine/nav/NavWorld.hpp"
 
 #include <algorithm>
 
 namespace atl::engine {
-namespace {
-// Surfaces in the order they were enabled.
-std::vector<NavMeshSurface*>& Enabled() {
-    static std::vector<NavMeshSurface*> surfaces;
-    return surfaces;
+NavMeshSurface::~NavMeshSurface() {
+    if (NavWorld* world = NavWorld::Existing()) world->Disable(*this);
 }
-} // namespace
 
-NavMeshSurface::~NavMeshSurface() { std::erase(Enabled(), this); }
+NavMeshSurface* NavMeshSurface::active() {
+    const NavWorld* world = NavWorld::Existing();
+    return world ? world->activeSurface() : nullptr;
+}
 
-NavMeshSurface* NavMeshSurface::active() { return Enabled().empty() ? nullptr : Enabled().front(); }
-
-void NavMeshSurface::OnEnable() { Enabled().push_back(this); }
-void NavMeshSurface::OnDisable() { std::erase(Enabled(), this); }
+void NavMeshSurface::OnEnable() { NavWorld::Of(Engine::Current()).Enable(*this); }
+void NavMeshSurface::OnDisable() {
+    if (NavWorld* world = NavWorld::Existing()) world->Disable(*this);
+}
 
 bool NavMeshSurface::BuildNavMesh() {
     std::vector<NavShape*> shapes;

@@ -22,6 +22,7 @@ enum class ScriptVerb {
     Move,       ///< move X Y
     Release,    ///< release X Y
     Drag,       ///< drag X1 Y1 X2 Y2 SECONDS
+    DragObject, ///< drag-object NAME DX DY SECONDS
     Pinch,      ///< pinch X Y FACTOR SECONDS
     Wheel,      ///< wheel X Y STEPS
     Key,        ///< key NAME

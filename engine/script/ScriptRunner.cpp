@@ -172,20 +172,16 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
     }
     case ScriptVerb::TapObject: {
         if (begun_) return Waiting();
-        if (!locator_) return Fail("tap-object: this program names no objects");
-        Camera* camera = Camera::main();
-        if (!camera) return Fail("tap-object: there is no main camera");
-        std::string why;
-        const std::optional<Vec2> at = locator_(c.argument, why);
-        if (!at) return Fail("tap-object: " + Quote(c.argument) + ": " + (why.empty() ? "not found" : why));
-        const Vec3 p = camera->WorldToScreenPoint({at->x, at->y, 0});
-        return Tap({p.x, p.y});
+        std::optional<Vec2> at;
+        if (const Outcome o = LocateOnScreen(c, "tap-object", at); o != Outcome::Done) return o;
+        return Tap(*at);
     }
     case ScriptVerb::Press:
     case ScriptVerb::Move:
     case ScriptVerb::Release:
         return PointerAt(c);
     case ScriptVerb::Drag:
+    case ScriptVerb::DragObject:
     case ScriptVerb::Pinch:
         return Gesture(c);
     case ScriptVerb::Wheel:
@@ -232,6 +228,20 @@ ScriptRunner::Outcome ScriptRunner::RunWaitFor(const ScriptCommand& c) {
     return Outcome::Wait;
 }
 
+ScriptRunner::Outcome ScriptRunner::LocateOnScreen(const ScriptCommand& c, std::string_view verb,
+                                                   std::optional<Vec2>& screen) {
+    const std::string name(verb);
+    if (!locator_) return Fail(name + ": this program names no objects");
+    Camera* camera = Camera::main();
+    if (!camera) return Fail(name + ": there is no main camera");
+    std::string why;
+    const std::optional<Vec2> at = locator_(c.argument, why);
+    if (!at) return Fail(name + ": " + Quote(c.argument) + ": " + (why.empty() ? "not found" : why));
+    const Vec3 p = camera->WorldToScreenPoint({at->x, at->y, 0});
+    screen = Vec2{p.x, p.y};
+    return Outcome::Done;
+}
+
 ScriptRunner::Outcome ScriptRunner::Tap(Vec2 screen) {
     InputSystem* input = Input(script_.commands[next_]);
     if (!input) return Outcome::Fail;
@@ -274,6 +284,12 @@ ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
             gestureSeconds_ = c.numbers[4];
             fingers_.push_back(
                 {-1, ToScreen(c.numbers[0], c.numbers[1]), ToScreen(c.numbers[2], c.numbers[3])});
+        } else if (c.verb == ScriptVerb::DragObject) {
+            // From where tap-object would tap it now, by the reference pixels given.
+            std::optional<Vec2> from;
+            if (const Outcome o = LocateOnScreen(c, "drag-object", from); o != Outcome::Done) return o;
+            gestureSeconds_ = c.numbers[2];
+            fingers_.push_back({-1, *from, *from + ToScreen(c.numbers[0], c.numbers[1])});
         } else {
             gestureSeconds_ = c.numbers[3];
             const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);

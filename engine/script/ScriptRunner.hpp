@@ -31,9 +31,9 @@ class GameTimeClock;
 /// whatever routes the mouse routes them too.
 ///
 /// Coordinates of `tap`, `press`, `move`, `release`, `drag`, `pinch` and
-/// `wheel` are pixels of the 1280×720 reference canvas (origin bottom-left,
-/// y up), scaled to the real screen; `tap-world` takes world units through
-/// the main camera. A command that cannot be carried out (a `wait-for` that
+/// `wheel`, and the offset of `drag-object`, are pixels of the 1280×720
+/// reference canvas (origin bottom-left, y up), scaled to the real screen;
+/// `tap-world` takes world units through the main camera. A command that cannot be carried out (a `wait-for` that
 /// times out, `tap-text` with nothing showing the text, a file that cannot be
 /// written) fails the script: the "FILE:LINE: reason" line is logged as an
 /// error, the dump is written to the failure file and the game quits with
@@ -61,7 +61,8 @@ public:
     /// fails. `clock` must outlive the runner.
     void SetClock(GameTimeClock* clock) { clock_ = clock; }
 
-    /// Finds the world point `tap-object NAME` taps: the program's own names
+    /// Finds the world point `tap-object NAME` taps (and `drag-object NAME`
+    /// presses): the program's own names
     /// for the things its scenes show (where they are at that moment). Null,
     /// or nothing found, fails the command with `why`.
     using ObjectLocator = std::function<std::optional<Vec2>(std::string_view name, std::string& why)>;
@@ -97,6 +98,9 @@ private:
     Outcome Run(const ScriptCommand& command);
     Outcome RunWaitFor(const ScriptCommand& command);
     Outcome RunScreenshot(const ScriptCommand& command);
+    /// The screen point of the object the command names (through the
+    /// locator and the main camera); fails the command when there is none.
+    Outcome LocateOnScreen(const ScriptCommand& command, std::string_view verb, std::optional<Vec2>& screen);
     /// Schedules a press and release at `screen` for the next two frames.
     Outcome Tap(Vec2 screen);
     Outcome PointerAt(const ScriptCommand& command);

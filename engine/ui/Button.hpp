@@ -4,13 +4,13 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
+#include "engine/ui/Graphic.hpp"
 #include "engine/ui/Signal.hpp"
 
 #include <memory>
 
 namespace atl::engine {
 
-class Graphic;
 struct Texture;
 
 /// A clickable element: a press and a release of the same pointer over it

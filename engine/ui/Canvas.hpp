@@ -24,23 +24,23 @@ public:
     [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(Vec2 r) {
         referenceResolution_ = r;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] CanvasScaleMode scaleMode() const { return scaleMode_; }
     void SetScaleMode(CanvasScaleMode m) {
         scaleMode_ = m;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     /// 0 matches the width, 1 the height.
     [[nodiscard]] float matchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m) {
         match_ = m < 0 ? 0 : (m > 1 ? 1 : m);
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) {
         sortingOrder_ = order;
-        Transform::TouchStructure();
+        TouchStructure();
     }
 
     /// Screen pixels per canvas unit.

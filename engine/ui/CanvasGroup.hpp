@@ -23,12 +23,12 @@ public:
     [[nodiscard]] bool blocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool on) {
         blocksRaycasts_ = on;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void SetIgnoreParentGroups(bool on) {
         ignoreParentGroups_ = on;
-        Transform::TouchStructure();
+        TouchStructure();
     }
 
     /// The alpha of `object` as drawn: the product of the enabled groups on
@@ -39,8 +39,8 @@ public:
     [[nodiscard]] static bool AllowsInteraction(const GameObject& object);
 
 protected:
-    void OnEnable() override { Transform::TouchStructure(); }
-    void OnDisable() override { Transform::TouchStructure(); }
+    void OnEnable() override { TouchStructure(); }
+    void OnDisable() override { TouchStructure(); }
 
 private:
     float alpha_ = 1;

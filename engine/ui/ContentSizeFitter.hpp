@@ -22,14 +22,14 @@ public:
     void ApplyFit();
 
 protected:
-    void OnEnable() override { Transform::TouchStructure(); }
-    void OnDisable() override { Transform::TouchStructure(); }
+    void OnEnable() override { TouchStructure(); }
+    void OnDisable() override { TouchStructure(); }
 
 private:
     void Set(int axis, FitMode m) {
         if (fit_[axis] == m) return;
         fit_[axis] = m;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     FitMode fit_[2] = {FitMode::Unconstrained, FitMode::Unconstrained};
 };

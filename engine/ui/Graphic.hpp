@@ -20,7 +20,7 @@ public:
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) {
         raycastTarget_ = target;
-        Transform::TouchStructure();
+        TouchStructure();
     }
 
     /// The colour a button's state multiplies in (white: none).

@@ -33,15 +33,15 @@ public:
     [[nodiscard]] float flexible(int axis) const { return axis == 0 ? flexibleWidth_ : flexibleHeight_; }
 
 protected:
-    void OnEnable() override { Transform::TouchStructure(); }
-    void OnDisable() override { Transform::TouchStructure(); }
+    void OnEnable() override { TouchStructure(); }
+    void OnDisable() override { TouchStructure(); }
 
 private:
     template <class T>
     void Set(T& field, T value) {
         if (field == value) return;
         field = value;
-        Transform::TouchStructure();
+        TouchStructure();
     }
 
     bool ignoreLayout_ = false;

@@ -63,10 +63,10 @@ protected:
     void Set(T& field, T value) {
         if (field == value) return;
         field = value;
-        Transform::TouchStructure();
+        TouchStructure();
     }
-    void OnEnable() override { Transform::TouchStructure(); }
-    void OnDisable() override { Transform::TouchStructure(); }
+    void OnEnable() override { TouchStructure(); }
+    void OnDisable() override { TouchStructure(); }
 
     /// Puts `child` with its upper-left corner at `offset` from the group's
     /// upper-left corner (x right, y down) with `size`; only changes what differs.

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutRebuilder.hpp"
 
 #include "engine/core/Engine.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/ContentSizeFitter.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -51,10 +52,20 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
     Run(std::move(fitters), std::move(groups));
 }
 
-void LayoutRebuilder::RunLayoutPhase(Engine& engine) {
+void LayoutRebuilder::RunLayoutPhase(Engine& engine, std::span<Canvas* const> canvases) {
     auto fitters = engine.FindObjectsOfType<ContentSizeFitter>();
     auto groups = engine.FindObjectsOfType<LayoutGroup>();
     if (fitters.empty() && groups.empty()) return;
+    auto inside = [canvases](const Component* c) {
+        for (const Transform* t = &c->transform(); t; t = t->parent()) {
+            for (const Canvas* canvas : canvases) {
+                if (t == &canvas->transform()) return true;
+            }
+        }
+        return false;
+    };
+    std::erase_if(fitters, [&](const ContentSizeFitter* c) { return !inside(c); });
+    std::erase_if(groups, [&](const LayoutGroup* c) { return !inside(c); });
     Run(std::move(fitters), std::move(groups));
 }
 

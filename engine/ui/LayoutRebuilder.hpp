@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
+
 namespace atl::engine {
 
+class Canvas;
 class Engine;
 class RectTransform;
 
@@ -16,8 +19,9 @@ class RectTransform;
 namespace LayoutRebuilder {
 /// Lays out `root` and everything below it now.
 void ForceRebuildLayoutImmediate(RectTransform& root);
-/// Lays out every canvas of the engine's loaded scenes.
-void RunLayoutPhase(Engine& engine);
+/// Lays out these canvases (outermost ones of the engine's loaded scenes)
+/// with everything inside them.
+void RunLayoutPhase(Engine& engine, std::span<Canvas* const> canvases);
 } // namespace LayoutRebuilder
 
 } // namespace atl::engine

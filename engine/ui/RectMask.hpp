@@ -10,8 +10,8 @@ namespace atl::engine {
 /// clipped elements either. Masks inside masks clip to their overlap.
 class RectMask : public Component {
 protected:
-    void OnEnable() override { Transform::TouchStructure(); }
-    void OnDisable() override { Transform::TouchStructure(); }
+    void OnEnable() override { TouchStructure(); }
+    void OnDisable() override { TouchStructure(); }
 };
 
 /// A clipping rectangle whose own graphic may be hidden: with
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] bool showMaskGraphic() const { return showMaskGraphic_; }
     void SetShowMaskGraphic(bool show) {
         showMaskGraphic_ = show;
-        Transform::TouchStructure();
+        TouchStructure();
     }
 
 private:

@@ -14,7 +14,7 @@ void RectTransform::Stretch() {
     sizeDelta_ = {0, 0};
     anchoredPosition_ = {0, 0};
     pivot_ = {0.5f, 0.5f};
-    Transform::TouchStructure();
+    TouchStructure();
 }
 
 Canvas* RectTransform::canvas() const {

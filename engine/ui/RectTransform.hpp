@@ -23,33 +23,33 @@ public:
     [[nodiscard]] Vec2 anchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vec2 a) {
         anchorMin_ = a;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] Vec2 anchorMax() const { return anchorMax_; }
     void SetAnchorMax(Vec2 a) {
         anchorMax_ = a;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     /// Both anchors at once.
     void SetAnchors(Vec2 min, Vec2 max) {
         anchorMin_ = min;
         anchorMax_ = max;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] Vec2 pivot() const { return pivot_; }
     void SetPivot(Vec2 p) {
         pivot_ = p;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] Vec2 sizeDelta() const { return sizeDelta_; }
     void SetSizeDelta(Vec2 s) {
         sizeDelta_ = s;
-        Transform::TouchStructure();
+        TouchStructure();
     }
     [[nodiscard]] Vec2 anchoredPosition() const { return anchoredPosition_; }
     void SetAnchoredPosition(Vec2 p) {
         anchoredPosition_ = p;
-        Transform::TouchStructure();
+        TouchStructure();
     }
 
     /// Fills the parent: anchors (0,0)–(1,1), no size delta, centred.

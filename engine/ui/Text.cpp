@@ -19,7 +19,7 @@ void Text::SetText(std::string text) {
     const Transform* parent = transform().parent();
     if (gameObject().GetComponent<ContentSizeFitter>() ||
         (parent && parent->gameObject().GetComponent<LayoutGroup>())) {
-        Transform::TouchStructure();
+        TouchStructure();
     }
 }
 

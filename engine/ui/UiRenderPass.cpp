@@ -8,25 +8,13 @@
 #include "engine/ui/LayoutRebuilder.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/core/Screen.hpp"
 
 #include <algorithm>
 
 namespace atl::engine {
 
 namespace {
-
-struct LayoutCache {
-    const Engine* engine = nullptr;
-    std::uint64_t version = 0;
-    std::vector<UiLayoutEntry> entries;
-    std::vector<UiLayoutGroup> groups;
-    std::uint64_t builds = 0;
-};
-
-LayoutCache& Cache() {
-    static LayoutCache cache;
-    return cache;
-}
 
 struct VisitState {
     std::optional<Rect> clip;
@@ -75,50 +63,127 @@ void Visit(GameObject& object, const Component* ownRect, const RectTransform::Pl
     }
 }
 
-void Build(Engine& engine, std::vector<UiLayoutEntry>& out, std::vector<UiLayoutGroup>& groups) {
-    out.clear();
-    groups.clear();
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
-        // A canvas inside another canvas is drawn as part of the outer one.
-        bool nested = false;
-        for (Transform* t = c->transform().parent(); t && !nested; t = t->parent()) {
-            nested = t->gameObject().GetComponent<Canvas>() != nullptr;
-        }
-        if (!nested) canvases.push_back(c);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    for (Canvas* c : canvases) {
-        RectTransform::Placement root;
-        const Vec2 size = c->size();
-        root.local = {0, 0, size.x, size.y};
-        Visit(c->gameObject(), c->gameObject().GetComponent<RectTransform>(), root, c->scaleFactor(), {}, out, groups);
-    }
+/// One outermost canvas's share of the layout, as it was last worked out.
+struct CanvasLayout {
+    Ref<Canvas> canvas;
+    std::uint64_t version = 0;
+    std::vector<UiLayoutEntry> entries;
+    std::vector<UiLayoutGroup> groups;  // parents index into this list
+};
+
+/// Lays out one outermost canvas and everything inside it.
+void Build(Canvas& c, CanvasLayout& out) {
+    out.entries.clear();
+    out.groups.clear();
+    RectTransform::Placement root;
+    const Vec2 size = c.size();
+    root.local = {0, 0, size.x, size.y};
+    Visit(c.gameObject(), c.gameObject().GetComponent<RectTransform>(), root, c.scaleFactor(), {}, out.entries,
+          out.groups);
+    out.canvas = Ref<Canvas>(&c);
+    out.version = c.transform().subtreeVersion();
 }
+
+/// The layout kept per engine: one part per outermost canvas, each worked out
+/// again only when something inside that canvas changed (its transform's
+/// `subtreeVersion`), and the parts joined in drawing order.
+class UiLayoutCache final : public EngineSystem {
+public:
+    explicit UiLayoutCache(Engine& engine) : engine_(engine) {}
+
+    void Refresh() {
+        FindCanvases();
+        const bool screenChanged = Screen::width() != screenWidth_ || Screen::height() != screenHeight_;
+        bool changed = screenChanged || canvases_.size() != parts_.size();
+        for (std::size_t i = 0; i < canvases_.size() && !changed; ++i) {
+            changed = parts_[i].canvas.Get() != canvases_[i] || parts_[i].version != canvases_[i]->transform().subtreeVersion();
+        }
+        if (!changed) return;
+
+        // Keep the parts of canvases that did not change, whatever their new place.
+        std::vector<CanvasLayout> kept = std::move(parts_);
+        parts_.clear();
+        std::vector<Canvas*> stale;
+        for (Canvas* c : canvases_) {
+            auto it = std::find_if(kept.begin(), kept.end(), [c](const CanvasLayout& p) { return p.canvas.Get() == c; });
+            parts_.push_back(it != kept.end() ? std::move(*it) : CanvasLayout{});
+            if (screenChanged || it == kept.end() || parts_.back().version != c->transform().subtreeVersion()) {
+                stale.push_back(c);
+            }
+        }
+        // Layout groups and size fitters place their children first; what
+        // they move is then placed with everything else.
+        if (!stale.empty()) LayoutRebuilder::RunLayoutPhase(engine_, stale);
+        for (std::size_t i = 0; i < canvases_.size(); ++i) {
+            if (std::find(stale.begin(), stale.end(), canvases_[i]) != stale.end()) Build(*canvases_[i], parts_[i]);
+        }
+        screenWidth_ = Screen::width();
+        screenHeight_ = Screen::height();
+        Join();
+        ++builds_;
+    }
+
+    [[nodiscard]] const std::vector<UiLayoutEntry>& entries() const { return entries_; }
+    [[nodiscard]] const std::vector<UiLayoutGroup>& groups() const { return groups_; }
+    [[nodiscard]] std::uint64_t builds() const { return builds_; }
+
+private:
+    /// The outermost canvases by sorting order (then scene order): a canvas
+    /// inside another canvas is drawn as part of the outer one.
+    void FindCanvases() {
+        canvases_.clear();
+        for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
+            bool nested = false;
+            for (Transform* t = c->transform().parent(); t && !nested; t = t->parent()) {
+                nested = t->gameObject().GetComponent<Canvas>() != nullptr;
+            }
+            if (!nested) canvases_.push_back(c);
+        }
+        std::stable_sort(canvases_.begin(), canvases_.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    }
+
+    void Join() {
+        entries_.clear();
+        groups_.clear();
+        for (const CanvasLayout& part : parts_) {
+            const int offset = static_cast<int>(groups_.size());
+            for (UiLayoutGroup g : part.groups) {
+                if (g.parent >= 0) g.parent += offset;
+                groups_.push_back(std::move(g));
+            }
+            for (UiLayoutEntry e : part.entries) {
+                if (e.group >= 0) e.group += offset;
+                entries_.push_back(std::move(e));
+            }
+        }
+    }
+
+    Engine& engine_;
+    std::vector<Canvas*> canvases_;
+    std::vector<CanvasLayout> parts_;
+    std::vector<UiLayoutEntry> entries_;
+    std::vector<UiLayoutGroup> groups_;
+    int screenWidth_ = -1;
+    int screenHeight_ = -1;
+    std::uint64_t builds_ = 0;
+};
 
 } // namespace
 
 const std::vector<UiLayoutEntry>& UiLayout(Engine& engine) {
-    LayoutCache& cache = Cache();
-    if (cache.engine != &engine || cache.version != Transform::structureVersion()) {
-        // Layout groups and size fitters place their children first; what
-        // they move is then placed with everything else.
-        LayoutRebuilder::RunLayoutPhase(engine);
-        Build(engine, cache.entries, cache.groups);
-        cache.engine = &engine;
-        cache.version = Transform::structureVersion();
-        ++cache.builds;
-    }
-    return cache.entries;
+    UiLayoutCache& cache = engine.GetOrAddSystem<UiLayoutCache>();
+    cache.Refresh();
+    return cache.entries();
 }
 
 const std::vector<UiLayoutGroup>& UiLayoutGroups(Engine& engine) {
-    (void)UiLayout(engine);
-    return Cache().groups;
+    UiLayoutCache& cache = engine.GetOrAddSystem<UiLayoutCache>();
+    cache.Refresh();
+    return cache.groups();
 }
 
-std::uint64_t UiLayoutBuilds() { return Cache().builds; }
+std::uint64_t UiLayoutBuilds(Engine& engine) { return engine.GetOrAddSystem<UiLayoutCache>().builds(); }
 
 void ForEachGraphicInDrawingOrder(Engine& engine, const std::function<void(Graphic&, const Rect&, float)>& visit) {
     // A copy: a visitor may change the interface (and so the kept layout).
@@ -131,7 +196,7 @@ void ForEachGraphicInDrawingOrder(Engine& engine, const std::function<void(Graph
 void UiRenderPass::Draw(Renderer& renderer) {
     const std::vector<UiLayoutEntry>& entries = UiLayout(engine_);
     // Group alphas change without a new layout: multiply them out once a frame.
-    const std::vector<UiLayoutGroup>& groups = Cache().groups;
+    const std::vector<UiLayoutGroup>& groups = UiLayoutGroups(engine_);
     alphas_.resize(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const CanvasGroup* g = groups[i].group.Get();

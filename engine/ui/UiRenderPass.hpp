@@ -53,15 +53,16 @@ struct UiLayoutGroup {
 };
 
 /// The layout phase: every enabled graphic on an active object of every
-/// canvas, placed, in drawing order (bottom first). Computed when something
-/// that places or orders the interface changed (`Transform::structureVersion`)
-/// and kept until then, so drawing and every hit test of a frame read the
-/// same placement without working it out again.
+/// canvas, placed, in drawing order (bottom first). Each canvas is worked out
+/// again when something inside it changed (`Transform::subtreeVersion` of the
+/// canvas's object) or the screen size did, and kept until then, so drawing
+/// and every hit test of a frame read the same placement without working it
+/// out again. Kept per engine.
 [[nodiscard]] const std::vector<UiLayoutEntry>& UiLayout(Engine& engine);
 /// The canvas groups of the current layout (valid until it is worked out again).
 [[nodiscard]] const std::vector<UiLayoutGroup>& UiLayoutGroups(Engine& engine);
-/// Times the layout was worked out so far (all engines).
-[[nodiscard]] std::uint64_t UiLayoutBuilds();
+/// Times this engine's layout was worked out (any canvas of it) so far.
+[[nodiscard]] std::uint64_t UiLayoutBuilds(Engine& engine);
 
 /// Calls `visit(graphic, screenRect, scale)` for every graphic of the layout,
 /// in drawing order. Drawing and hit testing both walk this, so they agree on

@@ -58,7 +58,7 @@ enum class SoundEffect {
 class AudioController final : public Singleton<AudioController> {
 public:
     /// Resource folder of every clip.
-    static inline std::string AudioPath = "Audio/";
+    static inline const std::string AudioPath = "Audio/";
 
     /// The music channel; made as a child "BackgroundMusic" when none is set
     /// before the controller wakes.

@@ -3,6 +3,7 @@
 #include "backend/HttpAuth.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefs.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingTexts.hpp"
@@ -130,6 +131,10 @@ void LoadingSceneHandler::Update() {
         deferred_.clear();
         for (auto& notify : deferred) notify();
     }
+    if (!engine::Input::keyboardTakenThisFrame()) {
+        if (engine::Input::GetKeyDown(engine::Key::Escape)) OnPressEscape();
+        else if (engine::Input::GetKeyDown(engine::Key::Return)) OnPressEnter();
+    }
     GameController* controller = controller_.Get();
     switch (loadingState) {
     case LoadingState::Init:
@@ -146,6 +151,18 @@ void LoadingSceneHandler::Update() {
     }
     default: break;
     }
+}
+
+void LoadingSceneHandler::OnPressEscape() {
+    if (auto* popup = TextPopup.Get(); popup && popup->IsOpen()) popup->OnPressEscape();
+}
+
+void LoadingSceneHandler::OnPressEnter() {
+    if (auto* popup = TextPopup.Get(); popup && popup->IsOpen()) {
+        popup->OnPressEnter();
+        return;
+    }
+    if (const auto* terms = TermOfUse.Get(); terms && terms->activeSelf()) OnClickConfrimTermOfUse();
 }
 
 void LoadingSceneHandler::SetLoginButton() {

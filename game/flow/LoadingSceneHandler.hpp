@@ -105,6 +105,14 @@ public:
     static void SetDeveloperSignIn(bool enabled);
     [[nodiscard]] static bool DeveloperSignIn();
 
+    /// The desktop's keys, read each frame unless a text field has the
+    /// keyboard: the front-most panel takes them. On the pop-up (drawn above
+    /// everything) Escape and Enter press its buttons; on the terms of use
+    /// Enter confirms them (Escape does not: it is no agreement); the sign-in
+    /// buttons are a choice with no default.
+    void OnPressEscape();
+    void OnPressEnter();
+
 protected:
     void Start() override;
     void Update() override;

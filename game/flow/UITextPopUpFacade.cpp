@@ -11,6 +11,13 @@ void SetActive(const engine::Ref<C>& component, bool active) {
     if (auto* c = component.Get()) c->gameObject().SetActive(active);
 }
 
+/// Presses the button as a tap would, when it is shown and interactable.
+bool PressIfShown(engine::Button* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return false;
+    button->Press();
+    return true;
+}
+
 } // namespace
 
 void UITextPopUpFacade::Show(const std::string& text, Action yes, Action no, bool autoClose, bool OneOption,
@@ -65,5 +72,13 @@ void UITextPopUpFacade::ConnectButtons() {
 }
 
 void UITextPopUpFacade::Close() { gameObject().SetActive(false); }
+
+void UITextPopUpFacade::OnPressEscape() {
+    if (!PressIfShown(noButton.Get())) PressIfShown(OneButton.Get());
+}
+
+void UITextPopUpFacade::OnPressEnter() {
+    if (!PressIfShown(yesButton.Get())) PressIfShown(OneButton.Get());
+}
 
 } // namespace atl::game

@@ -48,6 +48,13 @@ public:
     void OnClickBackground();
     /// Deactivates the pop-up's object.
     void Close();
+    /// Escape: presses the "No" button beside "Yes", or the single button
+    /// when it stands alone. Every pop-up of the loading scene is the
+    /// player's only way on (a retry, the buttons again), so Escape answers
+    /// it as its button does rather than dropping its callbacks.
+    void OnPressEscape();
+    /// Enter: presses "Yes" or the single button.
+    void OnPressEnter();
 
     /// The text shown (kept while closed).
     [[nodiscard]] const std::string& Text() const { return text_; }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Resources.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/gateway/RTDBConnection.hpp"
@@ -228,6 +229,32 @@ UIControllerBasic* UIController::FindLoaded(UITAG tag) const {
 UIControllerBasic* UIController::FindOpen(UITAG tag) const {
     UIControllerBasic* screen = FindLoaded(tag);
     return screen && screen->IsShow() ? screen : nullptr;
+}
+
+UIControllerBasic* UIController::FrontScreen() const {
+    const engine::Transform& own = transform();
+    for (std::size_t i = own.childCount(); i > 0; --i) {
+        engine::GameObject& child = own.GetChild(i - 1).gameObject();
+        if (!child.activeSelf() || child.destroyRequested()) continue;
+        if (auto* screen = child.GetComponent<UIControllerBasic>()) return screen;
+    }
+    return nullptr;
+}
+
+void UIController::OnPressEscape() {
+    if (UIControllerBasic* front = FrontScreen(); front && front->OnPressEscape()) return;
+    if (gameMode_ == GameMode::TileMove) SwitchGameMode(GameMode::Normal);
+}
+
+void UIController::OnPressEnter() {
+    if (UIControllerBasic* front = FrontScreen()) front->OnPressEnter();
+}
+
+void UIController::Update() {
+    // Keys a text field took (an Escape that ends its edit) are its own.
+    if (engine::Input::keyboardTakenThisFrame()) return;
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) OnPressEscape();
+    if (engine::Input::GetKeyDown(engine::Key::Return)) OnPressEnter();
 }
 
 void UIController::PlaySE(std::string_view name) {

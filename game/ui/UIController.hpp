@@ -100,6 +100,17 @@ public:
     /// the maintenance message.
     void GeneralErrorHandle(const std::string& result);
 
+    /// The front-most open screen: the last active one in drawing order
+    /// (pop-ups above all, the main screen beneath); null when none is open.
+    [[nodiscard]] UIControllerBasic* FrontScreen() const;
+    /// Escape: the front-most screen is left as its back, close or "No"
+    /// control would leave it. When there is none to leave (the island with
+    /// only the main screen) a tile move ends as a tap off the tiles ends it;
+    /// otherwise nothing happens.
+    void OnPressEscape();
+    /// Enter: the front-most screen's default button (OK, Yes, confirm).
+    void OnPressEnter();
+
     /// The loaded screen of the tag if it is active; never loads.
     [[nodiscard]] UIControllerBasic* FindOpen(UITAG tag) const;
     /// The loaded screen of the tag, active or not; never loads.
@@ -111,6 +122,8 @@ public:
 
 protected:
     void Awake() override;
+    /// Escape and Enter, unless a text field has the keyboard.
+    void Update() override;
     /// The loading indicator follows outstanding server calls.
     void FixedUpdate() override;
 

@@ -1,6 +1,7 @@
 #include "game/ui/UIControllerBasic.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/ui/UIController.hpp"
 
 #include <algorithm>
@@ -29,6 +30,20 @@ void UIControllerBasic::Close() {
 }
 
 void UIControllerBasic::OnPressBackButton() { Close(); }
+
+bool UIControllerBasic::OnPressEscape() {
+    if (uiType == UIType::Normal) return false;
+    OnPressBackButton();
+    return true;
+}
+
+bool UIControllerBasic::OnPressEnter() { return PressIfShown(DefaultButton.Get()); }
+
+bool UIControllerBasic::PressIfShown(engine::Button* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return false;
+    button->Press();
+    return true;
+}
 
 void UIControllerBasic::PlayUIAnimation(bool isShow) { EndUIAnimation(isShow); }
 

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
 #include "game/ui/UITAG.hpp"
 #include "game/ui/UIType.hpp"
 
 #include <string_view>
+
+namespace atl::engine {
+class Button;
+}
 
 namespace atl::game {
 
@@ -22,6 +27,10 @@ public:
     bool isCache = false;
     /// A refresh with new resource counts is due (handled by the frame step).
     bool resourcesUpdateFlag = false;
+    /// The button Enter presses while this screen is in front (OK, Yes,
+    /// confirm); none: Enter does nothing here. Set by the template (the
+    /// message pop-up sets it on every Show).
+    engine::Ref<engine::Button> DefaultButton;
 
     /// Opens the screen; nothing when it is already the current screen.
     virtual void Show();
@@ -29,6 +38,15 @@ public:
     virtual void Close();
     /// The screen's back or close control: Close().
     virtual void OnPressBackButton();
+    /// Escape while this screen is the front-most open one: what its back,
+    /// close or "No" control does (OnPressBackButton here). True when the
+    /// screen took the key; a Normal screen (the main screen, beneath all
+    /// others) is never left this way and lets it go on to the island.
+    virtual bool OnPressEscape();
+    /// Enter while this screen is in front: presses DefaultButton as a tap
+    /// would (only while it is shown and interactable). False when nothing
+    /// was pressed.
+    virtual bool OnPressEnter();
     /// Refreshes the contents; called on the screen that becomes current again.
     virtual void UpdatePage() {}
     /// Refresh after a resource change.
@@ -48,6 +66,9 @@ public:
     [[nodiscard]] virtual std::string_view ClassName() const { return "UIControllerBasic"; }
 
 protected:
+    /// Presses `button` as a tap would, when it is shown and interactable.
+    static bool PressIfShown(engine::Button* button);
+
     /// The per-frame step of a screen without one of its own: a pending
     /// resource refresh runs UpdateWithResources. Screens that override
     /// Update call this first.

@@ -10,6 +10,10 @@ namespace atl::game {
 /// has nothing pending then either).
 class UILoading : public UIControllerBasic {
 public:
+    /// The veil holds Escape as it holds taps (nothing beneath is left
+    /// while a call is out); it has no default button for Enter either.
+    bool OnPressEscape() override { return true; }
+
     [[nodiscard]] std::string_view ClassName() const override { return "UILoading"; }
 
 protected:

@@ -32,6 +32,7 @@ GameObject* BuildUINewbie(engine::Transform* parent) {
     auto* pages = root->AddComponent<NewbiePages>();
     // The whole panel is one tap target.
     auto* tap = root->AddComponent<engine::Button>();
+    screen->DefaultButton = tap;  // Enter turns the page as a tap does
     engine::Ref<NewbiePages> ref(pages);
     tap->onClick().AddListener([ref] {
         if (NewbiePages* p = ref.Get()) p->OnTap();

@@ -19,6 +19,7 @@ void UITextPopUp::Show(const std::string& text, Action yes, Action no, bool auto
     if (auto* b = yesButton.Get()) b->gameObject().SetActive(!OneOption);
     if (auto* b = noButton.Get()) b->gameObject().SetActive(!OneOption);
     if (auto* b = OneButton.Get()) b->gameObject().SetActive(OneOption);
+    DefaultButton = OneOption ? OneButton : yesButton;
     ResizeBackground();
 }
 
@@ -43,6 +44,11 @@ void UITextPopUp::OnClickBackground() {
 }
 
 void UITextPopUp::Close() { UIControllerBasic::Close(); }
+
+bool UITextPopUp::OnPressEscape() {
+    if (!PressIfShown(noButton.Get())) PressIfShown(OneButton.Get());
+    return true;
+}
 
 void UITextPopUp::ResizeBackground() {
     // The panel grows with the text: a line of body text is about 1.25 of the

@@ -45,6 +45,10 @@ public:
     /// callbacks either way, running neither.
     void OnClickBackground();
     void Close() override;
+    /// Escape: the "No" button beside "Yes", or the single button when it
+    /// stands alone (a message's only way on). Enter presses "Yes" or the
+    /// single button (DefaultButton, set by Show).
+    bool OnPressEscape() override;
     /// Fits the panel to the text now.
     void ResizeBackground();
     void ClearCallback();

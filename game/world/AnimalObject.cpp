@@ -10,7 +10,7 @@
 #include "game/tables/TableController.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/WorldConnections.hpp"
-#include "game/world/WorldTap.hpp"
+#include "game/input/ClickEvent.hpp"
 
 namespace atl::game {
 
@@ -49,9 +49,9 @@ void AnimalObject::Start() {
     if (!skeletonAnimation.Get()) Init(CacheAnimalData);
     currentState = AnimalState::Idle;
     if (animalMoveType == AnimalMoveType::Sky) ShiftY = 5;
-    if (auto* tap = gameObject().GetComponent<WorldTap>()) {
+    if (auto* tap = gameObject().GetComponent<ClickEvent>()) {
         engine::Ref<AnimalObject> self(this);
-        tap->AddListener([self] {
+        tap->EndCallBackFunction.AddListener([self] {
             if (auto* animal = self.Get()) animal->AnimalReaction();
         });
     }

@@ -17,14 +17,14 @@ namespace atl::game {
 /// whose resource does not exist falls back to the folder's "Default".
 class ImageLoader {
 public:
-    static inline std::string TileIconPath = "TileIcon/";
-    static inline std::string EggIconPath = "EggIcon/";
-    static inline std::string EggPrefabPath = "EggPrefab/";
-    static inline std::string AnimalPrefabPath = "AnimalPrefab/";
-    static inline std::string DailyPrefabPath = "DailyBonusPicture/";
-    static inline std::string PurchaseIconPath = "PurchaseIcon/";
-    static inline std::string MerchandiseIconPath = "MerchandiseIcon/";
-    static inline std::string TrashPrefabPath = "TrashPrefab/";
+    static inline const std::string TileIconPath = "TileIcon/";
+    static inline const std::string EggIconPath = "EggIcon/";
+    static inline const std::string EggPrefabPath = "EggPrefab/";
+    static inline const std::string AnimalPrefabPath = "AnimalPrefab/";
+    static inline const std::string DailyPrefabPath = "DailyBonusPicture/";
+    static inline const std::string PurchaseIconPath = "PurchaseIcon/";
+    static inline const std::string MerchandiseIconPath = "MerchandiseIcon/";
+    static inline const std::string TrashPrefabPath = "TrashPrefab/";
 
     using Picture = std::shared_ptr<const engine::Texture>;
     using Prefab = std::shared_ptr<const engine::Template>;

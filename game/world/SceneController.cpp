@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/input/ClickEvent.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
@@ -21,7 +22,6 @@
 #include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
 #include "game/world/WorldConnections.hpp"
-#include "game/world/WorldTap.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -261,9 +261,9 @@ void SceneController::SyncFoodIndicator() {
             if (it != FoodIndicator.end() || !PlayerController::IsFoodReady(*tile->SelfTileData, now)) continue;
             GameObject* bubble = engine::Instantiate(FoodIndicatorPrefab, &tile->transform());
             if (!bubble) continue;
-            if (auto* tap = bubble->GetComponent<WorldTap>()) {
+            if (auto* tap = bubble->GetComponent<ClickEvent>()) {
                 Ref<TileBuilder> target(tile);
-                tap->AddListener([target] {
+                tap->EndCallBackFunction.AddListener([target] {
                     if (auto* scene = SceneController::TryGet()) scene->OnClickFoodIndicator(target.Get());
                 });
             }
@@ -288,9 +288,9 @@ void SceneController::SyncAmberIndicator() {
             if (it != AmberIndicator.end() || !PlayerController::IsAmberReady(data, now)) continue;
             GameObject* bubble = engine::Instantiate(AmberIndicatorPrefab, &animal->transform());
             if (!bubble) continue;
-            if (auto* tap = bubble->GetComponent<WorldTap>()) {
+            if (auto* tap = bubble->GetComponent<ClickEvent>()) {
                 std::weak_ptr<AnimalData> target = entry.data;
-                tap->AddListener([target] {
+                tap->EndCallBackFunction.AddListener([target] {
                     auto record = target.lock();
                     auto* scene = SceneController::TryGet();
                     if (record && scene) scene->OnClickAmberIndicator(record);

@@ -5,15 +5,15 @@
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldTap.hpp"
+#include "game/input/ClickEvent.hpp"
 
 namespace atl::game {
 
 void TrashObject::SetData(std::int32_t id, TileBuilder* tile) {
     trashID = id;
-    if (auto* tap = gameObject().GetComponent<WorldTap>()) {
+    if (auto* tap = gameObject().GetComponent<ClickEvent>()) {
         engine::Ref<TrashObject> self(this);
-        tap->AddListener([self] {
+        tap->EndCallBackFunction.AddListener([self] {
             if (auto* trash = self.Get()) trash->OnClick();
         });
     }

@@ -29,7 +29,7 @@
 #include "game/world/TrashObject.hpp"
 #include "game/world/WorldConnections.hpp"
 #include "game/world/WorldSetup.hpp"
-#include "game/world/WorldTap.hpp"
+#include "game/input/ClickEvent.hpp"
 
 #include <algorithm>
 
@@ -91,8 +91,8 @@ void BuildWorldScene() {
     auto* eggBox = eggPicture->AddComponent<engine::BoxCollider2D>();
     eggBox->SetSize({1.2f, 1.4f});
     eggBox->SetOffset({0, 0.7f});
-    auto* eggTap = eggPicture->AddComponent<WorldTap>();
-    eggTap->AddListener([] {
+    auto* eggTap = eggPicture->AddComponent<ClickEvent>();
+    eggTap->EndCallBackFunction.AddListener([] {
         if (auto* scene = SceneController::TryGet()) scene->OnClickEggBubble();
     });
 

@@ -8,6 +8,7 @@
 #include "engine/nav/NavShape.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "game/input/ClickEvent.hpp"
 #include "game/tables/TileType.hpp"
 #include "game/world/AnimalDefaultSkin.hpp"
 #include "game/world/AnimalObject.hpp"
@@ -16,7 +17,6 @@
 #include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
 #include "game/world/WorldSetup.hpp"
-#include "game/world/WorldTap.hpp"
 
 #include <filesystem>
 #include <string>
@@ -42,11 +42,14 @@ engine::SpriteRenderer* AddSprite(GameObject& object, const std::string& picture
     return sprite;
 }
 
+/// A tap area: the collider the pointer router hands presses to, and the
+/// detector that tells a tap (let go within 50 pixels, wherever) from a pan
+/// of the camera that happened to start on the object.
 void AddTap(GameObject& object, Vec2 size, Vec2 offset) {
     auto* box = object.AddComponent<engine::BoxCollider2D>();
     box->SetSize(size);
     box->SetOffset(offset);
-    object.AddComponent<WorldTap>();
+    object.AddComponent<ClickEvent>();
 }
 
 /// The skeleton of `path` on a child "Picture" (or on `object` itself).
@@ -58,22 +61,16 @@ engine::SkeletonAnimation* AddSkeleton(GameObject& object, const std::string& pa
 /// Agent kinds of the island: land animals keep to the land, swimmers and
 /// the robot may cross the shallow-water tiles.
 int LandAgent() {
-    static const int id = [] {
-        const int found = engine::NavMesh::FindAgentType("Land");
-        return found >= 0 ? found
-                          : engine::NavMesh::AddAgentType({.name = "Land", .radius = 0.3f, .speed = 1.2f,
-                                                           .areaMask = 1 << engine::NavMesh::kLand});
-    }();
-    return id;
+    const int found = engine::NavMesh::FindAgentType("Land");
+    return found >= 0 ? found
+                      : engine::NavMesh::AddAgentType({.name = "Land", .radius = 0.3f, .speed = 1.2f,
+                                                       .areaMask = 1 << engine::NavMesh::kLand});
 }
 int SwimAgent() {
-    static const int id = [] {
-        const int found = engine::NavMesh::FindAgentType("Ocean");
-        return found >= 0 ? found
-                          : engine::NavMesh::AddAgentType({.name = "Ocean", .radius = 0.3f, .speed = 1.2f,
-                                                           .areaMask = engine::NavMesh::AllAreas});
-    }();
-    return id;
+    const int found = engine::NavMesh::FindAgentType("Ocean");
+    return found >= 0 ? found
+                      : engine::NavMesh::AddAgentType({.name = "Ocean", .radius = 0.3f, .speed = 1.2f,
+                                                       .areaMask = engine::NavMesh::AllAreas});
 }
 
 /// How a species moves: the 2004xxx birds and bats fly, the seal and the

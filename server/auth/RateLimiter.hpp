@@ -11,18 +11,24 @@
 
 namespace atl::server {
 
-/// A per-user limit on calls per second: a token bucket per user that holds
-/// at most one second of calls and refills continuously. Thread-safe; the
-/// users are spread over shards so concurrent callers rarely share a lock.
+/// A per-key limit on events per second (a key is a user, or a client
+/// address): a token bucket per key that holds at most `burst` events and
+/// refills continuously. Thread-safe; the keys are spread over shards so
+/// concurrent callers rarely share a lock.
 class RateLimiter {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    /// `callsPerSecond` 0 turns the limit off. `clock` defaults to the steady clock.
+    /// `callsPerSecond` 0 turns the limit off; the bucket holds one second of
+    /// calls. `clock` defaults to the steady clock.
     explicit RateLimiter(double callsPerSecond, Clock clock = {});
+    /// The same with a bucket of `burst` events (at least 1): at most `count`
+    /// events per `period`, all of them at once after a quiet spell, is
+    /// RateLimiter(count / period, count).
+    RateLimiter(double callsPerSecond, double burst, Clock clock);
 
-    /// True when `user` may make one more call now (and counts it).
-    [[nodiscard]] bool Allow(std::string_view user);
+    /// True when `key` may have one more event now (and counts it).
+    [[nodiscard]] bool Allow(std::string_view key);
     [[nodiscard]] double callsPerSecond() const { return rate_; }
 
 private:

@@ -50,10 +50,46 @@ StatusMapping MapStatus(CallStatus status) {
     return {500, "INTERNAL", Refusal::Internal};
 }
 
+RouteResponse BeingDeleted() {
+    return Failure(503, "UNAVAILABLE", "this account is being deleted", Refusal::Unavailable);
+}
+
+/// The answer text of a call, or its error.
+RouteResponse Answer(const CallOutcome& outcome) {
+    const StatusMapping mapping = MapStatus(outcome.status);
+    if (outcome.status != CallStatus::Ok) return Failure(mapping.http, mapping.code, outcome.result, mapping.refusal);
+    RouteResponse response;
+    response.resultcode = outcome.resultcode;
+    response.refusal = outcome.resultcode == 1 ? Refusal::None : Refusal::GameRule;
+    response.body.reserve(outcome.result.size() + 12);
+    response.body = "{\"result\":";
+    response.body += outcome.result;
+    response.body += '}';
+    return response;
+}
+
+std::string DeletionData(const std::string& uid) { return Json{{"authaccount", uid}}.dump(); }
+
 } // namespace
 
 Router::Router(GameService& game, AuthService& auth, RateLimiter* limiter)
-    : game_(game), auth_(auth), limiter_(limiter), metrics_(std::make_unique<Metrics>(game.Functions())) {}
+    : game_(game), auth_(auth), limiter_(limiter), metrics_(std::make_unique<Metrics>(game.Functions())) {
+    FinishInterruptedDeletions();
+}
+
+void Router::FinishInterruptedDeletions() {
+    for (const std::string& uid : auth_.UsersBeingDeleted()) {
+        // The game side may or may not have gone before the stop: either a
+        // deletion now (1) or no account left to delete (0) finishes it.
+        const CallOutcome outcome = game_.Call(DeleteAccountFunction, DeletionData(uid), uid);
+        const bool gone = outcome.status == CallStatus::Ok && (outcome.resultcode == 1 || outcome.resultcode == 0);
+        if (gone && auth_.FinishDeletion(uid)) {
+            ++interrupted_.finished;
+        } else {
+            ++interrupted_.left;
+        }
+    }
+}
 
 Router::~Router() = default;
 
@@ -75,7 +111,7 @@ RouteResponse Router::Handle(const RouteRequest& request) {
     }
     if (path.starts_with(kAuth)) {
         if (request.method != "POST") return Failure(405, "INVALID_ARGUMENT", "use POST", Refusal::InvalidArgument);
-        AuthReply reply = auth_.Handle(path.substr(kAuth.size()), request.body);
+        AuthReply reply = auth_.Handle(path.substr(kAuth.size()), request.body, request.peer);
         metrics_->RecordAuth(reply.status);
         RouteResponse response;
         response.status = reply.status;
@@ -103,12 +139,13 @@ RouteResponse Router::Handle(const RouteRequest& request) {
 
 RouteResponse Router::CallFunction(std::string_view name, const RouteRequest& request) {
     std::string uid;
-    if (name != OpenFunction) {
-        auto verified = auth_.VerifyAuthorization(request.authorization);
-        if (!verified) {
+    const bool open = name == OpenFunction;
+    if (!open) {
+        auto named = auth_.AuthorizationUser(request.authorization);
+        if (!named) {
             return Failure(401, "UNAUTHENTICATED", "a valid ID token is required", Refusal::Unauthenticated);
         }
-        uid = std::move(*verified);
+        uid = std::move(*named);
         if (limiter_ && !limiter_->Allow(uid)) {
             return Failure(429, "RESOURCE_EXHAUSTED", "too many calls; slow down", Refusal::RateLimited);
         }
@@ -123,26 +160,45 @@ RouteResponse Router::CallFunction(std::string_view name, const RouteRequest& re
     }
     // The game checks this too; refusing here means a call made with someone
     // else's account never reaches the store at all.
-    if (name != OpenFunction && data.is_object()) {
+    if (!open && data.is_object()) {
         auto account = data.find("authaccount");
         if (account != data.end() && (!account->is_string() || account->get_ref<const std::string&>() != uid)) {
             return Failure(403, "PERMISSION_DENIED", "authaccount is not the signed-in user", Refusal::PermissionDenied);
         }
     }
     const std::string dataText = data.dump(-1, ' ', false, Json::error_handler_t::replace);
-    CallOutcome outcome = game_.Call(name, dataText, uid);
-    const StatusMapping mapping = MapStatus(outcome.status);
-    if (outcome.status != CallStatus::Ok) return Failure(mapping.http, mapping.code, outcome.result, mapping.refusal);
+    if (open) return Answer(game_.Call(name, dataText, uid));
 
-    RouteResponse response;
-    response.resultcode = outcome.resultcode;
-    response.refusal = outcome.resultcode == 1 ? Refusal::None : Refusal::GameRule;
-    response.body.reserve(outcome.result.size() + 12);
-    response.body = "{\"result\":";
-    response.body += outcome.result;
-    response.body += '}';
-    if (name == DeleteAccountFunction && outcome.resultcode == 1) auth_.DeleteUser(uid);
-    return response;
+    const bool deletion = name == DeleteAccountFunction;
+    // The user is looked up only once the call holds its pass: a deletion
+    // that ends before it is seen, and none can start until it has answered.
+    auto pass = deletion ? gate_.BeginDeletion(uid) : gate_.Enter(uid);
+    if (!pass) return BeingDeleted();
+    const auto state = auth_.State(uid);
+    if (!state) return Failure(503, "UNAVAILABLE", "the user store cannot answer; try again", Refusal::Unavailable);
+    if (*state == UserState::Missing) {
+        return Failure(401, "UNAUTHENTICATED", "this account was deleted", Refusal::Unauthenticated);
+    }
+    if (*state == UserState::Deleting) return BeingDeleted();
+    if (deletion) return DeleteAccount(uid, dataText);
+    return Answer(game_.Call(name, dataText, uid));
+}
+
+RouteResponse Router::DeleteAccount(const std::string& uid, std::string_view data) {
+    switch (auth_.BeginDeletion(uid)) {
+    case DeletionStart::Began: break;
+    case DeletionStart::NotLive: return BeingDeleted();
+    case DeletionStart::Failed: return Failure(500, "INTERNAL", "the user store failed", Refusal::Internal);
+    }
+    const CallOutcome outcome = game_.Call(DeleteAccountFunction, data, uid);
+    if (outcome.status == CallStatus::Ok && outcome.resultcode == 1) {
+        // Should this fail, the user stays marked: refused everywhere, and
+        // removed by the next start.
+        auth_.FinishDeletion(uid);
+    } else {
+        auth_.CancelDeletion(uid);
+    }
+    return Answer(outcome);
 }
 
 } // namespace atl::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/core/CallGate.hpp"
 #include "server/core/Metrics.hpp"
 
 #include <memory>
@@ -20,6 +21,9 @@ struct RouteRequest {
     /// The "Authorization" header's value, empty when there is none.
     std::string_view authorization{};
     std::string_view body{};
+    /// The client's address ("203.0.113.7", "2001:db8::1"), the key of the
+    /// sign-up and sign-in limits; empty in-process.
+    std::string_view peer{};
 };
 
 /// The answer, plus what the access log and the metrics want to know.
@@ -36,17 +40,33 @@ struct RouteResponse {
 
 /// The one request router of both transports (HTTP and in-process):
 /// POST /functions/{name}, POST /auth/{action}, GET /healthz, GET /metrics.
-/// Every function call but "helloauthget" needs a valid bearer ID token, and
-/// its "authaccount" must be the token's user; anything else is refused
-/// before the game service sees it. Thread-safe.
+/// Every function call but "helloauthget" needs a valid bearer ID token of a
+/// user the sign-in service still has, and its "authaccount" must be the
+/// token's user; anything else is refused before the game service sees it.
+///
+/// "deleteAccount" is one ordered step: the user's other calls in flight end
+/// and no new one starts (CallGate), the sign-in user is marked as being
+/// deleted, durably, then the game side is deleted, and only then the
+/// sign-in user; a game that refuses the deletion leaves the user as it was.
+/// A deletion cut short by a stop is finished when the next router starts.
+/// Thread-safe.
 class Router {
 public:
     /// The services must outlive the router; `limiter` may be null (no limit).
+    /// Finishes the deletions a stop interrupted (see interruptedDeletions()).
     Router(GameService& game, AuthService& auth, RateLimiter* limiter);
     ~Router();
 
     [[nodiscard]] RouteResponse Handle(const RouteRequest& request);
     [[nodiscard]] Metrics& metrics() { return *metrics_; }
+    /// The deletions found unfinished at the start: how many were finished
+    /// and how many are left (the game side would not answer; they stay
+    /// refused and are tried again at the next start).
+    struct Deletions {
+        int finished = 0;
+        int left = 0;
+    };
+    [[nodiscard]] Deletions interruptedDeletions() const { return interrupted_; }
 
     /// The functions that need no token.
     static constexpr std::string_view OpenFunction = "helloauthget";
@@ -55,11 +75,16 @@ public:
 
 private:
     RouteResponse CallFunction(std::string_view name, const RouteRequest& request);
+    /// The game side's deletion between the sign-in service's two steps.
+    RouteResponse DeleteAccount(const std::string& uid, std::string_view data);
+    void FinishInterruptedDeletions();
 
     GameService& game_;
     AuthService& auth_;
     RateLimiter* limiter_;
     std::unique_ptr<Metrics> metrics_;
+    CallGate gate_;
+    Deletions interrupted_;
 };
 
 } // namespace atl::server

@@ -16,6 +16,10 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const std::filesystem::pat
     AuthSettings settings;
     settings.dataDir = dataDir;
     settings.emulateProviders = true;
+    // One player on this machine, reached without an address: no sign-up or
+    // sign-in limit either.
+    settings.signUpsPerHour = 0;
+    settings.signInsPerMinute = 0;
     std::string authError;
     auto auth = AuthService::Open(std::move(settings), &authError);
     auto game = opening.get();

@@ -163,7 +163,8 @@ private:
             RouteRequest routed{.method = View(self->request_.method_string()),
                                 .target = View(self->request_.target()),
                                 .authorization = View(authorization),
-                                .body = self->request_.body()};
+                                .body = self->request_.body(),
+                                .peer = self->peer_};
             auto response = std::make_shared<RouteResponse>(self->server_->router.Handle(routed));
             asio::dispatch(self->stream_.get_executor(), [self, response] { self->Write(std::move(*response)); });
         });

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -71,8 +72,17 @@ protected:
                                 "application/json");
                 return;
             }
+            refreshBodies_.push_back(Json::parse(req.body));
             Json answer = {{"idToken", "id-token-" + std::to_string(++tokens_)}, {"expiresIn", "3600"}};
+            if (rotate_) answer["refreshToken"] = "rotated-" + std::to_string(tokens_);
             res.set_content(answer.dump(), "application/json");
+        });
+        server_.Post("/auth/signOut", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            paths_.push_back(req.path);
+            signOutBodies_.push_back(Json::parse(req.body));
+            res.set_content("{}", "application/json");
+            signedOut_.notify_all();
         });
         server_.Post("/functions/whoami", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
@@ -137,6 +147,11 @@ protected:
     int users_ = 0;
     int tokens_ = 0;
     bool revoked_ = false;
+    /// Refreshes answer a new refresh token, as atoll-server does.
+    bool rotate_ = false;
+    std::vector<Json> refreshBodies_;
+    std::vector<Json> signOutBodies_;
+    std::condition_variable signedOut_;
     /// The lifetime the sign-in answers give their tokens.
     std::string expiresIn_ = "3600";
 };
@@ -288,6 +303,36 @@ TEST_F(HttpAuthTest, KeptUserGetsAFreshTokenOnItsFirstCallAndNoSecretIsLogged) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
+}
+
+TEST_F(HttpAuthTest, ARefreshTokenTheServiceReplacedIsKeptAtOnceForTheNextRun) {
+    {
+        std::lock_guard lock(mutex_);
+        rotate_ = true;
+    }
+    ASSERT_TRUE(Await(MakeAuth()->SignInAnonymouslyAsync())->IsCompleted());
+    // Each run renews the kept anonymous user; each renewal shows the token
+    // the one before was given, never one the service already replaced.
+    for (int run = 0; run < 3; ++run) {
+        auto auth = MakeAuth();
+        ASSERT_TRUE(Await(auth->SignInAnonymouslyAsync())->IsCompleted());
+    }
+    std::lock_guard lock(mutex_);
+    ASSERT_EQ(refreshBodies_.size(), 3u);
+    EXPECT_EQ(refreshBodies_[0], (Json{{"refreshToken", "refresh-anon1"}}));
+    EXPECT_EQ(refreshBodies_[1], (Json{{"refreshToken", "rotated-2"}}));
+    EXPECT_EQ(refreshBodies_[2], (Json{{"refreshToken", "rotated-3"}}));
+}
+
+TEST_F(HttpAuthTest, SignOutAsksTheServiceToRevokeTheSignIn) {
+    auto auth = MakeAuth();
+    ASSERT_TRUE(Await(auth->SignInWithCredentialAsync(Credential::Google("g", "")))->IsCompleted());
+    auth->SignOut();
+    EXPECT_FALSE(auth->CurrentUser());
+    EXPECT_FALSE(MakeAuth()->CurrentUser()) << "forgotten in the store too";
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(signedOut_.wait_for(lock, 10s, [&] { return !signOutBodies_.empty(); }));
+    EXPECT_EQ(signOutBodies_, (std::vector<Json>{{{"refreshToken", "refresh-user-google.com"}}}));
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 //   "/player/record/amber": "$same:/server/record/amber"
 //                                           the value found at the other pointer of the
 //                                           same dump (both must be there)
+//   "/gateway/sent": "$same:start.json#/gateway/sent"
+//                                           the value at the pointer of another dump
+//                                           of the run: nothing changed in between
 // Any other key names another dump file, relative to the folder of DUMP (the
 // scenario's `dump FILE` lines write there), and its value is an object of
 // the same checks for that file:

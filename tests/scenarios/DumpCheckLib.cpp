@@ -39,9 +39,10 @@ struct Counts {
     bool bad = false;
 };
 
-/// The checks of one dump. `name` prefixes every message.
+/// The checks of one dump. `name` prefixes every message; `folder` holds
+/// the other dumps a `$same:FILE#POINTER` names.
 void CheckOne(const json& dump, const std::string& name, const json& checks, const std::string& expectName,
-              Counts& counts, std::ostream& errors) {
+              const std::filesystem::path& folder, Counts& counts, std::ostream& errors) {
     for (const auto& [pointerText, wanted] : checks.items()) {
         json::json_pointer pointer;
         if (!Pointer(pointerText, pointer)) {
@@ -61,22 +62,39 @@ void CheckOne(const json& dump, const std::string& name, const json& checks, con
         }
         if (wanted.is_string() && wanted.get_ref<const std::string&>().starts_with(kSame)) {
             const std::string otherText = wanted.get_ref<const std::string&>().substr(kSame.size());
+            // "FILE#POINTER": the value at POINTER of another dump of the run
+            // (what did not change between two steps).
+            const auto hash = otherText.starts_with("/") ? std::string::npos : otherText.find('#');
+            const std::string file = hash == std::string::npos ? std::string() : otherText.substr(0, hash);
+            const std::string otherPointer = hash == std::string::npos ? otherText : otherText.substr(hash + 1);
             json::json_pointer other;
-            if (!Pointer(otherText, other) || otherText.empty()) {
-                errors << expectName << ": " << pointerText << ": " << otherText
+            if (!Pointer(otherPointer, other) || otherPointer.empty()) {
+                errors << expectName << ": " << pointerText << ": " << otherPointer
                        << " (after $same:) is not a JSON pointer\n";
                 counts.bad = true;
                 return;
             }
-            const bool otherPresent = dump.contains(other);
+            const json* source = &dump;
+            json otherDump;
+            if (!file.empty()) {
+                const LoadStatus status = Load(folder / file, otherDump);
+                if (status != LoadStatus::Ok) {
+                    errors << name << ": " << pointerText << ": " << file
+                           << (status == LoadStatus::Missing ? " was not written\n" : " is not JSON\n");
+                    ++counts.mismatches;
+                    continue;
+                }
+                source = &otherDump;
+            }
+            const bool otherPresent = source->contains(other);
             if (!present || !otherPresent) {
                 errors << name << ": " << pointerText << ": expected the same as " << otherText << ", found "
                        << (present ? dump.at(pointer).dump() : std::string("nothing")) << " and "
-                       << (otherPresent ? dump.at(other).dump() : std::string("nothing")) << " there\n";
+                       << (otherPresent ? source->at(other).dump() : std::string("nothing")) << " there\n";
                 ++counts.mismatches;
-            } else if (dump.at(pointer) != dump.at(other)) {
+            } else if (dump.at(pointer) != source->at(other)) {
                 errors << name << ": " << pointerText << ": expected the same as " << otherText << " ("
-                       << dump.at(other).dump() << "), found " << dump.at(pointer).dump() << "\n";
+                       << source->at(other).dump() << "), found " << dump.at(pointer).dump() << "\n";
                 ++counts.mismatches;
             }
             continue;
@@ -112,7 +130,8 @@ CheckResult CheckDump(const std::filesystem::path& dumpFile, const nlohmann::jso
         if (key.empty() || key.front() == '/') own[key] = value;
     }
     const std::string dumpName = dumpFile.filename().string();
-    if (!own.empty()) CheckOne(dump, dumpName, own, "expectation", counts, errors);
+    const std::filesystem::path folder = dumpFile.parent_path();
+    if (!own.empty()) CheckOne(dump, dumpName, own, "expectation", folder, counts, errors);
     // The dumps the script wrote on its way, beside the end dump.
     for (const auto& [key, checks] : expect.items()) {
         if (counts.bad) break;
@@ -123,9 +142,9 @@ CheckResult CheckDump(const std::filesystem::path& dumpFile, const nlohmann::jso
             break;
         }
         json step;
-        const auto file = dumpFile.parent_path() / key;
+        const auto file = folder / key;
         switch (Load(file, step)) {
-        case LoadStatus::Ok: CheckOne(step, key, checks, "expectation", counts, errors); break;
+        case LoadStatus::Ok: CheckOne(step, key, checks, "expectation", folder, counts, errors); break;
         case LoadStatus::Missing:
             // The script never reached its `dump` line (or wrote elsewhere).
             errors << key << ": was not written\n";

@@ -88,6 +88,38 @@ TEST_F(DumpCheck, EveryMismatchNamesItsFilePointerWantedAndFound) {
     }
 }
 
+// "Nothing was sent between these two steps": a value held against the
+// same place of another dump of the run.
+TEST_F(DumpCheck, SameMayNameTheValueOfAnotherDumpOfTheRun) {
+    Write("start.json", R"({"gateway": {"sent": {"loginFromServer": 1}}})");
+    Write("dragged.json", R"({"gateway": {"sent": {"loginFromServer": 1}}})");
+    Write("tapped.json", R"({"gateway": {"sent": {"loginFromServer": 1, "collectFoodFromServer": 1}}})");
+    EXPECT_EQ(Check(R"({"dragged.json": {"/gateway/sent": "$same:start.json#/gateway/sent"}})"), CheckResult::Matches)
+        << errors_.str();
+    EXPECT_EQ(report_.str(), "1 values as expected\n");
+
+    struct Case {
+        const char* expect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"tapped.json": {"/gateway/sent": "$same:start.json#/gateway/sent"}})",
+         "tapped.json: /gateway/sent: expected the same as start.json#/gateway/sent ({\"loginFromServer\":1}), "
+         "found {\"collectFoodFromServer\":1,\"loginFromServer\":1}\n"},
+        {R"({"/player/record/amber": "$same:bought.json#/player/record/amber"})",
+         "dump.json: /player/record/amber: expected the same as bought.json#/player/record/amber (300), found 400\n"},
+        {R"({"/gameState": "$same:start.json#/gameState"})",
+         "dump.json: /gameState: expected the same as start.json#/gameState, found \"Gameplay\" and nothing there\n"},
+        {R"({"/gameState": "$same:later.json#/gameState"})", "dump.json: /gameState: later.json was not written\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Check(c.expect), CheckResult::Mismatch) << c.expect;
+        EXPECT_EQ(errors_.str(), c.message) << c.expect;
+    }
+    EXPECT_EQ(Check(R"({"/gameState": "$same:start.json#gameState"})"), CheckResult::BadInput);
+    EXPECT_EQ(errors_.str(), "expectation: /gameState: gameState (after $same:) is not a JSON pointer\n");
+}
+
 TEST_F(DumpCheck, AllMismatchesOfAllFilesAreListed) {
     EXPECT_EQ(Check(R"({"/gameState": "None", "/player/record/food": "$same:/server/record/food",
                        "bought.json": {"/server/record/amber": 1}})"),

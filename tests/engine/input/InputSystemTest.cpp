@@ -267,6 +267,34 @@ TEST_F(InputSystemTest, KeysAndTextForInputFields) {
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
     EXPECT_FALSE(Input::GetKey(Key::Escape));
+
+    // A held Return presses "OK" once, and types a new line for each repeat.
+    key(SDLK_RETURN, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Return));
+    key(SDLK_RETURN, true, /*repeat=*/true);
+    key(SDLK_RETURN, true, /*repeat=*/true);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Return));
+    EXPECT_TRUE(Input::GetKey(Key::Return));
+    EXPECT_EQ(Input::inputString(), "\n\n");
+}
+
+// An Escape that ends an edit is the field's: whatever runs after the field
+// in that frame must see that the keyboard was taken, though it is free now.
+TEST_F(InputSystemTest, TheKeysOfAFrameInWhichAFieldHeldTheKeyboardAreTheFields) {
+    int field = 0;
+    Frame();
+    EXPECT_FALSE(Input::keyboardTakenThisFrame());
+    Input::SetKeyboardOwner(&field);
+    EXPECT_TRUE(Input::keyboardTakenThisFrame());
+    Frame();
+    EXPECT_TRUE(Input::keyboardTakenThisFrame()) << "held from the frame's start";
+    Input::SetKeyboardOwner(nullptr); // the edit ends in this frame
+    EXPECT_FALSE(Input::keyboardTaken());
+    EXPECT_TRUE(Input::keyboardTakenThisFrame());
+    Frame();
+    EXPECT_FALSE(Input::keyboardTakenThisFrame());
 }
 
 class FocusProbe final : public Component {

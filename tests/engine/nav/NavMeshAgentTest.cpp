@@ -315,4 +315,22 @@ TEST_F(NavMeshAgentTest, AgentTypesGiveSpeedRadiusAndAreas) {
     EXPECT_FALSE(hit.hit);
 }
 
+TEST_F(NavMeshAgentTest, EachEngineKeepsItsOwnSurfacesAndAgentTypes) {
+    ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, kWaterWall)));
+    const int swimmer = NavMesh::AddAgentType({.name = "Ocean", .radius = 0.2f, .speed = 1.5f});
+    const Vec3 onLand(TileCentre(0, 2).x, TileCentre(0, 2).y, 0);
+    {
+        Engine other;  // a second world: none of the first one's navigation in it
+        EXPECT_EQ(NavMeshSurface::active(), nullptr);
+        EXPECT_FALSE(NavMesh::SamplePosition(onLand, nullptr, 0.5f, NavMesh::AllAreas));
+        EXPECT_EQ(NavMesh::FindAgentType("Ocean"), -1);
+        auto* go = GameObject::Create("Surface");
+        auto* own = go->AddComponent<NavMeshSurface>();
+        EXPECT_EQ(NavMeshSurface::active(), own);
+    }
+    EXPECT_EQ(NavMeshSurface::active(), surface_);
+    EXPECT_TRUE(NavMesh::SamplePosition(onLand, nullptr, 0.5f, NavMesh::AllAreas));
+    EXPECT_EQ(NavMesh::FindAgentType("Ocean"), swimmer);
+}
+
 } // namespace

@@ -38,6 +38,7 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
                              "move 3 4\n"
                              "release 5 6\n"
                              "drag 10 20 30 40 0.5\n"
+                             "drag-object animal:6 -400 25 0.75\n"
                              "pinch 640 360 1.5 0.25\n"
                              "wheel 100 200 -2\n"
                              "key Escape\n"
@@ -49,7 +50,7 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     Script script;
     ScriptError error;
     ASSERT_TRUE(ParseScript(text, "s.txt", StateConditions(), script, error)) << error.Message();
-    ASSERT_EQ(script.commands.size(), 18u);
+    ASSERT_EQ(script.commands.size(), 19u);
     const auto& c = script.commands;
 
     EXPECT_EQ(c[0].verb, ScriptVerb::Wait);
@@ -78,22 +79,25 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[8].numbers, (std::vector<double>{5, 6}));
     EXPECT_EQ(c[9].verb, ScriptVerb::Drag);
     EXPECT_EQ(c[9].numbers, (std::vector<double>{10, 20, 30, 40, 0.5}));
-    EXPECT_EQ(c[10].verb, ScriptVerb::Pinch);
-    EXPECT_EQ(c[10].numbers, (std::vector<double>{640, 360, 1.5, 0.25}));
-    EXPECT_EQ(c[11].verb, ScriptVerb::Wheel);
-    EXPECT_EQ(c[11].numbers, (std::vector<double>{100, 200, -2}));
-    EXPECT_EQ(c[12].verb, ScriptVerb::Key);
-    EXPECT_EQ(c[12].keyCode, 27); // SDLK_ESCAPE
-    EXPECT_EQ(c[13].argument, "Left Shift");
-    EXPECT_NE(c[13].keyCode, 0);
-    EXPECT_EQ(c[14].verb, ScriptVerb::Type);
-    EXPECT_EQ(c[14].argument, "héllo wörld");
-    EXPECT_EQ(c[15].verb, ScriptVerb::Screenshot);
-    EXPECT_EQ(c[15].argument, "shot.png");
-    EXPECT_EQ(c[16].verb, ScriptVerb::Dump);
-    EXPECT_EQ(c[16].argument, "out dir/state.json");
-    EXPECT_EQ(c[17].verb, ScriptVerb::Quit);
-    EXPECT_EQ(c[17].line, 20);
+    EXPECT_EQ(c[10].verb, ScriptVerb::DragObject);
+    EXPECT_EQ(c[10].argument, "animal:6");
+    EXPECT_EQ(c[10].numbers, (std::vector<double>{-400, 25, 0.75}));
+    EXPECT_EQ(c[11].verb, ScriptVerb::Pinch);
+    EXPECT_EQ(c[11].numbers, (std::vector<double>{640, 360, 1.5, 0.25}));
+    EXPECT_EQ(c[12].verb, ScriptVerb::Wheel);
+    EXPECT_EQ(c[12].numbers, (std::vector<double>{100, 200, -2}));
+    EXPECT_EQ(c[13].verb, ScriptVerb::Key);
+    EXPECT_EQ(c[13].keyCode, 27); // SDLK_ESCAPE
+    EXPECT_EQ(c[14].argument, "Left Shift");
+    EXPECT_NE(c[14].keyCode, 0);
+    EXPECT_EQ(c[15].verb, ScriptVerb::Type);
+    EXPECT_EQ(c[15].argument, "héllo wörld");
+    EXPECT_EQ(c[16].verb, ScriptVerb::Screenshot);
+    EXPECT_EQ(c[16].argument, "shot.png");
+    EXPECT_EQ(c[17].verb, ScriptVerb::Dump);
+    EXPECT_EQ(c[17].argument, "out dir/state.json");
+    EXPECT_EQ(c[18].verb, ScriptVerb::Quit);
+    EXPECT_EQ(c[18].line, 21);
 }
 
 TEST(ScriptParser, AByteOrderMarkIsNoPartOfTheFirstCommand) {
@@ -120,6 +124,10 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
         {"missing argument", "tap 10\n", 1, "tap: missing Y (tap X Y)"},
         {"missing text", "tap-text\n", 1, "tap-text: missing \"TEXT\" (tap-text \"TEXT\")"},
         {"missing object", "tap-object\n", 1, "tap-object: missing NAME (tap-object NAME)"},
+        {"drag-object without its time", "drag-object bubble:1 100 0\n", 1,
+         "drag-object: missing SECONDS (drag-object NAME DX DY SECONDS)"},
+        {"drag-object by words", "drag-object bubble:1 far 0 1\n", 1,
+         "drag-object: \"far\" is not a number (DX)"},
         {"unreadable number", "\n\ndrag 1 2 3 x4 1\n", 3, "drag: \"x4\" is not a number (Y2)"},
         {"number in quotes", "tap \"1\" 2\n", 1, "tap: \"1\" is not a number (X)"},
         {"not finite", "wait inf\n", 1, "wait: \"inf\" is not a number (SECONDS)"},

@@ -392,6 +392,49 @@ TEST_F(ScriptRunnerTest, DragMovesOneFingerFromStartToEnd) {
     EXPECT_TRUE(runner_->finished());
 }
 
+// A drag that starts on something that moves starts where it is when the
+// command runs, and goes on by the reference pixels given, scaled to the
+// screen as every other point of a script.
+TEST_F(ScriptRunnerTest, DragObjectPressesWhereTheLocatorFindsItAndMovesByTheOffset) {
+    Screen::SetSize(2560, 1440);
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({10, 20, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(7.2f); // 100 pixels per unit on 1440 rows
+    ScriptRunner& runner = Play("wait 0.1\ndrag-object \"animal:6\" -150 30 0.2\n");
+    Vec2 where{12, 19};
+    std::vector<std::string> asked;
+    runner.SetObjectLocator([&](std::string_view name, std::string&) -> std::optional<Vec2> {
+        asked.emplace_back(name);
+        return where;
+    });
+    where = {9, 21}; // moved before the command runs: pixel (1180, 820)
+    Frames(8);
+    EXPECT_EQ(asked, (std::vector<std::string>{"animal:6"})) << "asked once, when the press is made";
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"3 finger 0 Began 1180,820", "4 finger 0 Moved 1030,850",
+                                                     "5 finger 0 Ended 880,880"}));
+    EXPECT_FALSE(runner.failed()) << runner.failure();
+    EXPECT_TRUE(runner.finished());
+}
+
+TEST_F(ScriptRunnerTest, DragObjectWithNothingOfThatNameFailsAndPressesNothing) {
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    ScriptRunner& runner = Play("drag-object trash:3 100 0 0.5\n");
+    runner.SetObjectLocator([](std::string_view, std::string& why) -> std::optional<Vec2> {
+        why = "no such trash lies on the island";
+        return std::nullopt;
+    });
+    Frames(3);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_EQ(runner.failure(),
+              (dir_ / "test.script").string() + ":1: drag-object: \"trash:3\": no such trash lies on the island");
+    EXPECT_TRUE(probe->seen.empty());
+}
+
 TEST_F(ScriptRunnerTest, PinchSpreadsTwoFingersAboutTheCentre) {
     Play("pinch 640 360 2 0.2\n");
     Frames(5);

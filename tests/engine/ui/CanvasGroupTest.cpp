@@ -49,10 +49,10 @@ TEST_F(CanvasGroupTest, AlphaMultipliesDownTheTreeAndInteractableStopsButtons) {
     ASSERT_EQ(null_->sprites().size(), 1u);
     EXPECT_FLOAT_EQ(null_->sprites()[0].tint.a, 0.8f * 0.25f);
     // A fade costs no layout, and shows in the next frame.
-    const auto builds = UiLayoutBuilds();
+    const auto builds = UiLayoutBuilds(engine_);
     a->SetAlpha(1);
     engine_.Step(0.016f);
-    EXPECT_EQ(UiLayoutBuilds(), builds);
+    EXPECT_EQ(UiLayoutBuilds(engine_), builds);
     EXPECT_FLOAT_EQ(null_->sprites()[0].tint.a, 0.8f * 0.5f);
     a->SetAlpha(0);
     engine_.Step(0.016f);

@@ -199,10 +199,10 @@ TEST_F(LayoutGroupTest, AFittedListGrowsWithItsEntriesAndAForcedRebuildSizesItAt
     EXPECT_FLOAT_EQ(rt->rect().height, 8 + 9 * 50 + 8 * 4 + 8);
 
     // A laid-out interface stays put: the next frame does no layout work.
-    const auto builds = UiLayoutBuilds();
+    const auto builds = UiLayoutBuilds(engine_);
     engine_.Step(0.016f);
     engine_.Step(0.016f);
-    EXPECT_EQ(UiLayoutBuilds(), builds);
+    EXPECT_EQ(UiLayoutBuilds(engine_), builds);
 }
 
 TEST_F(LayoutGroupTest, NestedGroupsAskTheirInnerGroupsForTheirSize) {

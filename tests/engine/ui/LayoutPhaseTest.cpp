@@ -54,16 +54,16 @@ TEST_F(LayoutPhaseTest, PlacementIsWorkedOutOnceUntilSomethingChanges) {
     RectTransform* a = Box("a", canvas_, {0, 0}, {100, 100});
     Box("b", canvas_, {200, 0}, {100, 100});
     engine_.Step(0.016f);
-    const auto builds = UiLayoutBuilds();
+    const auto builds = UiLayoutBuilds(engine_);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(Hit({50, 50}), "a");
     engine_.Step(0.016f);
     engine_.Step(0.016f);
-    EXPECT_EQ(UiLayoutBuilds(), builds);  // twenty hit tests and two frames drawn from one layout
+    EXPECT_EQ(UiLayoutBuilds(engine_), builds);  // twenty hit tests and two frames drawn from one layout
 
     a->SetAnchoredPosition({400, 0});  // the next hit test already sees the move
     EXPECT_EQ(Hit({50, 50}), "");
     EXPECT_EQ(Hit({450, 50}), "a");
-    EXPECT_EQ(UiLayoutBuilds(), builds + 1);
+    EXPECT_EQ(UiLayoutBuilds(engine_), builds + 1);
     a->gameObject().SetActive(false);
     EXPECT_EQ(Hit({450, 50}), "");
     Screen::SetSize(640, 360);  // a new screen size places the canvas anew
@@ -98,6 +98,77 @@ TEST_F(LayoutPhaseTest, MasksClipDrawingAndPointersToTheirOverlap) {
     EXPECT_EQ(Hit({10, 10}), "outside");
     view->gameObject().GetComponent<RectMask>()->SetEnabled(false);
     EXPECT_EQ(Hit({60, 130}), "row");
+}
+
+TEST_F(LayoutPhaseTest, ChangesOutsideACanvasLeaveItsLayoutAlone) {
+    Box("a", canvas_, {0, 0}, {100, 100});
+    auto* world = GameObject::Create("island");
+    auto* animal = GameObject::Create("animal", &world->transform());
+    engine_.Step(0.016f);
+    const auto builds = UiLayoutBuilds(engine_);
+    // What a busy island does every frame: objects made, scaled, moved in
+    // the tree, switched on and off, destroyed.
+    for (int i = 0; i < 10; ++i) {
+        animal->transform().SetLocalScale({i % 2 ? -1.0f : 1.0f, 1, 1});
+        animal->SetActive(i % 3 != 0);
+        DestroyImmediate(GameObject::Create("bubble", &world->transform()));
+        engine_.Step(0.016f);
+    }
+    EXPECT_EQ(UiLayoutBuilds(engine_), builds);
+    EXPECT_EQ(Hit({50, 50}), "a");
+
+    // Moved under the canvas, the same object is part of its interface.
+    RectTransform* late = Box("late", &world->transform(), {200, 0}, {100, 100});
+    late->transform().SetParent(canvas_, false);
+    EXPECT_EQ(Hit({250, 50}), "late");
+    EXPECT_EQ(UiLayoutBuilds(engine_), builds + 1);
+    // And moved out again, it is gone from it.
+    late->transform().SetParent(&world->transform(), false);
+    EXPECT_EQ(Hit({250, 50}), "");
+}
+
+TEST_F(LayoutPhaseTest, EachCanvasIsLaidOutAgainOnlyForItsOwnChanges) {
+    auto* overlay = GameObject::Create("Overlay");
+    auto* canvas = overlay->AddComponent<Canvas>();
+    canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    canvas->SetSortingOrder(5);
+    RectTransform* low = Box("low", canvas_, {0, 0}, {100, 100});
+    RectTransform* high = Box("high", &overlay->transform(), {50, 50}, {100, 100});
+    engine_.Step(0.016f);
+    EXPECT_EQ(Hit({75, 75}), "high");  // the higher sorting order is on top
+
+    high->SetAnchoredPosition({300, 0});
+    EXPECT_EQ(Hit({75, 75}), "low");
+    EXPECT_EQ(Hit({350, 50}), "high");
+    low->gameObject().SetActive(false);
+    EXPECT_EQ(Hit({75, 75}), "");
+    canvas->SetSortingOrder(-5);  // now below the first canvas
+    low->gameObject().SetActive(true);
+    Box("cover", canvas_, {300, 0}, {100, 100});
+    EXPECT_EQ(Hit({350, 50}), "cover");
+    overlay->SetActive(false);  // a whole canvas switched off leaves the layout
+    engine_.Step(0.016f);
+    EXPECT_EQ(null_->sprites().size(), 2u);
+}
+
+TEST_F(LayoutPhaseTest, TwoEnginesKeepTwoLayouts) {
+    Box("a", canvas_, {0, 0}, {100, 100});
+    EXPECT_EQ(Hit({50, 50}), "a");
+    {
+        Engine other;
+        auto& events = other.AddSystem(std::make_unique<EventSystem>(other));
+        auto* go = GameObject::Create("Canvas");
+        go->AddComponent<Canvas>()->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+        GameObject* b = GameObject::Create("b", &go->transform());
+        auto* rt = b->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetSizeDelta({100, 100});
+        b->AddComponent<Image>();
+        ASSERT_NE(events.Raycast({50, 50}), nullptr);
+        EXPECT_EQ(events.Raycast({50, 50})->name(), "b");
+    }
+    EXPECT_EQ(Hit({50, 50}), "a");
 }
 
 } // namespace

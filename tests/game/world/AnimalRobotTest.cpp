@@ -2,10 +2,10 @@
 
 #include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
+#include "game/input/ClickEvent.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
-#include "game/world/WorldTap.hpp"
 
 namespace atl::test {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(AnimalTest, ATapStopsTheWalkPlaysTouchAndTogglesTheMapInfo) {
     ASSERT_NE(animal, nullptr);
     Step(10.2f);
     ASSERT_EQ(animal->currentState, AnimalState::Move);
-    animal->gameObject().GetComponent<game::WorldTap>()->Invoke();
+    animal->gameObject().GetComponent<game::ClickEvent>()->EndCallBackFunction.Invoke();
     EXPECT_EQ(animal->currentState, AnimalState::ClickReaction);
     EXPECT_FALSE(animal->agent->hasPath()) << "it stops where it is";
     EXPECT_EQ(opened, 1);

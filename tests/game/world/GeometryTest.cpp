@@ -104,12 +104,15 @@ TEST_F(ImageLoaderTest, FoundResourcesAndTheirDefaults) {
 }
 
 TEST_F(ImageLoaderTest, TombstoneHasNoFallback) {
-    game::ImageLoader::AnimalPrefabPath = "NoSuchFolder/";
-    const auto tombstone = game::ImageLoader::GetAnimalTombstone();
+    // An engine with only the animals' fallback: an unknown animal takes it,
+    // the missing tombstone does not.
+    engine::Engine bare;
+    bare.resources().RegisterTemplate(game::ImageLoader::AnimalPrefabPath + "Default",
+                                      [](engine::Transform* parent) { return engine::GameObject::Create("Default", parent); });
+    EXPECT_EQ(game::ImageLoader::GetAnimalTombstone(), nullptr);
     const auto animal = game::ImageLoader::GetAnimalPrefabByID(2002001);
-    game::ImageLoader::AnimalPrefabPath = "AnimalPrefab/";
-    EXPECT_EQ(tombstone, nullptr);
-    EXPECT_EQ(animal, nullptr);
+    ASSERT_NE(animal, nullptr);
+    EXPECT_EQ(animal->path, "AnimalPrefab/Default");
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "WorldFixture.hpp"
 
 #include "engine/anim/SkeletonAnimation.hpp"
+#include "game/input/ClickEvent.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/TrashObject.hpp"
-#include "game/world/WorldTap.hpp"
 #include "server/game/GameService.hpp"
 
 #include <nlohmann/json.hpp>
@@ -143,7 +143,7 @@ TEST_F(IslandServerTest, AReadyTileGetsAFoodBubbleAndItsTapRaisesTheFoodCounter)
     const auto before = player->PlayerData->food;
     auto* tile = scene->LiveFoodTiles().front();
     auto* bubble = scene->FoodIndicator.front().bubble.Get();
-    bubble->GetComponent<game::WorldTap>()->Invoke();
+    bubble->GetComponent<game::ClickEvent>()->EndCallBackFunction.Invoke();
     ASSERT_EQ(CallsTo("collectFoodFromServer").size(), 1u);
     Serve();
     EXPECT_GT(player->PlayerData->food, before);
@@ -162,17 +162,17 @@ TEST_F(IslandServerTest, TrashTapsAdvanceTheBarAndACleanedTrashPlaysItsEndAndGoe
     ASSERT_NE(kind, nullptr);
     auto* object = ref.Get();
     const engine::Ref<engine::GameObject> kept(object);  // taken while it lives: reads null once it is gone
-    auto* tap = object->GetComponent<game::WorldTap>();
+    auto* tap = object->GetComponent<game::ClickEvent>();
     auto* skeleton = object->GetComponent<engine::SkeletonAnimation>();
     const int needed = static_cast<int>(std::ceil(kind->conditiontime));
     for (int i = 1; i < needed; ++i) {
-        tap->Invoke();
+        tap->EndCallBackFunction.Invoke();
         EXPECT_EQ(skeleton->currentAnimationName(0), "clean02");
         ASSERT_TRUE(scene->TrashProgressViewDic.contains(id));
         EXPECT_NEAR(scene->TrashProgressViewDic.at(id)->transform().GetChild(0).localScale().x,
                     3.04f * static_cast<float>(i) / kind->conditiontime, 1e-4);
     }
-    tap->Invoke();
+    tap->EndCallBackFunction.Invoke();
     EXPECT_EQ(skeleton->currentAnimationName(0), "clean");
     EXPECT_FALSE(scene->TrashProgressViewDic.contains(id));
     Serve();
@@ -222,7 +222,7 @@ TEST_F(IslandServerTest, ABoughtEggRestsOnTheNestAndHatchesIntoAnAnimalBesideIt)
     clock->Advance(std::chrono::hours(2));
     Play(0.1f);
     ASSERT_TRUE(scene->EggIndicator->activeSelf()) << "a complete egg shows its bubble";
-    scene->EggIndicator->transform().GetChild(0).gameObject().GetComponent<game::WorldTap>()->Invoke();
+    scene->EggIndicator->transform().GetChild(0).gameObject().GetComponent<game::ClickEvent>()->EndCallBackFunction.Invoke();
     ASSERT_EQ(CallsTo("checkEggFromServer").size(), 1u);
     Serve();
     EXPECT_EQ(player->PlayerEggData, nullptr);

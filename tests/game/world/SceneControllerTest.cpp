@@ -9,11 +9,11 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/PointerRouter.hpp"
 #include "engine/render/Camera.hpp"
+#include "game/input/ClickEvent.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/EggObject.hpp"
 #include "game/world/TrashObject.hpp"
-#include "game/world/WorldTap.hpp"
 
 namespace atl::test {
 namespace {
@@ -188,22 +188,22 @@ TEST_F(SceneControllerTest, TrashIsLimitedToTheTileCountAndCleanedByTaps) {
 
     auto* first = scene->TrashViewDic.at(1).Get();
     auto* skeleton = first->GetComponent<engine::SkeletonAnimation>();
-    auto* tap = first->GetComponent<game::WorldTap>();
-    tap->Invoke();
+    auto* tap = first->GetComponent<game::ClickEvent>();
+    tap->EndCallBackFunction.Invoke();
     EXPECT_EQ(skeleton->currentAnimationName(0), "clean02");
     ASSERT_TRUE(scene->TrashProgressViewDic.contains(1));
     auto* bar = scene->TrashProgressViewDic.at(1).Get();
     EXPECT_NEAR(bar->transform().GetChild(0).localScale().x, 3.04f / 3, 1e-4);
     EXPECT_NEAR(bar->transform().position().y, first->transform().position().y + 0.8f, 1e-3)
         << "the bar stands a collider's height above the trash";
-    tap->Invoke();
+    tap->EndCallBackFunction.Invoke();
     EXPECT_EQ(skeleton->currentAnimationName(0), "clean02");
     EXPECT_NEAR(bar->transform().GetChild(0).localScale().x, 2 * 3.04f / 3, 1e-4);
-    tap->Invoke();
+    tap->EndCallBackFunction.Invoke();
     EXPECT_EQ(skeleton->currentAnimationName(0), "clean");
     EXPECT_FALSE(scene->TrashProgressViewDic.contains(1));
     EXPECT_EQ(CallsTo("claimTrash").size(), 1u) << "the third tap claims the trash";
-    tap->Invoke(); // ignored: cleaning is complete
+    tap->EndCallBackFunction.Invoke(); // ignored: cleaning is complete
     EXPECT_EQ(player->TrashData.count(1) ? player->TrashData.at(1) : 3, 3);
     Step(2.4f);
     EXPECT_NE(scene->TrashViewDic.count(1), 0u) << "still there until 2.5 seconds have passed";
@@ -239,7 +239,7 @@ TEST_F(SceneControllerTest, ATrashCleanedByItsFirstTapShowsNoBar) {
     BuildIsland();
     engine.Step(0.05f);
     ASSERT_TRUE(scene->TrashViewDic.contains(2));
-    scene->TrashViewDic.at(2)->GetComponent<game::WorldTap>()->Invoke();
+    scene->TrashViewDic.at(2)->GetComponent<game::ClickEvent>()->EndCallBackFunction.Invoke();
     EXPECT_TRUE(scene->TrashProgressViewDic.empty());
     Step(2.6f);
     EXPECT_TRUE(scene->TrashViewDic.empty());

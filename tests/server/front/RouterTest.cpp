@@ -227,5 +227,96 @@ TEST_F(RouterTest, HealthAndMetrics) {
     EXPECT_EQ(text.find(token_), std::string::npos);
 }
 
+TEST_F(RouterTest, ADeletedUsersUnexpiredTokenOpensNoCall) {
+    game_.outcome = {CallStatus::Ok, R"({"resultcode":1})", 1};
+    ASSERT_EQ(Call("deleteAccount", {{"authaccount", uid_}}, "Bearer " + token_).resultcode, 1);
+    ASSERT_EQ(game_.Calls(), 1u);
+    // A new router on the same services, as after a restart of the transport.
+    Router again(game_, *auth_, nullptr);
+    for (Router* router : {router_.get(), &again}) {
+        const auto response = router->Handle({.method = "POST", .target = "/functions/loginFromServer",
+                                               .authorization = "Bearer " + token_,
+                                               .body = Json{{"data", {{"authaccount", uid_}}}}.dump()});
+        EXPECT_EQ(response.status, 401);
+        EXPECT_EQ(ErrorStatus(response), "UNAUTHENTICATED");
+        EXPECT_EQ(response.refusal, Refusal::Unauthenticated);
+    }
+    EXPECT_EQ(game_.Calls(), 1u) << "the game never saw the deleted user again";
+}
+
+TEST_F(RouterTest, ADeletionCutShortByAStopIsFinishedByTheNextRouter) {
+    // The server stopped after the user was marked: until the deletion is
+    // done, the user's calls and refreshes are refused for now.
+    ASSERT_EQ(auth_->BeginDeletion(uid_), DeletionStart::Began);
+    const auto refused = Call("loginFromServer", {{"authaccount", uid_}}, "Bearer " + token_);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(ErrorStatus(refused), "UNAVAILABLE");
+    EXPECT_EQ(Post("/auth/refresh", Json{{"refreshToken", refreshToken_}}.dump()).status, 503);
+    EXPECT_EQ(Call("deleteAccount", {{"authaccount", uid_}}, "Bearer " + token_).status, 503);
+    EXPECT_EQ(game_.Calls(), 0u);
+
+    struct Case {
+        const char* name;
+        CallOutcome outcome;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"maintenance: the game would not answer", {CallStatus::Ok, R"({"resultcode":999})", 999}, false},
+        {"the store was busy", {CallStatus::Unavailable, "busy", 0}, false},
+        {"the game side was gone already", {CallStatus::Ok, R"({"resultcode":0})", 0}, true},
+    };
+    for (const auto& c : cases) {
+        game_.outcome = c.outcome;
+        Router next(game_, *auth_, nullptr);
+        EXPECT_EQ(next.interruptedDeletions().finished, c.finished ? 1 : 0) << c.name;
+        EXPECT_EQ(next.interruptedDeletions().left, c.finished ? 0 : 1) << c.name;
+        ASSERT_EQ(game_.seen.back().function, "deleteAccount") << c.name;
+        EXPECT_EQ(game_.seen.back().uid, uid_) << c.name;
+        EXPECT_EQ(Json::parse(game_.seen.back().data), (Json{{"authaccount", uid_}})) << c.name;
+        EXPECT_EQ(auth_->State(uid_), c.finished ? UserState::Missing : UserState::Deleting) << c.name;
+    }
+    EXPECT_EQ(Post("/auth/refresh", Json{{"refreshToken", refreshToken_}}.dump()).status, 401);
+    Router quiet(game_, *auth_, nullptr);
+    EXPECT_EQ(quiet.interruptedDeletions().finished + quiet.interruptedDeletions().left, 0);
+}
+
+TEST_F(RouterTest, AFailedGameDeletionLeavesTheUserAsItWas) {
+    const CallOutcome outcomes[] = {
+        {CallStatus::Ok, R"({"resultcode":0})", 0},
+        {CallStatus::Ok, R"({"resultcode":999})", 999},
+        {CallStatus::Internal, "the store failed", 0},
+        {CallStatus::Unavailable, "busy", 0},
+    };
+    for (const auto& outcome : outcomes) {
+        game_.outcome = outcome;
+        Call("deleteAccount", {{"authaccount", uid_}}, "Bearer " + token_);
+        EXPECT_EQ(auth_->State(uid_), UserState::Live) << outcome.result;
+        game_.outcome = {CallStatus::Ok, R"({"resultcode":1,"data":{}})", 1};
+        EXPECT_EQ(Call("loginFromServer", {{"authaccount", uid_}}, "Bearer " + token_).status, 200) << outcome.result;
+    }
+}
+
+TEST_F(RouterTest, SignUpsAreLimitedPerClientAddressWithAnAccurateStatus) {
+    TempDir dir;
+    AuthSettings settings;
+    settings.dataDir = dir.path();
+    settings.signUpsPerHour = 2;
+    std::string error;
+    auto auth = AuthService::Open(settings, &error);
+    ASSERT_TRUE(auth) << error;
+    Router router(game_, *auth, nullptr);
+    auto signUp = [&](std::string_view peer) {
+        return router.Handle({.method = "POST", .target = "/auth/signInAnonymously", .body = "{}", .peer = peer});
+    };
+    EXPECT_EQ(signUp("203.0.113.9").status, 200);
+    EXPECT_EQ(signUp("203.0.113.9").status, 200);
+    const auto refused = signUp("203.0.113.9");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(ErrorStatus(refused), "RESOURCE_EXHAUSTED");
+    EXPECT_EQ(signUp("203.0.113.10").status, 200);
+    const std::string metrics = router.Handle({.method = "GET", .target = "/metrics"}).body;
+    EXPECT_NE(metrics.find("atoll_auth_requests_total{outcome=\"refused\"} 1\n"), std::string::npos) << metrics;
+}
+
 } // namespace
 } // namespace atl::server

@@ -120,12 +120,20 @@ Json PlayerInfo(Connection& connection, const Player& player) {
 
 Json BuyItem(const Player& player) { return {{"data", {{"authaccount", player.uid}, {"itemid", "1"}}}}; }
 
+/// What the tests give atoll-server unless they say otherwise.
+const std::vector<std::string> kTestOptions = {"--emulate-providers", "--no-access-log", "--rate-limit", "0"};
+
+std::vector<std::string> ServerArgs(const fs::path& dataDir, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--tables", kTables};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
 /// atoll-server on a free port of the loopback.
 class Server {
 public:
-    explicit Server(const fs::path& dataDir)
-        : child_(kServer, {"--listen", "127.0.0.1:0", "--data-dir", dataDir.string(), "--tables", kTables,
-                           "--emulate-providers", "--no-access-log", "--rate-limit", "0"}) {
+    explicit Server(const fs::path& dataDir, const std::vector<std::string>& options = kTestOptions)
+        : child_(kServer, ServerArgs(dataDir, options)) {
         if (!child_.WaitForOutput(" (data ", 20s)) return;
         std::smatch match;
         const std::string output = child_.Output();
@@ -363,6 +371,148 @@ TEST(ServerProcessTest, TheGameStartsOnItsEmbeddedServerAndKeepsTheIslandAcrossR
         const std::string second = RunGame(dir.path(), signIn);
         EXPECT_NE(second.find("SetGameState: Gameplay"), std::string::npos) << signIn;
         EXPECT_EQ(UserIdOf(second), user) << signIn << ": the same account on the second run";
+    }
+}
+
+/// Runs an operator command of atoll-server on `dataDir` to its end.
+int Operator(const fs::path& dataDir, const std::vector<std::string>& command) {
+    std::vector<std::string> args = {"--data-dir", dataDir.string(), "--tables", kTables};
+    args.insert(args.end(), command.begin(), command.end());
+    Child child(kServer, args);
+    const int status = child.Wait(20s);
+    EXPECT_EQ(status, 0) << child.Output();
+    return status;
+}
+
+/// The resultcode of a login of a new anonymous player.
+int LoginCode(std::uint16_t port) {
+    Connection connection(port);
+    auto [status, session] = connection.Post("/auth/signInAnonymously", Json::object());
+    if (status != 200) return -status;
+    auto [loginStatus, login] = connection.Post(
+        "/functions/loginFromServer",
+        {{"data", {{"authaccount", session["localId"]}, {"language", "10"}, {"deeplinksource", "0"},
+                   {"recommendationsource", "0"}}}},
+        session["idToken"]);
+    return loginStatus == 200 ? login["result"]["resultcode"].get<int>() : -loginStatus;
+}
+
+void WriteFile(const fs::path& file, const std::string& text, fs::perms perms = fs::perms::owner_read |
+                                                                               fs::perms::owner_write) {
+    std::ofstream(file) << text;
+    fs::permissions(file, perms);
+}
+
+TEST(ServerProcessTest, TheSettingsFileHoldsWhereverTheCommandLineIsSilent) {
+    TempDir dir;
+    const fs::path config = dir.path() / "server.toml";
+    WriteFile(config, "maintenance = true\nemulate_providers = true\n[http]\naccess_log = true\n");
+    const fs::path data = dir.path() / "data";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool maintenance, emulated, accessLog;
+    };
+    const Case cases[] = {
+        {"nothing given: the defaults", {}, false, false, true},
+        {"the file alone", {"--config", config.string()}, true, true, true},
+        {"the command line over the file",
+         {"--config", config.string(), "--no-maintenance", "--no-emulate-providers", "--no-access-log"},
+         false, false, false},
+        {"the command line alone", {"--maintenance", "--emulate-providers"}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server(data, c.options);
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        EXPECT_EQ(LoginCode(server.port()), c.maintenance ? 999 : 1);
+        Connection connection(server.port());
+        const auto [emulatorStatus, emulator] =
+            connection.Post("/auth/emulator/idToken", {{"providerId", "google.com"}, {"subject", "ann"}});
+        EXPECT_EQ(emulatorStatus, c.emulated ? 200 : 404);
+        server.child().Signal(SIGTERM);
+        EXPECT_EQ(server.child().Wait(10s), 0);
+        const std::string output = server.child().Output();
+        EXPECT_EQ(output.find("access: 127.0.0.1 POST /functions/loginFromServer") != std::string::npos, c.accessLog)
+            << output;
+    }
+}
+
+TEST(ServerProcessTest, TheMaintenanceOptionWinsOverTheStoredSwitchAndTheSwitchStillWorks) {
+    TempDir dir;
+    ASSERT_EQ(Operator(dir.path(), {"maintenance", "off"}), 0);
+    {
+        Server server(dir.path(), {"--maintenance"});
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        EXPECT_EQ(LoginCode(server.port()), 999) << "the option wins over the stored off";
+        // The operator's switch still reaches the running server.
+        ASSERT_EQ(Operator(dir.path(), {"maintenance", "off"}), 0);
+        int code = 0;
+        for (int tries = 0; tries < 100 && (code = LoginCode(server.port())) != 1; ++tries) std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(code, 1);
+    }
+    ASSERT_EQ(Operator(dir.path(), {"maintenance", "on"}), 0);
+    {
+        Server server(dir.path(), {"--no-maintenance"});
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        EXPECT_EQ(LoginCode(server.port()), 1) << "the option wins over the stored on";
+    }
+    {
+        // Without the option, the switch as the last run left it.
+        Server server(dir.path(), {});
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        EXPECT_EQ(LoginCode(server.port()), 1);
+    }
+}
+
+TEST(ServerProcessTest, ASigningKeyFileOthersCanReadIsRefusedHoweverItIsGiven) {
+    TempDir dir;
+    const fs::path key = dir.path() / "signing.secret";
+    const fs::path config = dir.path() / "server.toml";
+    WriteFile(key, std::string(40, 'k') + "\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    WriteFile(config, "[auth]\nsigning_key_file = \"" + key.string() + "\"\n");
+    const std::vector<std::string> ways[] = {{"--signing-key-file", key.string()}, {"--config", config.string()}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way[0]);
+        Child refused(kServer, ServerArgs(dir.path() / "data", way));
+        EXPECT_EQ(refused.Wait(20s), 1);
+        const std::string output = refused.Output();
+        EXPECT_NE(output.find(key.string()), std::string::npos) << output;
+        EXPECT_NE(output.find("chmod 600"), std::string::npos) << output;
+        EXPECT_EQ(output.find("listening"), std::string::npos) << output;
+    }
+    fs::permissions(key, fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way[0]);
+        Server server(dir.path() / "data", way);
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        EXPECT_EQ(LoginCode(server.port()), 1);
+    }
+}
+
+TEST(ServerProcessTest, OneAddressCannotMakeAccountsWithoutEnd) {
+    TempDir dir;
+    constexpr int kTries = 60;
+    struct Case {
+        std::vector<std::string> options;
+        int made;
+    };
+    const Case cases[] = {{{}, 30}, {{"--signups-per-hour", "5"}, 5}, {{"--signups-per-hour", "0"}, kTries}};
+    for (const auto& c : cases) {
+        Server server(dir.path() / ("data" + std::to_string(c.made)), c.options);
+        ASSERT_NE(server.port(), 0) << server.child().Output();
+        Connection connection(server.port());
+        int made = 0, limited = 0;
+        for (int i = 0; i < kTries; ++i) {
+            auto [status, answer] = connection.Post("/auth/signInAnonymously", Json::object());
+            if (status == 200) ++made;
+            if (status == 429) {
+                ++limited;
+                EXPECT_EQ(answer["error"]["status"], "RESOURCE_EXHAUSTED");
+            }
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(limited, kTries - c.made);
     }
 }
 
