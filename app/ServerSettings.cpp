@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -59,6 +61,20 @@ public:
         if (!node) return true;
         if (!node->is_boolean()) return Fail(key, "must be true or false");
         out = node->as_boolean()->get();
+        return true;
+    }
+    bool TextList(const char* key, std::vector<std::string>& out) {
+        seen_.push_back(key);
+        const auto* node = table_.get(key);
+        if (!node) return true;
+        const auto* array = node->as_array();
+        if (!array) return Fail(key, "must be a list of texts");
+        std::vector<std::string> values;
+        for (const auto& item : *array) {
+            if (!item.is_string()) return Fail(key, "must be a list of texts");
+            values.push_back(item.as_string()->get());
+        }
+        out = std::move(values);
         return true;
     }
     bool Number(const char* key, double& out, double low, double high) {
@@ -122,6 +138,16 @@ bool HoldsPassword(std::string_view url) {
 }
 
 } // namespace
+
+bool CheckAddress(const std::string& address, const std::string& source, std::string& error) {
+    // An IPv4 address, or an IPv6 one (with a colon); nothing to resolve.
+    unsigned char bytes[16];
+    if (::inet_pton(AF_INET, address.c_str(), bytes) == 1 || ::inet_pton(AF_INET6, address.c_str(), bytes) == 1) {
+        return true;
+    }
+    error = source + ": " + address + " is not an IP address";
+    return false;
+}
 
 bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error) {
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) return true;
@@ -242,11 +268,14 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
             !reader.Integer("max_body_bytes", next.maxBodyBytes, 1024, 64 << 20) ||
             !reader.Integer("max_header_bytes", next.maxHeaderBytes, 1024, 1 << 20) ||
             !reader.Integer("idle_timeout", next.idleTimeoutSeconds, 1, 86400) ||
-            !reader.Bool("access_log", next.accessLog)) {
+            !reader.Bool("access_log", next.accessLog) || !reader.TextList("trusted_proxies", next.trustedProxies)) {
             error = reader.error;
             return false;
         }
         reader.WarnUnknown();
+    }
+    for (const auto& proxy : next.trustedProxies) {
+        if (!CheckAddress(proxy, source + ": http.trusted_proxies", error)) return false;
     }
     if (const auto* store = table("store")) {
         Reader reader(*store, "store.", source, found);
@@ -314,6 +343,12 @@ bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overr
     if (overrides.ioThreads) next.ioThreads = *overrides.ioThreads;
     if (overrides.workerThreads) next.workerThreads = *overrides.workerThreads;
     if (overrides.accessLog) next.accessLog = *overrides.accessLog;
+    if (overrides.trustedProxies) {
+        for (const auto& proxy : *overrides.trustedProxies) {
+            if (!CheckAddress(proxy, "--trusted-proxy", error)) return false;
+        }
+        next.trustedProxies = *overrides.trustedProxies;
+    }
     if (overrides.storeUrl) {
         if (!CheckStoreUrl(*overrides.storeUrl, "--store-url", error)) return false;
         // Every user of the machine can read a command line.
@@ -361,6 +396,8 @@ void AddServerOptions(CLI::App& cli, ServerCommandLine& line) {
     cli.add_option("--io-threads", o.ioThreads, "Socket threads (default: a quarter of the processors)");
     cli.add_option("--workers", o.workerThreads, "Game call threads (default: half the processors)");
     AddSwitch(cli, "access-log", o.accessLog, "One line per request on stderr (default on)");
+    cli.add_option("--trusted-proxy", o.trustedProxies,
+                   "Address of a proxy in front (HAProxy) whose X-Forwarded-For names the client; repeatable");
     cli.add_option("--store-url", o.storeUrl,
                    "postgresql://USER@HOST/DB: the stores in PostgreSQL, shared by several servers (default: SQLite "
                    "files in the data folder)");

@@ -48,6 +48,8 @@ struct ServerSettings {
     std::size_t maxHeaderBytes = 8 * 1024;
     unsigned idleTimeoutSeconds = 60;
     bool accessLog = true;
+    /// Proxies whose X-Forwarded-For names the client (IP addresses).
+    std::vector<std::string> trustedProxies;
     /// The PostgreSQL database of the game and sign-in stores, shared by
     /// every server that names it; empty: the SQLite files of the data folder.
     std::string storeUrl;
@@ -72,6 +74,7 @@ struct ServerOverrides {
     std::optional<unsigned> ioThreads;
     std::optional<unsigned> workerThreads;
     std::optional<bool> accessLog;
+    std::optional<std::vector<std::string>> trustedProxies;
     std::optional<std::string> storeUrl;
     std::optional<unsigned> storePoolSize;
 };
@@ -103,6 +106,8 @@ void AddServerOptions(CLI::App& cli, ServerCommandLine& line);
 /// then the command line.
 bool ResolveServerSettings(const ServerCommandLine& line, ServerSettings& settings, std::string& error,
                            std::vector<std::string>& warnings);
+/// False with `error` set unless `address` is an IPv4 or IPv6 address.
+bool CheckAddress(const std::string& address, const std::string& source, std::string& error);
 /// False with `error` set unless `url` is a "postgresql://" (or
 /// "postgres://") URL; `source` names where it came from.
 bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error);

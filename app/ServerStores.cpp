@@ -1,6 +1,7 @@
 #include "app/ServerStores.hpp"
 
 #include "server/postgres/PostgresStore.hpp"
+#include "server/postgres/PostgresUserStore.hpp"
 #include "server/postgres/SqliteImport.hpp"
 #include "server/store/SqliteStore.hpp"
 
@@ -25,6 +26,14 @@ std::unique_ptr<server::Store> OpenGameStore(const ServerSettings& settings, std
     store.url = settings.storeUrl;
     store.poolSize = StorePoolSize(settings);
     return server::PostgresStore::Open(store, error);
+}
+
+UserStoreOpener UserStoreBeside(server::Store& game) {
+    auto* postgres = dynamic_cast<server::PostgresStore*>(&game);
+    if (!postgres) return {};
+    return [pool = postgres->pool()](std::int64_t, std::string* error) -> std::unique_ptr<server::UserStorage> {
+        return server::PostgresUserStore::Open(pool, error);
+    };
 }
 
 int MigrateFromSqlite(const ServerSettings& settings, const std::filesystem::path& dir) {

@@ -7,12 +7,15 @@
 #include "app/ServerSettings.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace atl::server {
 class Store;
-}
+class UserStorage;
+} // namespace atl::server
 
 namespace atl::app {
 
@@ -24,6 +27,13 @@ namespace atl::app {
 /// game.sqlite3 in the data folder. Null with `error` set when it cannot be
 /// opened (the message never holds a password).
 [[nodiscard]] std::unique_ptr<server::Store> OpenGameStore(const ServerSettings& settings, std::string* error);
+
+/// Opens the sign-in users' store (as AuthSettings::openUsers).
+using UserStoreOpener = std::function<std::unique_ptr<server::UserStorage>(std::int64_t now, std::string* error)>;
+/// The users' store in the same database as `game` (from OpenGameStore),
+/// on its connections; empty for a SQLite game store (the sign-in service
+/// then keeps its own file in the data folder).
+[[nodiscard]] UserStoreOpener UserStoreBeside(server::Store& game);
 
 /// `atoll-server migrate-from-sqlite DIR`: copies the stores of the SQLite
 /// data folder `dir` into the PostgreSQL database of `settings`, checked,

@@ -28,7 +28,10 @@ namespace {
 
 using atl::app::ServerSettings;
 
-std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& settings) {
+/// The game service on the store the settings name; `users` (when given)
+/// is set to open the sign-in users' store beside it (empty: their SQLite file).
+std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& settings,
+                                                   atl::app::UserStoreOpener* users = nullptr) {
     atl::server::GameServiceSettings game;
     game.dataDir = settings.dataDir;
     game.tablesDir = settings.tablesDir;
@@ -37,6 +40,7 @@ std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& setting
     game.maintenance = settings.maintenance.value_or(false);
     std::string error;
     auto store = atl::app::OpenGameStore(settings, &error);
+    if (store && users) *users = atl::app::UserStoreBeside(*store);
     auto service = store ? atl::server::OpenGameService(game, std::move(store), &error) : nullptr;
     if (!service) std::cerr << "atoll-server: cannot open the game store: " << error << "\n";
     return service;
@@ -70,10 +74,12 @@ int Serve(const ServerSettings& settings) {
                      "signing_key_file, --signing-key-file or ATOLL_SIGNING_KEY\n";
         return 2;
     }
-    auto game = OpenGame(settings);
+    atl::app::UserStoreOpener users;
+    auto game = OpenGame(settings, &users);
     if (!game) return 1;
     std::string error;
     atl::server::AuthSettings authSettings;
+    authSettings.openUsers = users;
     authSettings.dataDir = settings.dataDir;
     authSettings.signingKey = settings.signingKey;
     authSettings.signingKeyFile = settings.signingKeyFile;
@@ -106,7 +112,8 @@ int Serve(const ServerSettings& settings) {
                                           .maxBodyBytes = settings.maxBodyBytes,
                                           .maxHeaderBytes = settings.maxHeaderBytes,
                                           .idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds),
-                                          .accessLog = settings.accessLog});
+                                          .accessLog = settings.accessLog,
+                                          .trustedProxies = settings.trustedProxies});
     if (!http.Start(&error)) {
         std::cerr << "atoll-server: " << error << "\n";
         return 1;

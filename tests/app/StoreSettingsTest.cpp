@@ -76,6 +76,38 @@ TEST(StoreSettingsTest, TheCommandLineNeverCarriesTheDatabasePassword) {
     }
 }
 
+TEST(StoreSettingsTest, TrustedProxiesAreAddresses) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::vector<std::string> proxies;
+    } cases[] = {
+        {"[http]\ntrusted_proxies = [\"127.0.0.1\", \"::1\", \"10.0.0.5\"]\n", true, {"127.0.0.1", "::1", "10.0.0.5"}},
+        {"[http]\ntrusted_proxies = []\n", true, {}},
+        {"[http]\ntrusted_proxies = [\"haproxy.internal\"]\n", false, {}},
+        {"[http]\ntrusted_proxies = \"127.0.0.1\"\n", false, {}},
+        {"[http]\ntrusted_proxies = [1]\n", false, {}},
+        {"[http]\ntrusted_proxies = [\"10.0.0.0/8\"]\n", false, {}},
+    };
+    for (const auto& c : cases) {
+        ServerSettings settings;
+        std::string error;
+        std::vector<std::string> warnings;
+        EXPECT_EQ(ParseServerSettings(c.text, "server.toml", settings, error, warnings), c.ok) << c.text << error;
+        EXPECT_EQ(settings.trustedProxies, c.proxies) << c.text;
+        if (!c.ok) {
+            EXPECT_NE(error.find("http.trusted_proxies"), std::string::npos) << error;
+        }
+    }
+    ServerSettings settings;
+    ServerOverrides overrides;
+    overrides.trustedProxies = std::vector<std::string>{"127.0.0.1", "not-an-address"};
+    std::string error;
+    EXPECT_FALSE(ApplyServerOverrides(settings, overrides, error));
+    EXPECT_NE(error.find("not-an-address"), std::string::npos) << error;
+    EXPECT_TRUE(settings.trustedProxies.empty());
+}
+
 TEST(StoreSettingsTest, TheSharedDeploymentsExampleSettingsAreValid) {
     const std::string file = std::string(ATOLL_SOURCE_DIR) + "/deploy/atoll/server.toml.example";
     ServerSettings settings;
@@ -85,6 +117,7 @@ TEST(StoreSettingsTest, TheSharedDeploymentsExampleSettingsAreValid) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_TRUE(settings.storeUrl.starts_with("postgresql://"));
     EXPECT_EQ(settings.listenAddress, "0.0.0.0");
+    EXPECT_FALSE(settings.trustedProxies.empty());
 }
 
 } // namespace

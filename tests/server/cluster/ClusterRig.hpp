@@ -57,7 +57,10 @@ inline std::uint16_t FreeLoopbackPort() {
 /// (refused, cut, unreadable) reports status 0 and the next one reconnects.
 class HttpConnection {
 public:
-    explicit HttpConnection(std::uint16_t port) : port_(port), socket_(io_) {}
+    /// `from`: the loopback address to connect from (127.0.0.2, ...: the
+    /// whole 127/8 is this machine), so that clients can be told apart by
+    /// address; empty: any.
+    explicit HttpConnection(std::uint16_t port, std::string from = {}) : port_(port), from_(std::move(from)), socket_(io_) {}
 
     std::pair<int, Json> Post(const std::string& target, const Json& body, const std::string& token = {}) {
         http::request<http::string_body> request(http::verb::post, target, 11);
@@ -66,6 +69,11 @@ public:
         request.body() = body.dump();
         request.prepare_payload();
         return Exchange(request);
+    }
+    /// Sends `request` as it is; the status, 0 when the exchange failed.
+    int Send(http::request<http::string_body> request) {
+        http::response<http::string_body> response;
+        return Send(request, response);
     }
     std::pair<int, std::string> Get(const std::string& target) {
         http::request<http::string_body> request(http::verb::get, target, 11);
@@ -85,7 +93,11 @@ private:
         request.set(http::field::host, "127.0.0.1");
         beast::error_code ec;
         if (!socket_.is_open()) {
-            socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), ec);
+            if (!from_.empty()) {
+                socket_.open(tcp::v4(), ec);
+                if (!ec) socket_.bind(tcp::endpoint(asio::ip::make_address(from_), 0), ec);
+            }
+            if (!ec) socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), ec);
             if (ec) {
                 socket_.close(ec);
                 return 0;
@@ -103,6 +115,7 @@ private:
     }
 
     std::uint16_t port_;
+    std::string from_;
     asio::io_context io_;
     tcp::socket socket_;
     beast::flat_buffer buffer_;
@@ -117,6 +130,8 @@ public:
         unsigned ioThreads = 1;
         bool durable = false;
         std::string name = "cluster";
+        /// Further options of every server.
+        std::vector<std::string> serverArgs{};
     };
 
     /// Starts the database, the servers and HAProxy in front of them. False
@@ -177,14 +192,15 @@ public:
     /// Starts server `i` (again) on its port; false with `why` set when it did not come up.
     bool StartServer(int i, std::string* why) {
         const auto dataDir = dataRoot_ / ("server" + std::to_string(i + 1));
-        servers_[i] = std::make_unique<atl::testing::Child>(
-            kServerProgram,
-            std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(ports_[i]), "--data-dir",
-                                     dataDir.string(), "--tables", kTablesDir, "--store-url", storeUrl_,
-                                     "--emulate-providers", "--no-access-log", "--rate-limit", "0", "--workers",
-                                     std::to_string(options_.workers), "--io-threads",
-                                     std::to_string(options_.ioThreads)},
-            Environment());
+        // HAProxy reaches the servers from 127.0.0.1: its X-Forwarded-For
+        // names the client.
+        std::vector<std::string> args = {"--listen", "127.0.0.1:" + std::to_string(ports_[i]), "--data-dir",
+                                         dataDir.string(), "--tables", kTablesDir, "--store-url", storeUrl_,
+                                         "--emulate-providers", "--no-access-log", "--rate-limit", "0", "--workers",
+                                         std::to_string(options_.workers), "--io-threads",
+                                         std::to_string(options_.ioThreads), "--trusted-proxy", "127.0.0.1"};
+        args.insert(args.end(), options_.serverArgs.begin(), options_.serverArgs.end());
+        servers_[i] = std::make_unique<atl::testing::Child>(kServerProgram, args, Environment());
         if (servers_[i]->WaitForOutput("listening on", std::chrono::seconds(20))) return true;
         *why = "server " + std::to_string(i + 1) + " did not start:\n" + servers_[i]->Output();
         return false;

@@ -167,6 +167,42 @@ TEST_F(ClusterTest, ARewardClaimedFiftyTimesOverThreeServersIsGivenOnce) {
     EXPECT_EQ(after[0][0], "false");
 }
 
+TEST(ClusterSignInTest, SignUpsAreCountedByTheAddressHAProxyForwardsNotOneTheClientWrites) {
+    ClusterRig rig;
+    std::string why;
+    bool noWay = false;
+    if (!rig.Start({.servers = 3, .name = "cluster-limits", .serverArgs = {"--signups-per-hour", "2"}}, &why, &noWay)) {
+        if (noWay) GTEST_SKIP() << why;
+        FAIL() << why;
+    }
+    auto signUp = [&](HttpConnection& connection, const std::string& forged = {}) {
+        http::request<http::string_body> request(http::verb::post, "/auth/signInAnonymously", 11);
+        request.set(http::field::content_type, "application/json");
+        if (!forged.empty()) request.set("X-Forwarded-For", forged);
+        request.body() = "{}";
+        request.prepare_payload();
+        return connection.Send(request);
+    };
+    HttpConnection first(rig.front(), "127.0.0.2");
+    int made = 0;
+    for (int i = 0; i < 15; ++i) made += signUp(first) == 200;
+    // Each server counts on its own: two each, six in all.
+    EXPECT_GE(made, 2);
+    EXPECT_LE(made, 6);
+    // An address written by the client is not believed: still the same
+    // client, and still over its limit on every server.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(signUp(first, "198.51.100." + std::to_string(i)), 429) << i;
+    HttpConnection second(rig.front(), "127.0.0.3");
+    EXPECT_EQ(signUp(second), 200) << "another address has an allowance of its own";
+}
+
+/// Each bot's own loopback address, as players come from addresses of
+/// their own: the servers' per-address sign-in limits see them apart
+/// through HAProxy.
+std::string BotAddress(int bot) {
+    return "127.0." + std::to_string(1 + bot / 250) + "." + std::to_string(1 + bot % 250);
+}
+
 /// One bot's ledger of what it was told.
 struct Bot {
     Player player;
@@ -189,8 +225,8 @@ TEST_F(ClusterTest, AServerKilledUnderLoadLosesNoAnsweredCall) {
         std::atomic<int> next{0};
         for (int t = 0; t < 16; ++t) {
             threads.emplace_back([&] {
-                HttpConnection connection(rig_.front());
                 for (int i = next++; i < kBots; i = next++) {
+                    HttpConnection connection(rig_.front(), BotAddress(i));
                     bots[i].player = SignIn(connection);
                     if (bots[i].player.uid.empty()) continue;
                     Call(connection, bots[i].player, "importETHWalletFromServer",
@@ -209,7 +245,7 @@ TEST_F(ClusterTest, AServerKilledUnderLoadLosesNoAnsweredCall) {
     std::vector<std::thread> threads;
     for (auto& bot : bots) {
         threads.emplace_back([&, b = &bot] {
-            HttpConnection connection(rig_.front());
+            HttpConnection connection(rig_.front(), BotAddress(static_cast<int>(b - bots.data())));
             start.arrive_and_wait();
             for (int i = 0; i < kCalls; ++i) {
                 const bool withdraw = i % 3 == 2;
