@@ -44,15 +44,14 @@ int MigrateFromSqlite(const ServerSettings& settings, const std::filesystem::pat
     }
     std::vector<server::CopiedTable> copied;
     std::string error;
-    if (!server::ImportSqliteGameStore(dir, settings.storeUrl, copied, &error)) {
-        std::cerr << "atoll-server: migrate-from-sqlite: the game store was not copied (nothing was written): "
-                  << error << "\n";
+    if (!server::ImportSqliteStores(dir, settings.storeUrl, copied, &error)) {
+        std::cerr << "atoll-server: migrate-from-sqlite: nothing was copied: " << error << "\n";
         return 1;
     }
     for (const auto& table : copied) {
         std::cerr << "atoll-server: copied " << table.rows << " rows of " << table.name << ", checked\n";
     }
-    std::cerr << "atoll-server: " << (dir / "game.sqlite3").string() << " copied into "
+    std::cerr << "atoll-server: the stores of " << dir.string() << " copied into "
               << server::RedactedUrl(settings.storeUrl) << "\n";
     return 0;
 }

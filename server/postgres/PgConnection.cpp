@@ -121,7 +121,7 @@ PgRows PgConnection::Run(const char* sql, std::initializer_list<PgParam> params)
         if (param.text().find('\0') != std::string::npos) {
             throw PgFailure{"22021", "a text holds a NUL byte, which the database cannot keep", false};
         }
-        values.push_back(param.text().c_str());
+        values.push_back(param.null() ? nullptr : param.text().c_str());
     }
     pg_result* result = PQexecPrepared(connection_, found->second.c_str(), static_cast<int>(values.size()),
                                        values.data(), nullptr, nullptr, 0);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,7 +62,8 @@ private:
     pg_result* result_ = nullptr;
 };
 
-/// One parameter value in text form; a number is written out in decimal.
+/// One parameter value in text form; a number is written out in decimal;
+/// an empty optional is NULL.
 class PgParam {
 public:
     PgParam(std::string_view text) : text_(text) {} // NOLINT: implicit by design
@@ -69,10 +71,13 @@ public:
     PgParam(const char* text) : text_(text) {}
     PgParam(std::int64_t number) : text_(std::to_string(number)) {}
     PgParam(std::int32_t number) : text_(std::to_string(number)) {}
+    PgParam(const std::optional<std::string>& text) : text_(text.value_or("")), null_(!text) {}
     [[nodiscard]] const std::string& text() const { return text_; }
+    [[nodiscard]] bool null() const { return null_; }
 
 private:
     std::string text_;
+    bool null_ = false;
 };
 
 class PgConnection {

@@ -40,12 +40,13 @@ struct CopiedTable {
 bool CopyTables(sqlite3* source, PgConnection& target, const std::vector<TableCopy>& tables,
                 std::vector<CopiedTable>& copied, std::string* error);
 
-/// Copies the game store in `dataDir/game.sqlite3` into the PostgreSQL
-/// database at `url` (its schema made first; it must hold no player yet).
-/// The SQLite file is brought to this server's schema first, as a start of
-/// the server on it would, and is not changed otherwise. All or nothing:
-/// false with `error` set leaves the database as it was.
-bool ImportSqliteGameStore(const std::filesystem::path& dataDir, const std::string& url,
-                           std::vector<CopiedTable>& copied, std::string* error);
+/// Copies the stores of the SQLite data folder `dataDir` (game.sqlite3 and,
+/// when there is one, auth.sqlite3) into the PostgreSQL database at `url`,
+/// whose schemas are made first; it must hold no player and no user yet.
+/// The SQLite files are brought to this server's schemas first, as a start
+/// of the server on them would, and are not changed otherwise. One
+/// transaction: false with `error` set leaves the database as it was.
+bool ImportSqliteStores(const std::filesystem::path& dataDir, const std::string& url,
+                        std::vector<CopiedTable>& copied, std::string* error);
 
 } // namespace atl::server

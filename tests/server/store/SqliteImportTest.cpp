@@ -3,6 +3,8 @@
 
 #include "StoreBackends.hpp"
 #include "engine/json/JsonWriter.hpp"
+#include "server/auth/UserStore.hpp"
+#include "server/postgres/PostgresUserStore.hpp"
 #include "server/postgres/SqliteImport.hpp"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,21 @@ TEST_F(SqliteImportTest, EverythingIsCopiedAndNumbersGoOnWhereTheyWere) {
     auto source = sqlite_.Open(&error);
     ASSERT_TRUE(source) << error;
     Fill(*source);
+    // The sign-in side: a user with a refresh family half-way through a
+    // rotation, one with a provider identity, one whose deletion began.
+    constexpr std::int64_t kNow = 1'800'000'000;
+    std::string anonymous, google, leaving;
+    {
+        auto users = UserStore::Open(sqlite_.dir(), kNow, &error);
+        ASSERT_TRUE(users) << error;
+        anonymous = users->CreateUser(kNow).value();
+        ASSERT_TRUE(users->StartRefreshFamily("r1", anonymous, kNow));
+        std::string localId;
+        ASSERT_EQ(users->RotateRefreshToken("r1", "r2", kNow + 1, 1000, 60, localId), Rotation::Rotated);
+        google = users->CreateIdentityUser("google.com", "sub", kNow)->localId;
+        leaving = users->CreateUser(kNow).value();
+        ASSERT_TRUE(users->BeginDeletion(leaving, kNow));
+    }
     std::string lastObject;
     // An id handed out to a call that kept no object with it.
     source->Run(TxMode::Write, [&](StoreTransaction& tx) {
@@ -111,13 +128,30 @@ TEST_F(SqliteImportTest, EverythingIsCopiedAndNumbersGoOnWhereTheyWere) {
     source.reset();
 
     std::vector<CopiedTable> copied;
-    ASSERT_TRUE(ImportSqliteGameStore(sqlite_.dir(), postgres_.PostgresSettings().url, copied, &error)) << error;
+    ASSERT_TRUE(ImportSqliteStores(sqlite_.dir(), postgres_.PostgresSettings().url, copied, &error)) << error;
     std::map<std::string, std::int64_t> rows;
     for (const auto& table : copied) rows[table.name] = table.rows;
     EXPECT_EQ(rows["players"], 2);
     EXPECT_EQ(rows["tiles"], 6);
     EXPECT_EQ(rows["mails"], 2);
     EXPECT_EQ(rows["texts"], 1);
+    EXPECT_EQ(rows["users"], 3);
+    EXPECT_EQ(rows["identities"], 1);
+    EXPECT_EQ(rows["refresh_tokens"], 2);
+    {
+        auto users = PostgresUserStore::Open(PostgresStore::MakePool(postgres_.PostgresSettings()), &error);
+        ASSERT_TRUE(users) << error;
+        EXPECT_EQ(users->State(anonymous), UserState::Live);
+        EXPECT_EQ(users->State(leaving), UserState::Deleting);
+        EXPECT_EQ(users->FindIdentity("google.com", "sub")->localId, google);
+        EXPECT_EQ(users->UsersBeingDeleted(), std::vector<std::string>{leaving});
+        // The family goes on where it was: the current token rotates, the
+        // replaced one is known as replaced.
+        std::string localId;
+        EXPECT_EQ(users->RotateRefreshToken("r2", "r3", kNow + 2, 1000, 60, localId), Rotation::Rotated);
+        EXPECT_EQ(localId, anonymous);
+        EXPECT_EQ(users->RotateRefreshToken("r1", "r4", kNow + 500, 1000, 60, localId), Rotation::Reused);
+    }
 
     auto target = postgres_.Open(&error);
     ASSERT_TRUE(target) << error;
@@ -156,7 +190,7 @@ TEST_F(SqliteImportTest, ADatabaseInUseIsRefusedAndLeftAsItWas) {
     });
     const std::string before = Everything(*target);
     std::vector<CopiedTable> copied;
-    EXPECT_FALSE(ImportSqliteGameStore(sqlite_.dir(), postgres_.PostgresSettings().url, copied, &error));
+    EXPECT_FALSE(ImportSqliteStores(sqlite_.dir(), postgres_.PostgresSettings().url, copied, &error));
     EXPECT_NE(error.find("already holds rows in players"), std::string::npos) << error;
     EXPECT_EQ(Everything(*target), before);
 }
@@ -175,7 +209,7 @@ TEST_F(SqliteImportTest, ARowTheDatabaseCannotHoldStopsTheWholeCopy) {
     });
     source.reset();
     std::vector<CopiedTable> copied;
-    EXPECT_FALSE(ImportSqliteGameStore(sqlite_.dir(), postgres_.PostgresSettings().url, copied, &error));
+    EXPECT_FALSE(ImportSqliteStores(sqlite_.dir(), postgres_.PostgresSettings().url, copied, &error));
     EXPECT_NE(error.find("tiles, row"), std::string::npos) << error;
     auto target = postgres_.Open(&error);
     ASSERT_TRUE(target) << error;
@@ -190,7 +224,7 @@ TEST_F(SqliteImportTest, ARowTheDatabaseCannotHoldStopsTheWholeCopy) {
 TEST_F(SqliteImportTest, AFolderWithoutAGameStoreIsAClearError) {
     std::vector<CopiedTable> copied;
     std::string error;
-    EXPECT_FALSE(ImportSqliteGameStore(sqlite_.dir() / "nothing", postgres_.PostgresSettings().url, copied, &error));
+    EXPECT_FALSE(ImportSqliteStores(sqlite_.dir() / "nothing", postgres_.PostgresSettings().url, copied, &error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
 }
 
