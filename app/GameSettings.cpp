@@ -137,8 +137,26 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
         walletTable.Fail("wallet.deposit_address", "must be 0x followed by 40 hexadecimal digits");
     walletTable.WarnUnknown({"deposit_address"});
 
+    TableReader windowTable(root, "window", why, found);
+    std::optional<double> width;
+    std::optional<double> height;
+    windowTable.Number("width", width);
+    windowTable.Number("height", height);
+    windowTable.Bool("fullscreen", read.window.fullscreen);
+    auto side = [&](const std::optional<double>& value, int minimum, const char* key, int& out) {
+        if (!why.empty() || !value) return;
+        if (*value >= minimum && *value <= WindowSettings::kMaxSide && std::trunc(*value) == *value)
+            out = static_cast<int>(*value);
+        else
+            windowTable.Fail(std::string("window.") + key, "must be a whole number from " + std::to_string(minimum) +
+                                                               " to " + std::to_string(WindowSettings::kMaxSide));
+    };
+    side(width, WindowSettings::kMinWidth, "width", read.window.width);
+    side(height, WindowSettings::kMinHeight, "height", read.window.height);
+    windowTable.WarnUnknown({"width", "height", "fullscreen"});
+
     for (const auto& [key, node] : root)
-        if (key.str() != "backend" && key.str() != "developer" && key.str() != "wallet")
+        if (key.str() != "backend" && key.str() != "developer" && key.str() != "wallet" && key.str() != "window")
             found.push_back("unknown setting '" + std::string(key.str()) + "' ignored");
 
     if (!why.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowSettings.hpp"
 #include "backend/HostedService.hpp"
 
 #include <filesystem>
@@ -29,6 +30,11 @@ namespace atl::game {
 ///     [wallet]
 ///     deposit_address = "0x…"         # where players send tokens for amber: "0x" and 40 hex digits
 ///
+///     [window]                        # written by the game when it quits (WindowSettings)
+///     width = 1280                    # window points, 320 × 180 at least
+///     height = 720
+///     fullscreen = false
+///
 /// A key of the wrong type or with a bad value makes the whole file bad (the
 /// program says so and stops); an unknown key is ignored with a warning, so
 /// a file written for a later version still starts this one.
@@ -44,6 +50,8 @@ struct GameSettings {
     std::string developerAccount;
     /// The deposit wallet shown in the purchase pop-up; empty: the game's own.
     std::string depositAddress;
+    /// The window's size and full screen, as the last run left them.
+    WindowSettings window;
 };
 
 /// The command line's part; an unset field leaves the file's value.

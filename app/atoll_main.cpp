@@ -2,13 +2,17 @@
 // platform systems, and runs the frame loop until the player closes the game
 // (or, headless, until --frames have run).
 
+#include "app/GameLog.hpp"
 #include "app/GameSettings.hpp"
+#include "app/GameWindow.hpp"
+#include "app/ProgramOptions.hpp"
 #include "app/demo/EngineDemo.hpp"
 #include "app/ScriptedPlay.hpp"
 #include "app/ServerDumpSection.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Clock.hpp"
+#include "engine/core/CrashHandler.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/core/Log.hpp"
@@ -105,6 +109,7 @@ bool HasDisplay() {
 
 int main(int argc, char** argv) {
     using namespace atl::engine;
+    CrashHandler::Install();
     // The embedded store's memory statistics sit behind one global mutex;
     // nothing reads them.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -136,7 +141,7 @@ int main(int argc, char** argv) {
     cli.add_option("--demo", demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
     atl::game::ScriptedPlay play;
     play.AddOptions(cli);
-    cli.set_version_flag("--version", ATOLL_VERSION);
+    atl::app::AddProgramOptions(cli, "atoll");
     CLI11_PARSE(cli, argc, argv);
     if (const int rc = play.Prepare(); rc != 0) return rc;
 
@@ -152,6 +157,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    atl::app::StartGameLog();
 
     // The settings file, then the command line over it. A bad file stops the
     // game: running with half of what the player wrote would surprise more.
@@ -195,6 +201,7 @@ int main(int argc, char** argv) {
     Platform::SetSleepTimeout(SleepTimeout::SystemSetting);
 
     Engine engine;
+    Log::Debug("atoll: assets from " + engine.resources().assetRoot().string());
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
     engine.AddSystem(std::make_unique<InputSystem>(engine));
     engine.AddSystem(std::make_unique<AudioSystem>(headless ? AudioOutput::None : AudioOutput::Device));
@@ -202,9 +209,8 @@ int main(int argc, char** argv) {
 
     // Headless draws the same frames on an off-screen software surface.
     std::string renderError;
-    auto renderer = SdlRenderer::Create({.target = headless ? SdlTarget::Surface : SdlTarget::Window,
-                                         .width = Screen::width(), .height = Screen::height()},
-                                        &renderError);
+    auto renderer = SdlRenderer::Create(atl::app::RendererOptions(settings.window, headless), &renderError);
+    const SdlRenderer* drawing = renderer.get();
     if (!renderer) {
         std::cerr << "atoll: cannot draw: " << renderError << "\n";
         return 2;
@@ -265,6 +271,7 @@ int main(int argc, char** argv) {
         engine.LoadScene(atl::game::kLoadingScenePath);
     }
 
+    atl::app::AddPlantedCrash(engine);
     play.Attach(engine);
     RunOptions run;
     run.paced = !fast;
@@ -272,6 +279,7 @@ int main(int argc, char** argv) {
     run.maxFrames = frames;
     const auto ran = engine.Run(run);
     const int played = play.Finish();
+    atl::app::RememberWindow(*drawing, settings.window);
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
     StateDump::Global().Unregister("server");

@@ -3,6 +3,7 @@
 
 #include "app/ServerSettings.hpp"
 #include "app/ServerStores.hpp"
+#include "engine/core/CrashHandler.hpp"
 #include "engine/core/Log.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/auth/RateLimiter.hpp"
@@ -11,6 +12,8 @@
 #include "server/game/GameService.hpp"
 #include "server/store/Store.hpp"
 #include "server/http/HttpServer.hpp"
+
+#include "app/ProgramOptions.hpp"
 
 #include <CLI/CLI.hpp>
 #include <sqlite3.h>
@@ -135,6 +138,7 @@ int Serve(const ServerSettings& settings) {
 } // namespace
 
 int main(int argc, char** argv) {
+    atl::engine::CrashHandler::Install();
     // The store's memory statistics sit behind one global mutex; the server
     // does not read them.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
         "migrate-from-sqlite", "Copy the stores of a SQLite data folder into the PostgreSQL store (--store-url)");
     std::string migrateDir;
     migrate->add_option("dir", migrateDir, "The data folder of the SQLite stores")->required();
+    atl::app::AddProgramOptions(cli, "atoll-server");
     CLI11_PARSE(cli, argc, argv);
 
     ServerSettings settings;

@@ -1,6 +1,7 @@
 // atoll-tables: checks a folder of CSV design tables and prints them as the
 // JSON answer that the game server sends for the table calls.
 
+#include "app/ProgramOptions.hpp"
 #include "engine/json/JsonWriter.hpp"
 #include "game/tables/DesignTables.hpp"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("-o,--output", output, "write the JSON to this file instead of the standard output");
     app.add_flag("--check", checkOnly, "only check the tables; print nothing on success");
+    atl::app::AddProgramOptions(app, "atoll-tables");
     CLI11_PARSE(app, argc, argv);
 
     atl::game::DesignTablesResult result = atl::game::DesignTables::Load(folder);

@@ -40,6 +40,11 @@ std::filesystem::path DataDir() {
     return g_override.empty() ? XdgDir("XDG_DATA_HOME", ".local/share") : g_override;
 }
 
+std::filesystem::path StateDir() {
+    std::lock_guard lock(g_mutex);
+    return g_override.empty() ? XdgDir("XDG_STATE_HOME", ".local/state") : g_override;
+}
+
 void SetDataDirOverride(std::filesystem::path dir) {
     std::lock_guard lock(g_mutex);
     g_override = std::move(dir);

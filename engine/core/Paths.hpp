@@ -7,12 +7,14 @@ namespace atl::engine {
 
 /// Where the game keeps what it writes. Defaults follow the XDG base
 /// directories: settings in $XDG_CONFIG_HOME/atoll, data (saves, credentials,
-/// the embedded server's database) in $XDG_DATA_HOME/atoll. `--data-dir DIR`
-/// puts both under DIR.
+/// the embedded server's database) in $XDG_DATA_HOME/atoll, the log in
+/// $XDG_STATE_HOME/atoll. `--data-dir DIR` puts all three under DIR.
 namespace Paths {
 [[nodiscard]] std::filesystem::path ConfigDir();
 [[nodiscard]] std::filesystem::path DataDir();
-/// Overrides both folders (tests, bots, `--data-dir`); an empty path restores the defaults.
+/// Where the log files go (default ~/.local/state/atoll).
+[[nodiscard]] std::filesystem::path StateDir();
+/// Overrides the three folders (tests, bots, `--data-dir`); an empty path restores the defaults.
 void SetDataDirOverride(std::filesystem::path dir);
 /// Creates `dir` and its parents with owner-only permissions when missing.
 /// An existing `dir` is refused (false, `reason` says why) when it is not a

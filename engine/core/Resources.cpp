@@ -8,9 +8,27 @@
 
 namespace atl::engine {
 
+namespace {
+
+/// An installed game keeps its assets in share/atoll beside its bin folder
+/// (wherever it was installed: /usr, /usr/local, a home prefix); a program
+/// run from the build tree has none there and takes the source tree's.
+std::filesystem::path InstalledAssets() {
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    auto installed = program.parent_path().parent_path() / "share" / "atoll";
+    if (std::filesystem::is_directory(installed / "UI", ec)) return installed;
+    return {};
+}
+
+} // namespace
+
 Resources::Resources() {
     if (const char* env = std::getenv("ATOLL_ASSETS_DIR"); env && *env) {
         assetRoot_ = env;
+    } else if (auto installed = InstalledAssets(); !installed.empty()) {
+        assetRoot_ = std::move(installed);
     } else {
         assetRoot_ = ATOLL_DEFAULT_ASSETS_DIR;
     }

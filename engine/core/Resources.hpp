@@ -47,8 +47,9 @@ public:
 
     Resources();
 
-    /// Folder that holds assets/ content (default: ATOLL_ASSETS_DIR, else the
-    /// source tree's assets/).
+    /// Folder that holds assets/ content (default: ATOLL_ASSETS_DIR, else an
+    /// installed share/atoll beside the program's folder, else the source
+    /// tree's assets/).
     void SetAssetRoot(std::filesystem::path root);
     [[nodiscard]] const std::filesystem::path& assetRoot() const { return assetRoot_; }
 

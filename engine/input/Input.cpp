@@ -4,26 +4,32 @@
 
 namespace atl::engine::Input {
 namespace {
-const void* g_keyboardOwner = nullptr;
+/// The current engine's input, or nothing pressed when it has none yet
+/// (reading never makes the state).
+const InputState& Read() {
+    static const InputState nothing;
+    const InputState* state = InputState::Existing();
+    return state ? *state : nothing;
+}
 } // namespace
 
-int touchCount() { return InputState::Current().touchCount(); }
-Touch GetTouch(int index) { return InputState::Current().GetTouch(index); }
-bool GetMouseButton(int button) { return InputState::Current().GetMouseButton(button); }
-bool GetMouseButtonDown(int button) { return InputState::Current().GetMouseButtonDown(button); }
-bool GetMouseButtonUp(int button) { return InputState::Current().GetMouseButtonUp(button); }
-Vec2 mousePosition() { return InputState::Current().mousePosition(); }
-Vec2 mouseScrollDelta() { return InputState::Current().mouseScrollDelta(); }
-bool GetKey(Key key) { return InputState::Current().GetKey(key); }
-bool GetKeyDown(Key key) { return InputState::Current().GetKeyDown(key); }
-bool GetKeyUp(Key key) { return InputState::Current().GetKeyUp(key); }
-const std::string& inputString() { return InputState::Current().inputString(); }
-bool keyboardTaken() { return g_keyboardOwner != nullptr; }
-bool keyboardTakenThisFrame() { return g_keyboardOwner != nullptr || InputState::Current().keyboardTakenThisFrame(); }
-void SetKeyboardOwner(const void* owner) {
-    g_keyboardOwner = owner;
-    if (owner) InputState::Current().MarkKeyboardTaken();
+int touchCount() { return Read().touchCount(); }
+Touch GetTouch(int index) { return Read().GetTouch(index); }
+bool GetMouseButton(int button) { return Read().GetMouseButton(button); }
+bool GetMouseButtonDown(int button) { return Read().GetMouseButtonDown(button); }
+bool GetMouseButtonUp(int button) { return Read().GetMouseButtonUp(button); }
+Vec2 mousePosition() { return Read().mousePosition(); }
+Vec2 mouseScrollDelta() { return Read().mouseScrollDelta(); }
+bool GetKey(Key key) { return Read().GetKey(key); }
+bool GetKeyDown(Key key) { return Read().GetKeyDown(key); }
+bool GetKeyUp(Key key) { return Read().GetKeyUp(key); }
+const std::string& inputString() { return Read().inputString(); }
+bool keyboardTaken() { return Read().keyboardOwner() != nullptr; }
+bool keyboardTakenThisFrame() {
+    const InputState& state = Read();
+    return state.keyboardOwner() != nullptr || state.keyboardTakenThisFrame();
 }
-const void* keyboardOwner() { return g_keyboardOwner; }
+void SetKeyboardOwner(const void* owner) { InputState::Current().SetKeyboardOwner(owner); }
+const void* keyboardOwner() { return Read().keyboardOwner(); }
 
 } // namespace atl::engine::Input

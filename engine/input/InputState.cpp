@@ -1,15 +1,33 @@
 #include "engine/input/InputState.hpp"
 
+#include "engine/core/Engine.hpp"
+
 #include <algorithm>
 
 namespace atl::engine {
 
-InputState& InputState::Current() {
-    static InputState state;
-    return state;
+InputState& InputState::Current() { return Of(Engine::Current()); }
+
+namespace {
+/// Where an engine keeps its input state.
+struct InputStateHolder final : EngineSystem {
+    InputState state;
+};
+} // namespace
+
+InputState& InputState::Of(Engine& engine) { return engine.GetOrAddSystem<InputStateHolder>().state; }
+
+InputState* InputState::Existing() {
+    Engine* engine = Engine::TryCurrent();
+    auto* holder = engine ? engine->GetSystem<InputStateHolder>() : nullptr;
+    return holder ? &holder->state : nullptr;
 }
 
-void InputState::Reset() { *this = InputState{}; }
+void InputState::Reset() {
+    const void* owner = keyboardOwner_;
+    *this = InputState{};
+    keyboardOwner_ = owner;
+}
 
 void InputState::BeginFrame() {
     std::erase_if(touches_, [](const Finger& f) {

@@ -10,6 +10,8 @@
 
 namespace atl::engine {
 
+class Engine;
+
 /// The input of the current frame, as `Input::` reads it. The input system
 /// opens a frame, applies the frame's events in order, and closes it.
 ///
@@ -17,10 +19,17 @@ namespace atl::engine {
 /// phase: `Apply` refuses an event that would hide the previous transition of
 /// the same finger or button (a release right after its press), and the caller
 /// carries it, with everything after it, over to the next frame.
+///
+/// One per engine (kept by one of its systems, made on first use): two
+/// engines in a process never see each other's fingers, keys or keyboard owner.
 class InputState {
 public:
-    /// The state `Input::` reads.
+    /// The state `Input::` reads: the current engine's.
     [[nodiscard]] static InputState& Current();
+    [[nodiscard]] static InputState& Of(Engine& engine);
+    /// The current engine's state if it has one; never makes one (for what
+    /// lets go of the keyboard while its engine closes).
+    [[nodiscard]] static InputState* Existing();
 
     /// Starts a frame: drops touches that ended, marks the others stationary
     /// and clears this-frame flags and text.
@@ -29,7 +38,8 @@ public:
     [[nodiscard]] bool Apply(const InputEvent& event);
     /// Ends the frame: a touch that moved and came back reads stationary.
     void EndFrame();
-    /// Forgets everything (a new input system, tests).
+    /// Forgets every finger, button, key and text (a new input system, tests);
+    /// the keyboard stays with its owner, which lets go of it itself.
     void Reset();
 
     [[nodiscard]] int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -46,6 +56,12 @@ public:
     /// An editing control had the keyboard at some moment of this frame.
     [[nodiscard]] bool keyboardTakenThisFrame() const { return keyboardTaken_; }
     void MarkKeyboardTaken() { keyboardTaken_ = true; }
+    /// The editing control that has the keyboard now (null: the game's keys).
+    [[nodiscard]] const void* keyboardOwner() const { return keyboardOwner_; }
+    void SetKeyboardOwner(const void* owner) {
+        keyboardOwner_ = owner;
+        if (owner) keyboardTaken_ = true;
+    }
 
 private:
     static constexpr int ButtonCount = 3;
@@ -82,6 +98,7 @@ private:
     std::array<bool, KeyCount> keyUp_{};
     std::string text_;
     bool keyboardTaken_ = false;
+    const void* keyboardOwner_ = nullptr;
 };
 
 } // namespace atl::engine

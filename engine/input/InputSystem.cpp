@@ -1,12 +1,15 @@
 #include "engine/input/InputSystem.hpp"
 
 #include "engine/core/Engine.hpp"
+#include "engine/core/Letterbox.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/input/InputState.hpp"
+#include "engine/input/WindowKeys.hpp"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace atl::engine {
@@ -70,9 +73,9 @@ constexpr std::int64_t ScriptedFingerSource = std::int64_t{1} << 62;
 
 } // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) { InputState::Current().Reset(); }
+InputSystem::InputSystem(Engine& engine) : engine_(engine) { InputState::Of(engine).Reset(); }
 
-InputSystem::~InputSystem() { InputState::Current().Reset(); }
+InputSystem::~InputSystem() = default;
 
 void InputSystem::Script(std::vector<ScriptedPointerEvent> events) {
     for (auto& e : events) script_.push_back(e);
@@ -113,7 +116,7 @@ void InputSystem::DeliverDueScript() {
 }
 
 void InputSystem::BeginFrame() {
-    InputState& state = InputState::Current();
+    InputState& state = InputState::Of(engine_);
     state.BeginFrame();
 
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
@@ -133,27 +136,75 @@ void InputSystem::BeginFrame() {
     state.EndFrame();
 }
 
-Vec2 InputSystem::WindowToPixels(unsigned windowId, int x, int y) const {
-    // Window coordinates are points from the top-left; the drawing surface may
-    // have more pixels than points (high-density displays).
-    float scaleX = 1;
-    float scaleY = 1;
-    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        if (w > 0 && h > 0 && Screen::width() > 0 && Screen::height() > 0) {
-            scaleX = static_cast<float>(Screen::width()) / static_cast<float>(w);
-            scaleY = static_cast<float>(Screen::height()) / static_cast<float>(h);
-        }
-    }
-    const float px = static_cast<float>(x) * scaleX;
-    const float py = static_cast<float>(Screen::height()) - 1.0f - static_cast<float>(y) * scaleY;
-    return {px, py};
+namespace {
+
+/// The window's size in points and its drawing area's in pixels.
+struct WindowSizes {
+    int width = 0;
+    int height = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+};
+
+WindowSizes SizesOf(SDL_Window* window) {
+    WindowSizes s;
+    if (!window) return s;
+    SDL_GetWindowSize(window, &s.width, &s.height);
+    s.outputWidth = s.width;
+    s.outputHeight = s.height;
+    // Drawing pixels: a high-density display has more of them than points.
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(renderer, &s.outputWidth, &s.outputHeight);
+    return s;
 }
 
-Vec2 InputSystem::NormalizedToPixels(float x, float y) const {
-    return {x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height())};
+} // namespace
+
+Vec2 InputSystem::WindowToPixels(unsigned windowId, int x, int y) const {
+    const WindowSizes s = SizesOf(SDL_GetWindowFromID(windowId));
+    if (s.width <= 0 || s.height <= 0) {
+        return {static_cast<float>(x), static_cast<float>(Screen::height()) - 1.0f - static_cast<float>(y)};
+    }
+    return Letterbox::WindowPointToFrame(static_cast<float>(x), static_cast<float>(y), s.width, s.height, s.outputWidth,
+                                         s.outputHeight, Screen::width(), Screen::height());
+}
+
+Vec2 InputSystem::NormalizedToPixels(unsigned windowId, float x, float y) const {
+    // Touch positions are fractions of the window.
+    const WindowSizes s = SizesOf(SDL_GetWindowFromID(windowId));
+    if (s.width <= 0 || s.height <= 0) {
+        return {x * static_cast<float>(Screen::width()), (1.0f - y) * static_cast<float>(Screen::height())};
+    }
+    return Letterbox::WindowPointToFrame(x * static_cast<float>(s.width), y * static_cast<float>(s.height), s.width,
+                                         s.height, s.outputWidth, s.outputHeight, Screen::width(), Screen::height());
+}
+
+bool InputSystem::HandleWindowKey(const SDL_Event& event) {
+    const std::int32_t code = event.key.keysym.sym;
+    if (event.type == SDL_KEYUP) {
+        const auto it = std::find(windowKeysDown_.begin(), windowKeysDown_.end(), code);
+        if (it == windowKeysDown_.end()) return false;
+        windowKeysDown_.erase(it);
+        return true;
+    }
+    const WindowCommand command = WindowKeys::CommandFor(code, event.key.keysym.mod);
+    if (command == WindowCommand::None) return false;
+    if (std::find(windowKeysDown_.begin(), windowKeysDown_.end(), code) == windowKeysDown_.end())
+        windowKeysDown_.push_back(code);
+    if (event.key.repeat != 0) return true;  // a held F11 toggles once
+    switch (command) {
+    case WindowCommand::ToggleFullscreen:
+        if (SDL_Window* window = SDL_GetWindowFromID(event.key.windowID)) {
+            const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+    case WindowCommand::Quit:
+        engine_.Quit();
+        break;
+    case WindowCommand::None:
+        break;
+    }
+    return true;
 }
 
 void InputSystem::HandleSdlEvent(const SDL_Event& event) {
@@ -171,7 +222,11 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
             if (SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr) {
                 SDL_GetRendererOutputSize(renderer, &w, &h);
             }
-            if (w > 0 && h > 0) Screen::SetSize(w, h);
+            // The frame keeps the canvas's shape; the rest of the window is bars.
+            if (w > 0 && h > 0) {
+                const FramePlacement frame = Letterbox::Place(w, h);
+                Screen::SetSize(frame.width, frame.height);
+            }
             break;
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -220,12 +275,13 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
         const auto mixed = static_cast<std::uint64_t>(event.tfinger.fingerId) * 31u +
                            static_cast<std::uint64_t>(event.tfinger.touchId);
         e.source = static_cast<std::int64_t>(mixed & (static_cast<std::uint64_t>(ScriptedFingerSource) - 1));
-        e.position = NormalizedToPixels(event.tfinger.x, event.tfinger.y);
+        e.position = NormalizedToPixels(event.tfinger.windowID, event.tfinger.x, event.tfinger.y);
         Enqueue(std::move(e));
         break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (HandleWindowKey(event)) break;
         const auto key = KeyFromSdl(event.key.keysym.sym);
         if (!key) break;
         InputEvent e;

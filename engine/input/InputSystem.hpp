@@ -4,6 +4,7 @@
 #include "engine/input/InputEvent.hpp"
 #include "engine/input/ScriptedPointerEvent.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -20,9 +21,13 @@ class Engine;
 /// same path. Main loop only; one input system per engine.
 ///
 /// Window events: closing the window quits the engine; a resize sets the
-/// screen size in pixels; focus gained and lost reach the components
+/// screen size to the frame's (the window's drawing area less the bars of
+/// `Letterbox`), in pixels; focus gained and lost reach the components
 /// (`OnApplicationFocus`), and losing focus lets go of every touch, button
-/// and key. Escape is only reported as a key (the game treats it as "back").
+/// and key. Pointer positions are mapped through the bars onto the frame.
+/// The window's own keys (`WindowKeys`: F11 and Alt+Enter full screen, Ctrl+Q
+/// quit) act here and never reach the game. Escape is only reported as a key
+/// (the game treats it as "back").
 class InputSystem final : public EngineSystem {
 public:
     explicit InputSystem(Engine& engine);
@@ -45,12 +50,15 @@ private:
     void Enqueue(InputEvent event);
     void DeliverDueScript();
     [[nodiscard]] Vec2 WindowToPixels(unsigned windowId, int x, int y) const;
-    [[nodiscard]] Vec2 NormalizedToPixels(float x, float y) const;
+    [[nodiscard]] Vec2 NormalizedToPixels(unsigned windowId, float x, float y) const;
+    /// True when the key event was the window's own (and is not reported).
+    bool HandleWindowKey(const SDL_Event& event);
 
     Engine& engine_;
     std::deque<InputEvent> carried_;  // waiting for the next frame, in order
     std::vector<InputEvent> frame_;   // polled during this BeginFrame
     std::deque<ScriptedPointerEvent> script_;
+    std::vector<std::int32_t> windowKeysDown_;  // their releases are not reported either
 };
 
 } // namespace atl::engine

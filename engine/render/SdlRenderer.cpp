@@ -24,6 +24,8 @@ namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 constexpr int kMaxSvgSizesPerFile = 6;
+constexpr int kMinimumWindowWidth = 320;
+constexpr int kMinimumWindowHeight = 180;
 constexpr int kMaxRasterSide = 4096;
 constexpr std::uint64_t kTextIdleFrames = 120;
 /// A part of varying size drawn at one size on this many frames (a part
@@ -164,9 +166,13 @@ bool SdlRenderer::Open(std::string* error) {
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video: ");
     videoStarted_ = true;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return fail("cannot open the window: ");
+    // Smaller than this the interface's texts cannot be read.
+    SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+    windowState_ = {.width = w, .height = h, .fullscreen = options_.fullscreen};
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot create a renderer for the window: ");
@@ -176,7 +182,8 @@ bool SdlRenderer::Open(std::string* error) {
     int ow = 0;
     int oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) SDL_GetWindowSize(window_, &ow, &oh);
-    Screen::SetSize(ow, oh);
+    placement_ = Letterbox::Place(ow, oh);
+    Screen::SetSize(placement_.width, placement_.height);
     float dpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
     return true;
@@ -247,13 +254,24 @@ void SdlRenderer::BeginFrame(int width, int height, Color clear) {
     if (options_.target == SdlTarget::Surface) {
         if (width != frameWidth_ || height != frameHeight_) CreateSurfaceTarget(width, height, nullptr);
     } else {
-        // The screen size follows the window's resize events; until one
-        // arrives, stretch the frame over what the window has.
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        windowState_.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+        if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0)
+            SDL_GetWindowSize(window_, &windowState_.width, &windowState_.height);
         int ow = 0;
         int oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        SDL_RenderSetScale(renderer_, static_cast<float>(ow) / static_cast<float>(width),
-                           static_cast<float>(oh) / static_cast<float>(height));
+        placement_ = Letterbox::Place(ow, oh);
+        if (placement_.width != ow || placement_.height != oh) {
+            // The bars: SDL's clear covers the whole window, whatever the viewport.
+            SDL_RenderSetViewport(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        // The screen size follows the window's resize events; until one
+        // arrives, stretch the frame over its place.
+        ApplyFramePlacement(static_cast<float>(placement_.width) / static_cast<float>(width),
+                            static_cast<float>(placement_.height) / static_cast<float>(height));
         frameWidth_ = width;
         frameHeight_ = height;
     }
@@ -267,12 +285,34 @@ void SdlRenderer::BeginFrame(int width, int height, Color clear) {
     clearPending_ = true;
 }
 
+void SdlRenderer::ApplyFramePlacement(float scaleX, float scaleY) {
+    // The viewport is given in the scale in force: set it unscaled, in pixels.
+    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    const SDL_Rect place{placement_.x, placement_.y, placement_.width, placement_.height};
+    SDL_RenderSetViewport(renderer_, &place);
+    SDL_RenderSetScale(renderer_, scaleX, scaleY);
+    frameScaleX_ = scaleX;
+    frameScaleY_ = scaleY;
+}
+
+std::optional<SdlRenderer::WindowState> SdlRenderer::windowState() const {
+    if (!window_) return std::nullopt;
+    return windowState_;
+}
+
 void SdlRenderer::ClearIfPending() {
     if (!clearPending_ || drawingBackground_ || !renderer_) return;
     clearPending_ = false;
     SDL_SetRenderDrawColor(renderer_, Channel(clearColor_.r), Channel(clearColor_.g), Channel(clearColor_.b),
                            Channel(clearColor_.a));
-    SDL_RenderClear(renderer_);
+    if (window_) {
+        // The frame's place only (the viewport): SDL's clear would cover the bars.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     WarmFrame();
 }
 
@@ -1004,16 +1044,20 @@ bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     if (options_.target == SdlTarget::Surface) {
         shot = surface_;
     } else {
+        // The whole window, bars included: SDL reads only the viewport.
         int w = 0;
         int h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         owned = shot != nullptr;
+        SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+        SDL_RenderSetViewport(renderer_, nullptr);
         if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
             SDL_FreeSurface(shot);
             shot = nullptr;
             owned = false;
         }
+        ApplyFramePlacement(frameScaleX_, frameScaleY_);
     }
     if (!shot) {
         Log::Error(std::string("render: cannot read the frame for ") + file.string() + ": " + SDL_GetError());

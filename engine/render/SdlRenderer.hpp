@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Letterbox.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SoftwareBlit.hpp"
 
@@ -21,7 +22,9 @@ namespace atl::engine {
 class FontLibrary;
 
 enum class SdlTarget {
-    /// A resizable, high-DPI aware window.
+    /// A resizable, high-DPI aware window. The frame keeps the reference
+    /// canvas's shape (`Letterbox`): drawn at the window's full pixel density,
+    /// centred, with black bars where the window's shape differs.
     Window,
     /// An off-screen surface drawn by SDL's software renderer: no display needed.
     Surface,
@@ -29,8 +32,11 @@ enum class SdlTarget {
 
 struct SdlRendererOptions {
     SdlTarget target = SdlTarget::Surface;
+    /// The surface's size in pixels, or the window's (not full screen) in window points.
     int width = 1280;
     int height = 720;
+    /// The window opens covering the display (SDL's desktop full screen).
+    bool fullscreen = false;
     std::string title = "atoll";
     /// SVG pictures are rasterised at the size they are drawn; at most this
     /// many new rasters per frame (the others are scaled from the nearest).
@@ -66,6 +72,17 @@ public:
 
     [[nodiscard]] SdlTarget target() const { return options_.target; }
     [[nodiscard]] SDL_Window* window() const { return window_; }
+    /// What is worth remembering of the window for the next start.
+    struct WindowState {
+        /// The size it has when not full screen (nor maximised), in window points.
+        int width = 0;
+        int height = 0;
+        bool fullscreen = false;
+    };
+    /// The window as of the last frame begun; none on the off-screen surface.
+    [[nodiscard]] std::optional<WindowState> windowState() const;
+    /// Where the last frame begun sits in the window's drawing area (pixels).
+    [[nodiscard]] FramePlacement framePlacement() const { return placement_; }
     /// Name of SDL's render driver ("software", "opengl", …).
     [[nodiscard]] std::string driverName() const;
     /// Text textures alive now.
@@ -105,6 +122,9 @@ private:
     explicit SdlRenderer(const SdlRendererOptions& options);
     bool Open(std::string* error);
     bool CreateSurfaceTarget(int width, int height, std::string* error);
+    /// Draws into the frame's place in the window, at `scale` frame pixels
+    /// per output pixel.
+    void ApplyFramePlacement(float scaleX, float scaleY);
     void DropTextures();
 
     struct Picture {
@@ -202,6 +222,10 @@ private:
 
     SdlRendererOptions options_;
     SDL_Window* window_ = nullptr;
+    FramePlacement placement_;
+    WindowState windowState_;
+    float frameScaleX_ = 1;
+    float frameScaleY_ = 1;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* background_ = nullptr;

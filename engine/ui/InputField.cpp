@@ -3,6 +3,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/input/InputState.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Renderer.hpp"
@@ -20,14 +21,15 @@ namespace atl::engine {
 
 namespace {
 
-// The field with the keyboard; cleared by the field itself when it lets go
-// or is freed, so it never outlives the field (engines come and go in tests).
-InputField* g_focused = nullptr;
+// The field with the keyboard is the keyboard's owner in its engine's input
+// state; the field lets go of it itself when it ends its edit or is freed.
+InputState* KeyboardState() { return InputState::Existing(); }
 
 /// The focused field has the keyboard, for the game's key controls to see.
-void SetFocused(InputField* field) {
-    g_focused = field;
-    Input::SetKeyboardOwner(field);
+void SetFocused(InputField* field) { Input::SetKeyboardOwner(field); }
+
+void LetGo(const InputField* field) {
+    if (InputState* state = KeyboardState(); state && state->keyboardOwner() == field) state->SetKeyboardOwner(nullptr);
 }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -194,11 +196,19 @@ float LeftOf(const TextGeometry& g, float lineWidth) {
 
 // ---- settings ----------------------------------------------------------
 
-InputField* InputField::focused() { return g_focused && g_focused->focused_ ? g_focused : nullptr; }
-
-InputField::~InputField() {
-    if (g_focused == this) SetFocused(nullptr);
+InputField* InputField::focused() {
+    Engine* engine = Engine::TryCurrent();
+    const InputState* state = InputState::Existing();
+    if (!engine || !state || !state->keyboardOwner()) return nullptr;
+    // The owner may be another kind of editing control: only a field of this
+    // engine counts.
+    for (InputField* field : engine->FindObjectsOfType<InputField>(true)) {
+        if (field == state->keyboardOwner()) return field->focused_ ? field : nullptr;
+    }
+    return nullptr;
 }
+
+InputField::~InputField() { LetGo(this); }
 
 InputField::LineType InputField::lineType() const {
     return contentType_ == ContentType::Standard ? lineType_ : LineType::SingleLine;
@@ -498,7 +508,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
-    if (g_focused == this) SetFocused(nullptr);
+    LetGo(this);
     anchor_ = caret_;
     onEndEdit_.Invoke(text_);
 }
@@ -610,12 +620,12 @@ void InputField::OnDisable() {
     // calling back into a screen that may be half destroyed; the text stays.
     focused_ = false;
     anchor_ = caret_;
-    if (g_focused == this) SetFocused(nullptr);
+    LetGo(this);
 }
 
 void InputField::OnDestroy() {
     focused_ = false;
-    if (g_focused == this) SetFocused(nullptr);
+    LetGo(this);
 }
 
 // ---- drawing -----------------------------------------------------------------

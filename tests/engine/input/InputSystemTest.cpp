@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/input/InputState.hpp"
 #include "engine/input/InputSystem.hpp"
 
 #include <SDL.h>
@@ -333,8 +334,9 @@ TEST_F(InputSystemTest, WindowEventsQuitResizeAndFocus) {
     resized.window.data1 = 1024;
     resized.window.data2 = 768;
     input_->HandleSdlEvent(resized);
+    // The frame keeps the canvas's 16:9 shape; the rest of the window is bars.
     EXPECT_EQ(Screen::width(), 1024);
-    EXPECT_EQ(Screen::height(), 768);
+    EXPECT_EQ(Screen::height(), 576);
 
     EXPECT_FALSE(engine_.quitRequested());
     SDL_Event quit{};
@@ -366,6 +368,30 @@ TEST(InputWithoutSystem, ReadsNothing) {
     EXPECT_EQ(Input::GetTouch(3).fingerId, 0);
     EXPECT_FALSE(Input::GetMouseButton(7));
     EXPECT_FALSE(Input::GetKeyDown(Key::Count));
+}
+
+TEST(InputPerEngine, TwoEnginesKeepTheirOwnFingersKeysAndKeyboard) {
+    Engine first;
+    InputState& mine = InputState::Of(first);
+    mine.BeginFrame();
+    InputEvent down;
+    down.type = InputEvent::Type::MouseDown;
+    down.button = 0;
+    down.position = {10, 20};
+    ASSERT_TRUE(mine.Apply(down));
+    int owner = 0;
+    Input::SetKeyboardOwner(&owner);
+    EXPECT_EQ(Input::touchCount(), 1);
+    {
+        Engine second;  // current while it lives
+        EXPECT_EQ(Input::touchCount(), 0);
+        EXPECT_FALSE(Input::GetMouseButton(0));
+        EXPECT_FALSE(Input::keyboardTaken());
+    }
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::keyboardOwner(), &owner);
+    Input::SetKeyboardOwner(nullptr);
 }
 
 } // namespace

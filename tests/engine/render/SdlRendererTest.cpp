@@ -233,9 +233,12 @@ TEST(SdlRendererWindow, OpensAResizableWindowAndReadsItsFrameBack) {
     ASSERT_TRUE(r) << error;
     ASSERT_NE(r->window(), nullptr);
     EXPECT_NE(SDL_GetWindowFlags(r->window()) & SDL_WINDOW_RESIZABLE, 0u);
+    // 320 × 200 is taller than the canvas's 16:9: the frame is 320 × 180
+    // between bars of 10 pixels above and below.
     EXPECT_EQ(Screen::width(), 320);
-    EXPECT_EQ(Screen::height(), 200);
-    r->BeginFrame(320, 200, {0, 0, 1, 1});
+    EXPECT_EQ(Screen::height(), 180);
+    EXPECT_EQ(r->framePlacement(), (FramePlacement{0, 10, 320, 180}));
+    r->BeginFrame(320, 180, {0, 0, 1, 1});
     r->DrawSprite({.position = {0, 0}, .size = {40, 40}, .pivot = {0, 0}, .tint = {1, 0, 0, 1}});
     const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "sdl_renderer_window.png";
     ASSERT_TRUE(r->SaveScreenshot(file));
@@ -245,8 +248,13 @@ TEST(SdlRendererWindow, OpensAResizableWindowAndReadsItsFrameBack) {
     ASSERT_TRUE(raw);
     shot.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
-    EXPECT_EQ(shot.At(10, 10), (std::array<int, 3>{255, 0, 0}));
+    // The whole window is read back, bars included; the frame's corner is 10 pixels up.
+    ASSERT_EQ(shot.surface->h, 200);
+    EXPECT_EQ(shot.At(10, 5), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(shot.At(10, 15), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(shot.At(10, 48), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(shot.At(300, 180), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(shot.At(300, 195), (std::array<int, 3>{0, 0, 0}));
     r.reset();
     Screen::SetSize(1280, 720);
 }
