@@ -8,7 +8,9 @@
 //    fixed size would be).
 //
 //   build/release/bench/atoll_bench_postgres --benchmark_repetitions=3
-//       --benchmark_report_aggregates_only=true
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// (interleaved, so that the load of a shared machine falls on every case alike).
 
 #include "LoadGenerator.hpp"
 #include "server/postgres/PostgresStore.hpp"
@@ -211,8 +213,10 @@ void ServersBehindHaproxy(benchmark::State& state) {
         std::string authorization;
     };
     std::vector<Player> players;
-    server::testing::HttpConnection setup(rig.front());
     for (int i = 0; i < kClients; ++i) {
+        // Each player from a loopback address of its own, as players come
+        // from addresses of their own: the sign-up limits count by address.
+        server::testing::HttpConnection setup(rig.front(), "127.0.1." + std::to_string(i + 1));
         auto [status, session] = setup.Post("/auth/signInAnonymously", server::testing::Json::object());
         if (status != 200) {
             state.SkipWithError("sign-in failed");
@@ -225,10 +229,12 @@ void ServersBehindHaproxy(benchmark::State& state) {
                    session["idToken"]);
         players.push_back(player);
     }
-    constexpr std::uint64_t kCalls = 40000;
+    // A few seconds of load each: long enough that the machine's other
+    // work averages out over the runs (run with random interleaving).
+    const std::uint64_t calls = writes ? 30000 : 100000;
     bench::LoadResult result;
     for (auto _ : state) {
-        result = bench::RunHttpLoad(rig.front(), kClients, 4, kCalls, [&](unsigned connection, std::uint64_t sequence) {
+        result = bench::RunHttpLoad(rig.front(), kClients, 4, calls, [&](unsigned connection, std::uint64_t sequence) {
             const Player& player = players[connection];
             bench::LoadRequest request;
             request.authorization = player.authorization;
