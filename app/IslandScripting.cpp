@@ -132,6 +132,16 @@ std::optional<engine::Vec2> TapPointOfCell(game::Vec2Int cell, std::string& why)
 
 void RegisterBubbleWait(engine::WaitConditions& conditions) {
     conditions.Register("bubble", {.check = {}, .holds = HasBubble, .describe = Bubbles});
+    // An animal standing still on a trash, or the robot before a bubble, can
+    // cover all of it for a while; a player waits until it can be tapped.
+    conditions.Register("reachable",
+                        {.check = {},
+                         .holds =
+                             [](std::string_view name) {
+                                 std::string why;
+                                 return LocateIslandObject(name, why).has_value();
+                             },
+                         .describe = [] { return std::string("the object is covered or not there"); }});
 }
 
 std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::string& why) {

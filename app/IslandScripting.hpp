@@ -16,6 +16,8 @@ namespace atl::app {
 /// the tile (food) or the animal (amber) whose record id is ID, or over the
 /// egg for ID "egg". A script taps a bubble as soon as it appears, before
 /// the robot (which walks to ready bubbles every few seconds) takes it.
+/// Registers `wait-for reachable NAME` too: until `tap-object NAME` finds a
+/// point where a tap reaches the object (nothing in front covers all of it).
 void RegisterBubbleWait(engine::WaitConditions& conditions);
 
 /// Where `tap-object NAME` taps on the island, at this moment (animals walk

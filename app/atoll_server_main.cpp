@@ -22,9 +22,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -129,7 +132,20 @@ int Serve(const ServerSettings& settings) {
     sigwait(&signals, &received);
     std::cerr << "atoll-server: " << (received == SIGINT ? "SIGINT" : "SIGTERM")
               << ": finishing the calls in flight" << std::endl;
-    http.Stop();
+    // The stop is bounded whatever the store does: calls still waiting for
+    // it shortly before the grace ends are answered UNAVAILABLE (so that
+    // their answers still go out), and should a thread hang in the kernel
+    // (a dead disk) the process ends anyway, as a kill would: nothing
+    // acknowledged is lost.
+    constexpr auto kGrace = std::chrono::seconds(10);
+    const auto stopped = std::chrono::steady_clock::now();
+    std::thread([deadline = stopped + kGrace + std::chrono::seconds(5)] {
+        std::this_thread::sleep_until(deadline);
+        std::cerr << "atoll-server: the stop did not finish in time; exiting" << std::endl;
+        std::_Exit(1);
+    }).detach();
+    game->CloseBy(stopped + kGrace - std::chrono::milliseconds(500));
+    http.Stop(kGrace);
     game.reset();
     std::cerr << "atoll-server: stopped" << std::endl;
     return 0;

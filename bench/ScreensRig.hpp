@@ -4,11 +4,17 @@
 // engine with the screen manager, the player controller, the shipped design
 // tables (texts, eggs, tiles, animals, DNA, the market) and a clock that
 // stands still at 2024-03-01 10:00 UTC unless a benchmark moves it. Log lines
-// are swallowed.
+// are swallowed. Drawn, the screens go to the software renderer's 1280×720
+// off-screen surface as in the game's headless frames.
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Screen.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SdlRenderer.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/UiRenderPass.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
@@ -23,15 +29,27 @@
 
 namespace atl::bench {
 
+enum class Drawing { None, SoftwareSurface };
+
 struct ScreensRig {
     engine::Engine engine;
     std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>(
         std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10));
     game::UIController* manager = nullptr;
     game::PlayerController* player = nullptr;
+    /// The renderer when drawn.
+    engine::SdlRenderer* renderer = nullptr;
 
-    ScreensRig() {
+    explicit ScreensRig(Drawing drawing = Drawing::None) {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        if (drawing == Drawing::SoftwareSurface) {
+            engine::Screen::SetSize(1280, 720);
+            engine.AddSystem(std::make_unique<engine::EventSystem>(engine));
+            auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720});
+            renderer = sdl.get();
+            auto& render = engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
+            render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
+        }
         game::UIController::ResetStatus();
         game::PlayerController::ResetStatus();
         game::TableController::ResetStatus();
@@ -53,6 +71,7 @@ struct ScreensRig {
             t->AnimalTable = *game::TableController::ListToDictionary(d.constantanimal);
             t->DNATable = *game::TableController::ListToDictionary(d.constantdna);
             t->MerchandiseTable = *game::TableController::ListToDictionary(d.constantmerchandise);
+            t->PurchaseTable = *game::TableController::ListToDictionary(d.constantpurchase);
         }
     }
     ~ScreensRig() {

@@ -1,35 +1,421 @@
-// The game service's Call in-process: a read (the server time) and a write
-// (collecting the food of a ready tile: one store transaction that reads the
-// player and the tile and writes both back, committed to the WAL).
+// The game server measured beside its anchors, in one run:
 //
-//   build/debug/bench/atoll_bench_server --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// - Anchor/SqliteWalInsertLoop: a bare SQLite loop on the same disk, one
+//   insert of a tile-sized record per transaction, WAL with
+//   synchronous=NORMAL (the store's durability);
+// - Anchor/BareBeast: a bare Boost.Beast server on the loopback (io threads
+//   with an io_context each, as the game server's front end) answering every
+//   request with a fixed body of a server-time answer's size;
+// - Http/...: atoll's own HTTP server, router and store under the same load
+//   generator (bench/LoadGenerator.hpp): reads (the server time, which needs
+//   no store, and the player's info, a store read) and writes (collecting the
+//   food of a ready tile: the player and the tile read and written back;
+//   changing the language: the player row), each with 1, 64 and 1,000
+//   keep-alive clients.
 //
-// items_per_second is calls per second over all threads.
+// Every Http figure carries its ratio to the anchor run before it:
+// x_beast (calls/s over the bare Beast server's with as many clients) for
+// reads, x_sqlite (calls/s over the insert loop's rate) for writes.
+// The in-process figures at the end are the game service's Call without any
+// transport.
+//
+//   build/release/bench/atoll_bench_server --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//
+// items_per_second / calls_per_s is calls per second over all clients.
 
+#include "LoadGenerator.hpp"
+
+#include "engine/core/Clock.hpp"
+#include "game/tables/GlobalDefine.hpp"
+#include "server/auth/AuthService.hpp"
+#include "server/auth/TokenSigner.hpp"
+#include "server/core/Router.hpp"
 #include "server/game/GameService.hpp"
+#include "server/http/HttpServer.hpp"
 #include "server/store/SqliteStore.hpp"
 
 #include <benchmark/benchmark.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
 using namespace atl;
 using namespace atl::server;
+using Json = nlohmann::json;
 namespace fs = std::filesystem;
+
+const std::string kKey(48, 'b');
+
+fs::path TempFolder(const char* stem) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+}
+
+unsigned ClientThreads(unsigned clients) { return clients == 1 ? 1 : 4; }
+
+// ---------------------------------------------------------------------------
+// Anchors, kept per client count so that later figures can be put beside them.
+
+std::mutex gAnchorMutex;
+double gSqliteLoopPerSecond = 0;
+std::map<unsigned, double> gBeastPerSecond;
+
+void Report(benchmark::State& state, const bench::LoadResult& result) {
+    state.SetIterationTime(result.seconds);
+    state.counters["calls_per_s"] = result.callsPerSecond();
+    state.counters["p50_ms"] = result.p50Ms;
+    state.counters["p99_ms"] = result.p99Ms;
+    state.counters["max_ms"] = result.maxMs;
+    state.counters["failed"] = static_cast<double>(result.failed);
+    state.counters["refused"] = static_cast<double>(result.gameRefused);
+    state.counters["starved"] = static_cast<double>(result.starvedConnections);
+}
+
+/// The bare SQLite loop: one insert per transaction, as fast as one thread goes.
+void Anchor_SqliteWalInsertLoop(benchmark::State& state) {
+    constexpr int kInserts = 20000;
+    const fs::path dir = TempFolder("atoll-bench-sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "loop.sqlite3").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE tiles(uid TEXT NOT NULL, id TEXT NOT NULL, record TEXT NOT NULL,"
+                 " PRIMARY KEY(uid, id)) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO tiles(uid, id, record) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
+    // About the size of a stored tile record.
+    const std::string record(220, 'x');
+    int next = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kInserts; ++i) {
+            const std::string id = std::to_string(next++);
+            sqlite3_bind_text(insert, 1, "player", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, record.c_str(), static_cast<int>(record.size()), SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(insert);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.SetIterationTime(seconds);
+        state.counters["calls_per_s"] = kInserts / seconds;
+        std::lock_guard lock(gAnchorMutex);
+        gSqliteLoopPerSecond = std::max(gSqliteLoopPerSecond, kInserts / seconds);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+/// A bare Beast HTTP/1.1 server: keep-alive sessions on io threads, each
+/// request answered at once with the same body.
+class BareBeast {
+public:
+    explicit BareBeast(unsigned threads) {
+        namespace asio = boost::asio;
+        using tcp = asio::ip::tcp;
+        for (unsigned i = 0; i < threads; ++i) contexts_.push_back(std::make_unique<asio::io_context>(1));
+        acceptor_.emplace(acceptContext_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        acceptor_->listen(asio::socket_base::max_listen_connections);
+        port_ = acceptor_->local_endpoint().port();
+        Accept();
+        for (auto& context : contexts_) {
+            guards_.push_back(asio::make_work_guard(*context));
+            threads_.emplace_back([&io = *context] { io.run(); });
+        }
+        threads_.emplace_back([this] { acceptContext_.run(); });
+    }
+    ~BareBeast() {
+        acceptContext_.stop();
+        for (auto& context : contexts_) context->stop();
+        for (auto& thread : threads_) thread.join();
+    }
+    [[nodiscard]] std::uint16_t port() const { return port_; }
+
+private:
+    struct Session : std::enable_shared_from_this<Session> {
+        explicit Session(boost::asio::ip::tcp::socket socket) : stream(std::move(socket)) {}
+        void Read() {
+            request = {};
+            boost::beast::http::async_read(stream, buffer, request,
+                                           [self = shared_from_this()](boost::beast::error_code ec, std::size_t) {
+                                               if (!ec) self->Write();
+                                           });
+        }
+        void Write() {
+            namespace http = boost::beast::http;
+            response = {http::status::ok, request.version()};
+            response.set(http::field::server, "bare");
+            response.set(http::field::content_type, "application/json");
+            response.keep_alive(request.keep_alive());
+            response.body() = R"({"result":{"resultcode":1,"data":{"servertime":1767225600}}})";
+            response.prepare_payload();
+            http::async_write(stream, response, [self = shared_from_this()](boost::beast::error_code ec, std::size_t) {
+                if (!ec) self->Read();
+            });
+        }
+        boost::beast::tcp_stream stream;
+        boost::beast::flat_buffer buffer;
+        boost::beast::http::request<boost::beast::http::string_body> request;
+        boost::beast::http::response<boost::beast::http::string_body> response;
+    };
+
+    void Accept() {
+        auto& target = *contexts_[next_++ % contexts_.size()];
+        acceptor_->async_accept(target, [this](boost::beast::error_code ec, boost::asio::ip::tcp::socket socket) {
+            if (ec) return;
+            socket.set_option(boost::asio::ip::tcp::no_delay(true));
+            std::make_shared<Session>(std::move(socket))->Read();
+            Accept();
+        });
+    }
+
+    boost::asio::io_context acceptContext_{1};
+    std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
+    std::vector<std::thread> threads_;
+    std::size_t next_ = 0;
+    std::uint16_t port_ = 0;
+};
+
+/// The game server's threads in all (its io threads and workers, at their
+/// defaults): the bare server gets as many, its best case.
+unsigned GameServerThreads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, cores / 4) + std::max(2u, cores / 2);
+}
+
+void Anchor_BareBeast(benchmark::State& state) {
+    const unsigned clients = static_cast<unsigned>(state.range(0));
+    const std::uint64_t total = clients == 1 ? 5000 : 60000;
+    BareBeast server(GameServerThreads());
+    for (auto _ : state) {
+        const auto result = bench::RunHttpLoad(server.port(), clients, ClientThreads(clients), total,
+                                               [](unsigned, std::uint64_t) {
+                                                   return bench::LoadRequest{"/functions/getServerTimeFromServer", "",
+                                                                             R"({"data":{"authaccount":"x"}})"};
+                                               });
+        Report(state, result);
+        std::lock_guard lock(gAnchorMutex);
+        gBeastPerSecond[clients] = std::max(gBeastPerSecond[clients], result.callsPerSecond());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// atoll's server over HTTP.
+
+struct Account {
+    std::string uid;
+    std::string authorization;
+};
+
+/// One server for every HTTP benchmark: the store in a temporary folder, a
+/// manual clock so prepared tiles can be made ready, the router and the HTTP
+/// front end at their default thread counts.
+class Rig {
+public:
+    static Rig& Get() {
+        static Rig rig;
+        return rig;
+    }
+
+    [[nodiscard]] std::uint16_t port() const { return http_->port(); }
+
+    Account MakeAccount() {
+        const std::string uid = "bench" + std::to_string(nextAccount_++);
+        const std::int64_t now =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        const std::string token = TokenSigner(kKey).Sign(
+            {.subject = uid, .provider = "anonymous", .kind = "id", .issuedAt = now, .expiresAt = now + 86400});
+        Account account{uid, "Bearer " + token};
+        Call(account, "loginFromServer", {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
+        return account;
+    }
+
+    Json Call(const Account& account, const std::string& function, const Json& extra = Json::object()) {
+        Json data = {{"authaccount", account.uid}};
+        data.update(extra);
+        const std::string body = Json{{"data", data}}.dump();
+        const std::string target = "/functions/" + function;
+        auto response =
+            router_->Handle({.method = "POST", .target = target, .authorization = account.authorization, .body = body});
+        return Json::parse(response.body);
+    }
+
+    /// `count` tiles ready to collect, on fresh accounts (three each).
+    std::vector<std::pair<Account, std::string>> ReadyTiles(std::size_t count) {
+        const std::size_t accounts = (count + 2) / 3;
+        std::vector<std::vector<std::pair<Account, std::string>>> parts(16);
+        std::atomic<std::size_t> made{0};
+        std::vector<std::thread> threads;
+        for (auto& part : parts) {
+            threads.emplace_back([&, out = &part] {
+                while (made++ < accounts) {
+                    Account account = MakeAccount();
+                    const Json tiles = Call(account, "getPlayerTileFromServer")["result"]["data"]["playertile"];
+                    for (const auto& tile : tiles) {
+                        const std::string id = tile["id"];
+                        if (!tile["isgeneratingfood"].get<bool>()) Call(account, "setTileProduceFromServer", {{"tileid", id}});
+                        out->push_back({account, id});
+                    }
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        clock_->Advance(std::chrono::hours(2));
+        std::vector<std::pair<Account, std::string>> ready;
+        for (auto& part : parts) ready.insert(ready.end(), part.begin(), part.end());
+        return ready;
+    }
+
+private:
+    Rig() {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        dir_ = TempFolder("atoll-bench-server");
+        clock_ = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
+        GameServiceSettings settings;
+        settings.dataDir = dir_;
+        settings.tablesDir = fs::path(ATOLL_SOURCE_DIR) / "assets/tables";
+        settings.clock = clock_;
+        std::string error;
+        game_ = OpenGameService(settings, &error);
+        if (!game_) throw std::runtime_error(error);
+        AuthSettings auth;
+        auth.dataDir = dir_;
+        auth.signingKey = kKey;
+        auth_ = AuthService::Open(auth, &error);
+        if (!auth_) throw std::runtime_error(error);
+        router_ = std::make_unique<Router>(*game_, *auth_, nullptr);
+        http_ = std::make_unique<HttpServer>(*router_, HttpServerSettings{.port = 0, .accessLog = false});
+        if (!http_->Start(&error)) throw std::runtime_error(error);
+    }
+    ~Rig() {
+        http_->Stop();
+        http_.reset();
+        router_.reset();
+        auth_.reset();
+        game_.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    fs::path dir_;
+    std::shared_ptr<engine::ManualClock> clock_;
+    std::unique_ptr<GameService> game_;
+    std::unique_ptr<AuthService> auth_;
+    std::unique_ptr<Router> router_;
+    std::unique_ptr<HttpServer> http_;
+    std::atomic<std::uint64_t> nextAccount_{0};
+};
+
+enum class Load { ServerTime, PlayerInfo, CollectFood, UpdateLanguage };
+
+bool IsWrite(Load load) { return load == Load::CollectFood || load == Load::UpdateLanguage; }
+
+std::uint64_t Total(Load load, unsigned clients) {
+    if (clients == 1) return IsWrite(load) ? 2000 : 5000;
+    return IsWrite(load) ? 20000 : 60000;
+}
+
+/// The requests of one measurement: reads and language changes on one
+/// account per client (at most 1,000), collections each on a ready tile of
+/// its own.
+struct Workload {
+    Workload(Load load, unsigned clients, std::uint64_t total) : load(load) {
+        Rig& rig = Rig::Get();
+        if (load == Load::CollectFood) {
+            tiles = rig.ReadyTiles(total);
+        } else {
+            static std::vector<Account> pool;
+            while (pool.size() < clients) pool.push_back(rig.MakeAccount());
+            accounts.assign(pool.begin(), pool.begin() + clients);
+        }
+    }
+    bench::LoadRequest Next(unsigned client, std::uint64_t sequence) {
+        if (load == Load::CollectFood) {
+            const auto& [account, tile] = tiles[nextTile++];
+            return {"/functions/collectFoodFromServer", account.authorization,
+                    R"({"data":{"tileid":")" + tile + R"(","authaccount":")" + account.uid + "\"}}"};
+        }
+        const Account& account = accounts[client];
+        if (load == Load::UpdateLanguage) {
+            // Two text languages in turn: every call changes the row.
+            const auto language = static_cast<int>(game::GlobalDefine::Languages[sequence % 2]);
+            return {"/functions/updateLanguage", account.authorization,
+                    R"({"data":{"language":")" + std::to_string(language) + R"(","authaccount":")" + account.uid +
+                        "\"}}"};
+        }
+        const char* target =
+            load == Load::ServerTime ? "/functions/getServerTimeFromServer" : "/functions/getPlayerInfoFromServer";
+        return {target, account.authorization, R"({"data":{"authaccount":")" + account.uid + "\"}}"};
+    }
+    Load load;
+    std::vector<Account> accounts;
+    std::vector<std::pair<Account, std::string>> tiles;
+    std::atomic<std::size_t> nextTile{0};
+};
+
+void Http(benchmark::State& state, Load load) {
+    const unsigned clients = static_cast<unsigned>(state.range(0));
+    const std::uint64_t total = Total(load, clients);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workload work(load, clients, total);
+        state.ResumeTiming();
+        const auto result =
+            bench::RunHttpLoad(Rig::Get().port(), clients, ClientThreads(clients), total,
+                               [&](unsigned client, std::uint64_t sequence) { return work.Next(client, sequence); });
+        Report(state, result);
+        std::lock_guard lock(gAnchorMutex);
+        if (IsWrite(load)) {
+            if (gSqliteLoopPerSecond > 0) state.counters["x_sqlite"] = result.callsPerSecond() / gSqliteLoopPerSecond;
+        } else if (gBeastPerSecond[clients] > 0) {
+            state.counters["x_beast"] = result.callsPerSecond() / gBeastPerSecond[clients];
+        }
+    }
+}
+
+void Http_ServerTime(benchmark::State& state) { Http(state, Load::ServerTime); }
+void Http_PlayerInfo(benchmark::State& state) { Http(state, Load::PlayerInfo); }
+void Http_CollectFood(benchmark::State& state) { Http(state, Load::CollectFood); }
+void Http_UpdateLanguage(benchmark::State& state) { Http(state, Load::UpdateLanguage); }
+
+#define ATOLL_LOAD(name)                                                                                           \
+    BENCHMARK(name)->Arg(1)->Arg(64)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(Anchor_SqliteWalInsertLoop)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+ATOLL_LOAD(Anchor_BareBeast);
+ATOLL_LOAD(Http_ServerTime);
+ATOLL_LOAD(Http_PlayerInfo);
+ATOLL_LOAD(Http_CollectFood);
+ATOLL_LOAD(Http_UpdateLanguage);
+
+// ---------------------------------------------------------------------------
+// The game service's Call in-process, without any transport.
 
 constexpr int kCollectsPerThread = 4000;
 
-struct Bench {
+struct InProcessRig {
     fs::path dir;
     std::unique_ptr<GameService> service;
 
-    Bench() {
-        dir = fs::temp_directory_path() / ("atoll-bench-server-" + std::to_string(std::random_device{}()));
+    InProcessRig() {
+        dir = TempFolder("atoll-bench-inprocess");
         GameServiceSettings settings;
         settings.dataDir = dir;
         settings.tablesDir = fs::path(ATOLL_SOURCE_DIR) / "assets/tables";
@@ -37,47 +423,46 @@ struct Bench {
         service = OpenGameService(settings, &error);
         if (!service) throw std::runtime_error(error);
     }
-    ~Bench() {
+    ~InProcessRig() {
         service.reset();
         fs::remove_all(dir);
     }
 };
 
-Bench& Shared() {
-    static Bench bench;
-    return bench;
+InProcessRig& Shared() {
+    static InProcessRig rig;
+    return rig;
 }
 
 std::string Data(const std::string& uid, const std::string& more = {}) {
     return "{\"authaccount\":\"" + uid + "\"" + more + "}";
 }
 
-void ServerTime(benchmark::State& state) {
-    Bench& bench = Shared();
+void InProcess_ServerTime(benchmark::State& state) {
+    InProcessRig& rig = Shared();
     const std::string uid = "reader-" + std::to_string(state.thread_index());
     const std::string data = Data(uid);
     for (auto _ : state) {
-        CallOutcome outcome = bench.service->Call("getServerTimeFromServer", data, uid);
+        CallOutcome outcome = rig.service->Call("getServerTimeFromServer", data, uid);
         if (outcome.resultcode != 1) state.SkipWithError("getServerTimeFromServer refused");
         benchmark::DoNotOptimize(outcome);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ServerTime)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(InProcess_ServerTime)->Threads(1)->Threads(8)->UseRealTime();
 
-void CollectFoodOnAReadyTile(benchmark::State& state) {
-    Bench& bench = Shared();
+void InProcess_CollectFoodOnAReadyTile(benchmark::State& state) {
+    InProcessRig& rig = Shared();
     static std::atomic<int> run{0};
     const std::string uid = "farmer-" + std::to_string(run++);
     // A player whose island holds one ready tile for every call to come.
-    bench.service->Call("loginFromServer",
-                        Data(uid, R"(,"language":"10","deeplinksource":"0","recommendationsource":"0")"),
-                        uid);
+    (void)rig.service->Call("loginFromServer",
+                            Data(uid, R"(,"language":"10","deeplinksource":"0","recommendationsource":"0")"), uid);
     std::vector<std::string> tiles;
     {
         std::string error;
-        auto store = SqliteStore::Open(bench.dir / "game.sqlite3", &error);
-        store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+        auto store = SqliteStore::Open(rig.dir / "game.sqlite3", &error);
+        (void)store->Run(TxMode::Write, [&](StoreTransaction& tx) {
             auto first = tx.Tiles(uid).front();
             for (int i = 0; i < kCollectsPerThread; ++i) {
                 game::TileData tile = first;
@@ -96,13 +481,13 @@ void CollectFoodOnAReadyTile(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         const std::string data = Data(uid, ",\"tileid\":\"" + tiles[next++ % tiles.size()] + "\"");
-        CallOutcome outcome = bench.service->Call("collectFoodFromServer", data, uid);
+        CallOutcome outcome = rig.service->Call("collectFoodFromServer", data, uid);
         if (outcome.resultcode != 1) state.SkipWithError("collectFoodFromServer refused");
         benchmark::DoNotOptimize(outcome);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(CollectFoodOnAReadyTile)->Threads(1)->Threads(8)->Iterations(kCollectsPerThread)->UseRealTime();
+BENCHMARK(InProcess_CollectFoodOnAReadyTile)->Threads(1)->Threads(8)->Iterations(kCollectsPerThread)->UseRealTime();
 
 } // namespace
 

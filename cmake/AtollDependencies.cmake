@@ -2,6 +2,15 @@
 # Nothing is vendored and nothing is downloaded at build time.
 set(ATOLL_ROOT ${CMAKE_SOURCE_DIR})
 set(ATOLL_WARNINGS -Wall -Wextra)
+if(ATOLL_WERROR)
+  list(APPEND ATOLL_WARNINGS -Werror)
+  # Boost.Asio's handler blocks use std::atomic_thread_fence, which
+  # ThreadSanitizer does not follow; GCC warns of it in every file that
+  # includes Asio. The fence is Boost's, not ours: it stays a warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+    list(APPEND ATOLL_WARNINGS -Wno-error=tsan)
+  endif()
+endif()
 
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)

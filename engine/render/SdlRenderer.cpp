@@ -78,6 +78,33 @@ bool AllOpaque(SDL_Surface* surface) {
 
 bool IsOpaque(SDL_Texture* t) { return SDL_GetTextureUserData(t) == &g_opaqueTag; }
 
+/// `surface` stretched to `w` × `h` through the renderer's own filter (on
+/// colours multiplied by alpha, so see-through edges take no dark fringe):
+/// the very pixels a stretched draw of it puts on the frame. Null when SDL
+/// cannot make the surfaces.
+SDL_Surface* StretchedTo(SDL_Surface* surface, int w, int h) {
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    Raster raster;
+    if (SDL_LockSurface(argb) == 0) {
+        raster = MakeRaster(argb->pixels, argb->w, argb->h, argb->pitch);
+        SDL_UnlockSurface(argb);
+    }
+    if (argb != surface) SDL_FreeSurface(argb);
+    if (raster.width <= 0) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    if (SDL_LockSurface(out) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    StraightPixels(StretchRaster(raster, w, h), out->pixels, out->pitch);
+    SDL_UnlockSurface(out);
+    return out;
+}
+
 /// The whole pixels a picture or fill covers: the corner rounded down, so a
 /// picture moved by whole pixels covers exactly the moved pixels also where
 /// it reaches past the frame's left or top edge (SDL would cut toward zero).
@@ -415,6 +442,14 @@ const SdlRenderer::Picture* SdlRenderer::PictureFor(const Texture& texture, int 
         SDL_RWops* rw = SDL_RWFromFile(texture.file.string().c_str(), "rb");
         SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
+        // SDL_image keeps the picture's aspect (a 400 × 300 panel asked for
+        // at 1080 × 580 comes back 773 × 580): stretch it to the drawn size
+        // now, once, rather than filter it again every frame.
+        if (surface && (surface->w != w || surface->h != h)) {
+            SDL_Surface* stretched = StretchedTo(surface, w, h);
+            SDL_FreeSurface(surface);
+            surface = stretched;
+        }
         if (surface) {
             Picture made;
             const bool ok = MakePicture(surface, made);
@@ -426,9 +461,6 @@ const SdlRenderer::Picture* SdlRenderer::PictureFor(const Texture& texture, int 
                     DropPicture(*oldest);
                     file.sized.erase(oldest);
                 }
-                // The size asked for: the raster's own may be a pixel off.
-                made.width = w;
-                made.height = h;
                 made.lastFrame = frame_;
                 file.sized.push_back(std::move(made));
                 return &file.sized.back();

@@ -260,14 +260,17 @@ BlitTint BlitTint::From(float r, float g, float b, float a) {
     return t;
 }
 
-Raster MakeRaster(const void* argb, int width, int height, int pitch) {
+namespace {
+
+/// A raster of the rows `row(y)` of a `width` × `height` picture: the block
+/// of visible pixels, with its border. `premultiplied`: the rows' colours
+/// are multiplied by their alpha already.
+template <class Rows>
+Raster Crop(const Rows& row, int width, int height, bool premultiplied) {
     Raster r;
-    if (!argb || width <= 0 || height <= 0) return r;
+    if (width <= 0 || height <= 0) return r;
     r.width = width;
     r.height = height;
-    const auto row = [&](int y) {
-        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb) + static_cast<std::ptrdiff_t>(y) * pitch);
-    };
     // The block of visible pixels: nothing is read or blended outside it.
     int x0 = width;
     int x1 = 0;
@@ -300,11 +303,11 @@ Raster MakeRaster(const void* argb, int width, int height, int pitch) {
         for (int x = 0; x < r.cols; ++x) {
             const std::uint32_t p = in[x];
             const std::uint32_t a = p >> 24;
-            if (a == 255) {
+            if (a == 0) continue;  // stays 0: every transparent pixel is the same
+            if (a == 255 || premultiplied) {
                 out[x] = p;
                 continue;
             }
-            if (a == 0) continue;  // stays 0: every transparent pixel is the same
             const std::uint32_t b = ((p & 0xFF) * a + 127) / 255;
             const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
             const std::uint32_t rr = (((p >> 16) & 0xFF) * a + 127) / 255;
@@ -312,6 +315,60 @@ Raster MakeRaster(const void* argb, int width, int height, int pitch) {
         }
     }
     return r;
+}
+
+} // namespace
+
+Raster MakeRaster(const void* argb, int width, int height, int pitch) {
+    if (!argb) return {};
+    const auto row = [&](int y) {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb) + static_cast<std::ptrdiff_t>(y) * pitch);
+    };
+    return Crop(row, width, height, false);
+}
+
+Raster StretchRaster(const Raster& raster, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    if (raster.blank()) {
+        Raster empty;
+        empty.width = width;
+        empty.height = height;
+        return empty;
+    }
+    // Drawn once, filtered, over transparent pixels: what lands there is the
+    // stretched picture, its colours still multiplied by alpha.
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    BlitTarget into;
+    into.pixels = pixels.data();
+    into.pitch = width * 4;
+    into.clipX1 = width;
+    into.clipY1 = height;
+    BlitMap map;
+    map.ux = static_cast<double>(raster.width) / width;
+    map.u0 = 0.5 * map.ux;
+    map.vy = static_cast<double>(raster.height) / height;
+    map.v0 = 0.5 * map.vy;
+    BlitAffine(into, raster, map, {});
+    const auto row = [&](int y) { return pixels.data() + static_cast<std::ptrdiff_t>(y) * width; };
+    return Crop(row, width, height, true);
+}
+
+void StraightPixels(const Raster& raster, void* argb, int pitch) {
+    for (int y = 0; y < raster.height; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb) + static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < raster.width; ++x) {
+            const std::uint32_t p = raster.blank() ? 0u : raster.At(x, y);
+            const std::uint32_t a = p >> 24;
+            if (a == 0 || a == 255) {
+                out[x] = a == 0 ? 0u : p;
+                continue;
+            }
+            // Back to straight colours, rounded, so that multiplying by alpha
+            // again (as MakeRaster does) gives the same premultiplied value.
+            const auto straight = [&](int shift) { return std::min(255u, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+            out[x] = straight(0) | (straight(8) << 8) | (straight(16) << 16) | (a << 24);
+        }
+    }
 }
 
 void BlitCopy(const BlitTarget& target, const Raster& raster, int x, int y, BlitTint tint, bool flipX, bool flipY) {

@@ -41,6 +41,16 @@ struct Raster {
 /// Makes a raster from straight-alpha ARGB8888 rows (`pitch` bytes apart).
 [[nodiscard]] Raster MakeRaster(const void* argb, int width, int height, int pitch);
 
+/// `raster`'s whole picture stretched to `width` × `height`, filtered once
+/// with BlitAffine's filter: the pixels such a stretch draws over a frame,
+/// kept so that the picture is then copied instead of filtered each frame.
+[[nodiscard]] Raster StretchRaster(const Raster& raster, int width, int height);
+
+/// Writes `raster`'s whole picture (width × height) as straight-alpha
+/// ARGB8888 rows `pitch` bytes apart; MakeRaster of them gives the same
+/// premultiplied pixels back.
+void StraightPixels(const Raster& raster, void* argb, int pitch);
+
 /// The frame drawn into: ARGB8888 rows `pitch` bytes apart, and the pixels
 /// [clipX0, clipX1) × [clipY0, clipY1) that may change (rows from the top).
 struct BlitTarget {

@@ -23,6 +23,7 @@ enum class ScriptVerb {
     Release,    ///< release X Y
     Drag,       ///< drag X1 Y1 X2 Y2 SECONDS
     DragObject, ///< drag-object NAME DX DY SECONDS
+    DragObjectTo, ///< drag-object-to NAME X Y SECONDS
     Pinch,      ///< pinch X Y FACTOR SECONDS
     Wheel,      ///< wheel X Y STEPS
     Key,        ///< key NAME

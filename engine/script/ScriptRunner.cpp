@@ -182,6 +182,7 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
         return PointerAt(c);
     case ScriptVerb::Drag:
     case ScriptVerb::DragObject:
+    case ScriptVerb::DragObjectTo:
     case ScriptVerb::Pinch:
         return Gesture(c);
     case ScriptVerb::Wheel:
@@ -290,6 +291,15 @@ ScriptRunner::Outcome ScriptRunner::Gesture(const ScriptCommand& c) {
             if (const Outcome o = LocateOnScreen(c, "drag-object", from); o != Outcome::Done) return o;
             gestureSeconds_ = c.numbers[2];
             fingers_.push_back({-1, *from, *from + ToScreen(c.numbers[0], c.numbers[1])});
+        } else if (c.verb == ScriptVerb::DragObjectTo) {
+            // From where tap-object would tap it now to the world point, both
+            // through the camera as it is when the finger goes down.
+            std::optional<Vec2> from;
+            if (const Outcome o = LocateOnScreen(c, "drag-object-to", from); o != Outcome::Done) return o;
+            const Vec3 to = Camera::main()->WorldToScreenPoint(
+                {static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]), 0});
+            gestureSeconds_ = c.numbers[2];
+            fingers_.push_back({-1, *from, Vec2{to.x, to.y}});
         } else {
             gestureSeconds_ = c.numbers[3];
             const Vec2 centre = ToScreen(c.numbers[0], c.numbers[1]);

@@ -255,7 +255,7 @@ void ConnectAudio(engine::Engine& engine) {
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         // The island's music: the controller starts the theme when it wakes
         // and then outlives the scene.
-        if (scene.path() == "Scenes/MainScene") (void)AudioController::TryGet();
+        if (scene.path() == "Scenes/MainScene") (void)AudioController::Instance();
     });
 }
 

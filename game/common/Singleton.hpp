@@ -20,9 +20,10 @@ namespace atl::game {
 ///   class GameController : public Singleton<GameController> { ... };
 ///
 /// Reaching it, one idiom: `T::Get()` where the manager must be there (a
-/// reference; a missing one is a fault, reported and stopped on at once),
-/// `T::TryGet()` (the same as `Instance()`) where it may be gone, for example
-/// during the quit, and the caller copes with null.
+/// reference, created on first access like `Instance()`; a missing one is a
+/// fault, reported and stopped on at once), `T::TryGet()` where it may be
+/// absent and the caller copes with null: it finds the instance but never
+/// creates one.
 template <class T>
 class Singleton : public engine::Component {
 public:
@@ -69,8 +70,22 @@ public:
         return *instance;
     }
 
-    /// The instance, found or created, or null while the quit guard is set.
-    [[nodiscard]] static T* TryGet() { return Instance(); }
+    /// The instance when one exists (found in the loaded scenes), else null;
+    /// never creates one and never logs. For readers that must leave the game
+    /// as it is (the state dump, waits) and for callers that cope without the
+    /// manager. Null while the quit guard is set.
+    [[nodiscard]] static T* TryGet() {
+        if (applicationIsQuitting_.load()) return nullptr;
+        std::lock_guard lock(lock_);
+        if (!instance_) {
+            engine::Engine* engine = engine::Engine::TryCurrent();
+            if (!engine) return nullptr;
+            auto found = engine->FindObjectsOfType<T>();
+            if (found.empty()) return nullptr;
+            instance_ = found.front();
+        }
+        return instance_.Get();
+    }
 
     /// Clears T's quit guard so that T can be found or created again.
     static void ResetStatus() { applicationIsQuitting_.store(false); }

@@ -130,7 +130,13 @@ void GameController::StateStep() {
         SyncGameTimeTimer -= 1;
         if (SyncGameTimeTimer < 0) {
             SyncGameTimeTimer = 600;
-            if (auto* gateway = RTDBConnection::Instance()) gateway->GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+            // In the background: the player did not ask for it, and a tap made
+            // while it is out must still reach the screen.
+            if (auto* gateway = RTDBConnection::Instance()) {
+                gateway->SendInBackground([](RTDBConnection& g) {
+                    g.GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
+                });
+            }
         }
         break;
     default: break;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <unordered_map>
@@ -23,6 +24,8 @@ struct RTDBConnection::Tables {
     struct Entry {
         std::shared_ptr<CallTask> task;
         RTDBCallback callback;
+        /// Sent through SendInBackground.
+        bool background = false;
     };
 
     mutable std::mutex mutex;
@@ -92,9 +95,30 @@ bool RTDBConnection::IsWaiting() const {
     return !tables_->RegistedCallback.empty() || !tables_->CompletedCallback.empty();
 }
 
+bool RTDBConnection::IsWaitingForPlayer() const {
+    std::lock_guard lock(tables_->mutex);
+    const auto foreground = [](const Tables::Entry& entry) { return !entry.background; };
+    return std::any_of(tables_->RegistedCallback.begin(), tables_->RegistedCallback.end(),
+                       [&](const auto& pending) { return foreground(pending.second); }) ||
+           std::any_of(tables_->CompletedCallback.begin(), tables_->CompletedCallback.end(), foreground);
+}
+
+void RTDBConnection::SendInBackground(const std::function<void(RTDBConnection&)>& send) {
+    if (!send) return;
+    ++backgroundDepth_;
+    try {
+        send(*this);
+    } catch (...) {
+        --backgroundDepth_;
+        throw;
+    }
+    --backgroundDepth_;
+}
+
 void RTDBConnection::RegisterCallback(const std::shared_ptr<CallTask>& task, RTDBCallback callback) {
     std::lock_guard lock(tables_->mutex);
-    tables_->RegistedCallback.insert_or_assign(task->Id(), Tables::Entry{task, std::move(callback)});
+    tables_->RegistedCallback.insert_or_assign(task->Id(),
+                                               Tables::Entry{task, std::move(callback), backgroundDepth_ > 0});
 }
 
 void RTDBConnection::OnCompleteTask(const std::shared_ptr<CallTask>& task) { tables_->MoveToCompleted(task); }

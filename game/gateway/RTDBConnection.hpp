@@ -59,6 +59,15 @@ public:
 
     /// True while any call is pending, or finished and not yet handed to its callback.
     [[nodiscard]] bool IsWaiting() const;
+    /// The same, counting only the calls that were not sent in the
+    /// background: what the busy indicator holds the player's taps for.
+    [[nodiscard]] bool IsWaitingForPlayer() const;
+    /// Runs `send`; every call it sends is a background call (a clock or
+    /// record refresh the player did not ask for). Background calls count for
+    /// IsWaiting, so the game flow and scripts still wait for them, but not for
+    /// IsWaitingForPlayer: a refresh that happens to be out when the player
+    /// taps must not swallow the tap. Main loop only.
+    void SendInBackground(const std::function<void(RTDBConnection&)>& send);
 
     /// Server function name → calls sent to it so far (after Init; a request
     /// answered at once with NotInit is not sent). Main loop only.
@@ -158,6 +167,8 @@ private:
 
     std::shared_ptr<Tables> tables_;
     CallCounts sentCalls_;
+    /// Inside SendInBackground: the calls registered now are background calls.
+    int backgroundDepth_ = 0;
 };
 
 } // namespace atl::game

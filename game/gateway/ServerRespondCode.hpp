@@ -10,6 +10,7 @@ enum class ServerRespondCode : std::int32_t {
     Faulted = 0,           ///< the server refused or failed the request
     Success = 1,           ///< done; "data" is valid
     WithdrawOverLimit = 2, ///< a withdrawal exceeded the player's limit
+    QuotaOverLimit = 3,    ///< a slot purchase past the most slots there are (GlobalDefine::max_quota)
     ServerMaintain = 999,  ///< the server is under maintenance; nothing was done
 };
 

@@ -47,7 +47,6 @@ protected:
 
 private:
     bool pressed_ = false;
-    int pointer_ = 0;
 };
 
 } // namespace atl::game

@@ -54,7 +54,8 @@ void WorldMapClickReceiver::OnTouchDrag() {
     if (!island_ || !hasTouch || !tile || !island_->IsTileMoveMode()) return;
     const auto c = CoordinateAt(TouchQuery::First().position);
     if (!c) return;
-    if (c->x < 0 || c->y < 0 || c->x > kMaxCoordinate || c->y > kMaxCoordinate) return;
+    // Only the map's cells, the ones the server stores a tile in.
+    if (!GlobalDefine::IsInsideMap(*c)) return;
     if (*c == island_->TileCoordinate(*tile)) return;
     if (island_->GetTileBuilder(*c)) return;
     if (*c == GlobalDefine::DefaultTileCoordinate) return;

@@ -28,8 +28,6 @@ public:
     static constexpr float kLongPressSeconds = 0.5f;
     /// Pixels the finger may move before the press is no longer a tap.
     static constexpr float kMoveBound = 50;
-    /// Tile coordinates run from 0 to this in both directions.
-    static constexpr int kMaxCoordinate = 25;
 
     engine::Vec2 BeginTouchPosition;
     bool IsMouseDown = false;

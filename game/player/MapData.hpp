@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/player/TileData.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "game/tables/Vec2Int.hpp"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace atl::game {
 struct MapData {
     /// Map number, used in diagnostics.
     std::int32_t MapID = 0;
-    Vec2Int MapSize{20, 20};
+    Vec2Int MapSize = GlobalDefine::MapSize;
     std::vector<std::shared_ptr<TileData>> TileDatas;
 
     /// Every tile whose area contains `coordinate`.

@@ -10,6 +10,7 @@
 #include "game/player/AnimalDataServerRespond.hpp"
 #include "game/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerAnswer.hpp"
+#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerDataServerRespond.hpp"
 #include "game/player/TileDataServerRespond.hpp"
 #include "game/tables/DeviceLanguage.hpp"
@@ -63,9 +64,12 @@ void PlayerController::SetGameUserData(std::shared_ptr<game::GameUserData> user)
 bool PlayerController::CheckTutorial() {
     if (PlayerData->istutorialdisplayed) return false;
     PlayerData->istutorialdisplayed = true;
-    RTDBConnection::Get().CloseTutorial([](RTDBConnection*, const GeneralEventArgs& result) {
-        // The answer only confirms the flag that is already set here.
-        (void)json::Read<PlayerDataServerRespond>(result.Result);
+    // In the background: the player is reading the tutorial meanwhile.
+    RTDBConnection::Get().SendInBackground([](RTDBConnection& gateway) {
+        gateway.CloseTutorial([](RTDBConnection*, const GeneralEventArgs& result) {
+            // The answer only confirms the flag that is already set here.
+            (void)json::Read<PlayerDataServerRespond>(result.Result);
+        });
     });
     return true;
 }
@@ -88,11 +92,53 @@ std::int32_t PlayerController::VersionNumber(std::string_view versionText) {
 std::string_view PlayerController::ApplicationVersion() { return engine::Platform::ApplicationVersion(); }
 
 void PlayerController::Update() {
-    RefreshTrashTimer += engine::Time::deltaTime();
+    const float deltaTime = engine::Time::deltaTime();
+    RefreshTrashTimer += deltaTime;
     if (RefreshTrashTimer >= GlobalDefine::RefreshTrashTime) {
-        GetTrashData();
+        // In the background: nobody tapped for it.
+        if (RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : RTDBConnection::Instance())
+            gateway->SendInBackground([this](RTDBConnection&) { GetTrashData(); });
         RefreshTrashTimer = 0;
     }
+    RefreshSeedWhenDue(deltaTime);
+}
+
+std::optional<PlayerController::TimePoint> PlayerController::NextSeedRefill() const {
+    if (!PlayerData || PlayerData->seed >= GlobalDefine::max_refill_seed) return std::nullopt;
+    const double last = PlayerData->seedupdatesecond;
+    if (!(last > 0) || last > 1e15) return std::nullopt;
+    const auto seconds = static_cast<std::int64_t>(last) + static_cast<std::int64_t>(GlobalDefine::SeedUpdateSecond);
+    return TimePoint{std::chrono::seconds{seconds}};
+}
+
+void PlayerController::RefreshSeedWhenDue(float deltaTime) {
+    seedRefreshWait_ += deltaTime;
+    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
+    if (!isGameplay || !isGameplay()) return;
+    const auto due = NextSeedRefill();
+    if (!due || GameTime() < *due) return;
+    // Once per refill time; a device clock ahead of the server's (whose
+    // answer then still names the same time) asks again only a period later.
+    if (due == seedRefreshFor_ && seedRefreshWait_ < GlobalDefine::SeedUpdateSecond) return;
+    RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : RTDBConnection::Instance();
+    // Not while an answer is awaited: a record read before that answer's
+    // change could arrive after it and show the older numbers.
+    if (!gateway || gateway->IsWaiting()) return;
+    seedRefreshFor_ = due;
+    seedRefreshWait_ = 0;
+    engine::Ref<PlayerController> self(this);
+    std::shared_ptr<const game::PlayerData> asked = PlayerData;
+    gateway->SendInBackground([self, asked](RTDBConnection& g) {
+        g.RefreshUser([self, asked](RTDBConnection* sender, const GeneralEventArgs& result) {
+            PlayerController* controller = self.Get();
+            if (!controller) return;
+            // An answer that replaced the record meanwhile was read by the
+            // server after this one and carries the refills too: this older
+            // record must not overwrite it.
+            if (controller->PlayerData != asked) return;
+            controller->OnSyncPlayerData(sender, result);
+        });
+    });
 }
 
 bool PlayerController::TakePlayerInfo(const GeneralEventArgs& result) {

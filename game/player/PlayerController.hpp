@@ -67,6 +67,13 @@ public:
     /// Seconds since the last automatic trash refresh.
     float RefreshTrashTimer = 0;
 
+    /// When the next seed refill is due by the player record (its
+    /// `seedupdatesecond` plus `SeedUpdateSecond`); none while the seeds are
+    /// at `max_refill_seed` or the record has no refill time. The server
+    /// refills; at that time, during play, the controller asks for the record
+    /// (RefreshUser) so that the counter rises on its own.
+    [[nodiscard]] std::optional<TimePoint> NextSeedRefill() const;
+
     // ---- core ----
 
     /// The device's local date-time now plus TimeZoneDiff hours: the device
@@ -104,8 +111,13 @@ public:
 
     void BuyTile(const TileTableData& tileTableData);
     bool TileLevelUp(const TileData& tileData);
-    /// Sends the move and sets the tile's coordinate at once; a refused move
-    /// is not undone.
+    /// Sets the tile's coordinate at once and tells the server. One move per
+    /// tile is out at a time: cells the finger reaches while it is out are
+    /// sent as one move to the last of them once it is answered, so the
+    /// client always knows the cell the store holds. When the last move is
+    /// answered and the store keeps the tile elsewhere (a refused or failed
+    /// move), the tile goes back to the store's cell and the world is told
+    /// (SyncTile).
     void MoveTile(TileData& tileData, Vec2Int coordinate);
     void RemoveTile(const std::string& id);
     bool BuyEgg(const EggTableData& eggTableData);
@@ -204,7 +216,7 @@ public:
 protected:
     /// Makes the table store's texts follow the player's language.
     void Awake() override;
-    /// The 600-second trash refresh timer.
+    /// The 600-second trash refresh timer and the seed refills.
     void Update() override;
 
 private:
@@ -220,6 +232,24 @@ private:
     /// The player answer shared by the produce and collect actions of tiles.
     void TakePlayerAndTile(const GeneralEventArgs& result);
     void TakePlayerAndAnimal(const GeneralEventArgs& result);
+
+    /// Sends the move of tile `id` to `coordinate` and marks it out.
+    void SendMove(const std::string& id, Vec2Int coordinate);
+    /// The answer to the move of tile `id` that was out.
+    void MoveTileAnswered(const std::string& id, const GeneralEventArgs& result);
+    /// Asks for the player record when the record says a seed refill is due.
+    void RefreshSeedWhenDue(float deltaTime);
+
+    /// A tile with a move out: the cell the store holds it in (as far as the
+    /// answers tell), and the cell to send once the move out is answered.
+    struct TileMove {
+        Vec2Int stored;
+        std::optional<Vec2Int> next;
+    };
+    std::map<std::string, TileMove, std::less<>> tileMoves_;
+    /// The refill time the last seed refresh was sent for, and the seconds since.
+    std::optional<TimePoint> seedRefreshFor_;
+    float seedRefreshWait_ = 0;
 };
 
 } // namespace atl::game

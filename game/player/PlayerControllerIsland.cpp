@@ -86,9 +86,58 @@ void PlayerController::TileLevelUpResponed(RTDBConnection*, const GeneralEventAr
 
 void PlayerController::MoveTile(TileData& tileData, Vec2Int coordinate) {
     if (coordinate == tileData.Coordinate()) return;
-    RTDBConnection::Get().MoveTile(tileData.id, coordinate.x, coordinate.y,
-                                         Callback(&PlayerController::MoveTileResponed));
+    auto [move, fresh] = tileMoves_.try_emplace(tileData.id, TileMove{tileData.Coordinate(), std::nullopt});
     tileData.SetCoordinate(coordinate);
+    if (!fresh) {
+        // A move of this tile is out: the server answers moves in any order
+        // it likes, so this cell waits for that answer.
+        move->second.next = coordinate;
+        return;
+    }
+    SendMove(tileData.id, coordinate);
+}
+
+void PlayerController::SendMove(const std::string& id, Vec2Int coordinate) {
+    engine::Ref<PlayerController> self(this);
+    RTDBConnection::Get().MoveTile(id, coordinate.x, coordinate.y,
+                                   [self, id](RTDBConnection*, const GeneralEventArgs& result) {
+                                       if (PlayerController* controller = self.Get())
+                                           controller->MoveTileAnswered(id, result);
+                                   });
+}
+
+void PlayerController::MoveTileAnswered(const std::string& id, const GeneralEventArgs& result) {
+    std::shared_ptr<TileData> held;
+    for (const auto& tile : PlayerMapData->TileDatas) {
+        if (tile && tile->id == id) {
+            held = tile;
+            break;
+        }
+    }
+    const auto move = tileMoves_.find(id);
+    if (move == tileMoves_.end()) return; // not ours (the records were replaced meanwhile)
+    auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
+    if (answer && answer->data->playertile && answer->data->playertile->id == id) {
+        move->second.stored = answer->data->playertile->Coordinate();
+        // The server's values, but the tile stays where the finger put it
+        // until the last move is answered.
+        const Vec2Int shown = held ? held->Coordinate() : move->second.stored;
+        PlayerMapData->SetTileData(answer->data->playertile);
+        if (held) held->SetCoordinate(shown);
+    }
+    // A refused or failed move leaves the tile where the store had it.
+    const Vec2Int stored = move->second.stored;
+    const std::optional<Vec2Int> next = move->second.next;
+    move->second.next.reset();
+    if (held && next && *next != stored) {
+        SendMove(id, *next);
+        return;
+    }
+    tileMoves_.erase(move);
+    if (held && held->Coordinate() != stored) {
+        held->SetCoordinate(stored);
+        if (auto& sync = PlayerConnections::Current().SyncTile) sync(held);
+    }
 }
 
 void PlayerController::MoveTileResponed(RTDBConnection*, const GeneralEventArgs& result) {

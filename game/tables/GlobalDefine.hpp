@@ -31,14 +31,26 @@ public:
         SystemLanguage::Indonesian,         SystemLanguage::ChineseSimplified,
     };
 
-    /// Seed refill period in seconds (the server refills).
+    /// Seed refill period in seconds. The server refills; the client only
+    /// asks for the player record when the record says a refill is due.
     static constexpr float SeedUpdateSecond = 300;
+    /// Seeds one refill adds.
+    static constexpr std::int32_t SeedUpdateAmount = 1;
+    /// Refills stop at this many seeds; seeds bought or won above it are kept,
+    /// and no refill time is saved up while the player holds this many.
+    static constexpr std::int32_t max_refill_seed = 100;
     /// Growth factor of level-up prices.
     static constexpr float pow_of_grow = 1.3f;
     /// Highest level of a tile or an animal.
     static constexpr std::int32_t max_level = 50;
     /// Most tiles on a map (the server's limit; buying is limited by the quota).
     static constexpr std::int32_t max_tile = 50;
+    /// Most tile slots and most animal slots a player can buy up to.
+    static constexpr std::int32_t max_quota = 50;
+    /// The map's cells: 0 ≤ x < MapSize.x and 0 ≤ y < MapSize.y. The client
+    /// lets a tile be bought or moved only there, and the server stores tiles
+    /// only there, so both always agree on which cells exist.
+    static constexpr Vec2Int MapSize{20, 20};
     /// Cap of the seed reward of one mini-game.
     static constexpr std::int32_t max_gameboy_reward = 15;
     /// Mini-game battery capacity.
@@ -61,6 +73,11 @@ public:
     static constexpr std::int32_t robotRandomWalkTime = 15;
     /// Seconds between automatic trash refreshes.
     static constexpr float RefreshTrashTime = 600;
+
+    /// True when `coordinate` is one of the map's cells (see MapSize).
+    [[nodiscard]] static constexpr bool IsInsideMap(Vec2Int coordinate) {
+        return coordinate.x >= 0 && coordinate.y >= 0 && coordinate.x < MapSize.x && coordinate.y < MapSize.y;
+    }
 
     /// True on a phone or tablet; false on the desktop.
     [[nodiscard]] static bool IsMobilePlatform();

@@ -15,14 +15,10 @@ namespace atl::game {
 
 namespace ShopCommon {
 
-PlayerController* Player() {
-    if (PlayerController::IsQuitting()) return nullptr;
-    return PlayerController::Instance();
-}
+PlayerController* Player() { return PlayerController::TryGet(); }
 
 std::string Text(std::int32_t id) {
-    if (TableController::IsQuitting()) return {};
-    const TableController* tables = TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     return tables ? tables->GetContentText(id) : std::string();
 }
 
@@ -33,8 +29,10 @@ UITextPopUp* Popup() {
 }
 } // namespace
 
-void ShowMessage(std::int32_t id) {
-    if (UITextPopUp* popup = Popup()) popup->Show(Text(id), {}, {}, true, true, true);
+void ShowMessage(std::int32_t id) { ShowMessageText(Text(id)); }
+
+void ShowMessageText(const std::string& text) {
+    if (UITextPopUp* popup = Popup()) popup->Show(text, {}, {}, true, true, true);
 }
 
 void ShowConfirm(const std::string& text, std::function<void()> yes) {

@@ -20,13 +20,16 @@ class PlayerController;
 /// production.
 namespace ShopCommon {
 
-/// The player controller, or null while it is gone.
+/// The player controller, or null while there is none; never made here (the
+/// state dump reads through it too).
 [[nodiscard]] PlayerController* Player();
 /// The text of content id `id` in the player's language; empty without tables.
 [[nodiscard]] std::string Text(std::int32_t id);
 /// The one-button message pop-up with content text `id`; it closes on its
 /// button and on a tap beside it.
 void ShowMessage(std::int32_t id);
+/// The same pop-up with a text already made (a content text with its arguments filled in).
+void ShowMessageText(const std::string& text);
 /// The two-button pop-up with `text`; yes runs `yes`. It closes on either
 /// button and on a tap beside it (which runs nothing).
 void ShowConfirm(const std::string& text, std::function<void()> yes);

@@ -267,7 +267,8 @@ bool UIController::CallOutstanding() {
     static engine::Ref<RTDBConnection> found;
     if (!found) found = engine::FindObjectOfType<RTDBConnection>();
     const RTDBConnection* gateway = found.Get();
-    return gateway && gateway->IsWaiting();
+    // Background refreshes (the clock, the trash, the seeds) do not hold taps.
+    return gateway && gateway->IsWaitingForPlayer();
 }
 
 void UIController::FixedUpdate() {

@@ -115,7 +115,8 @@ public:
     [[nodiscard]] UIControllerBasic* FindOpen(UITAG tag) const;
     /// The loaded screen of the tag, active or not; never loads.
     [[nodiscard]] UIControllerBasic* FindLoaded(UITAG tag) const;
-    /// True while the gateway (if one runs) has a call outstanding.
+    /// True while the gateway (if one runs) has a call outstanding that the
+    /// player waits for (background refreshes do not count).
     [[nodiscard]] static bool CallOutstanding();
     /// Plays a sound effect by name through the game's sound slot.
     static void PlaySE(std::string_view name);

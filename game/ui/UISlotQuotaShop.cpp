@@ -1,7 +1,9 @@
 #include "game/ui/UISlotQuotaShop.hpp"
 
 #include "game/gateway/RTDBConnection.hpp"
+#include "game/gateway/ServerRespond.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UITextPopUp.hpp"
 
@@ -28,9 +30,18 @@ void UISlotQuotaShop::BuyIfRoom(const std::function<void(PlayerController&)>& bu
     ShopCommon::ShowMessage(10004);
 }
 
+void UISlotQuotaShop::ShowSlotsAtMaximum() {
+    ShopCommon::ShowMessageText(
+        FormatText(ShopCommon::Text(kSlotsAtMaximumText), {std::to_string(GlobalDefine::max_quota)}));
+}
+
 void UISlotQuotaShop::OnClickBuyQuota() {
     const PlayerController* player = ShopCommon::Player();
     if (!player) return;
+    if (SlotQuota(*player) >= GlobalDefine::max_quota) {
+        ShowSlotsAtMaximum();
+        return;
+    }
     const std::string price = std::to_string(ShopCommon::SlotPrice(SlotQuota(*player)));
     engine::Ref<UISlotQuotaShop> self(this);
     ShopCommon::ShowConfirm(FormatText(ShopCommon::Text(10067), {price}), [self] {
@@ -41,6 +52,10 @@ void UISlotQuotaShop::OnClickBuyQuota() {
 void UISlotQuotaShop::BuySpace() {
     const PlayerController* player = ShopCommon::Player();
     if (!player) return;
+    if (SlotQuota(*player) >= GlobalDefine::max_quota) {
+        ShowSlotsAtMaximum();
+        return;
+    }
     if (player->PlayerData->amber < ShopCommon::SlotPrice(SlotQuota(*player))) {
         ShopCommon::ShowMessage(10068);
         return;
@@ -58,6 +73,9 @@ void UISlotQuotaShop::SlotRespond(RTDBConnection* obj, const GeneralEventArgs& r
     if (player->BuyQuotaRespond(obj, result)) {
         ShowCount();
         ShopCommon::ShowMessage(10069);
+    } else if (ServerRespond::ReadCode(result.Result) == ServerRespondCode::QuotaOverLimit) {
+        // Our record was behind the store's: the slots were already all bought.
+        ShowSlotsAtMaximum();
     } else {
         ShopCommon::ShowMessage(10068);
     }

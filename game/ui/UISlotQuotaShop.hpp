@@ -25,9 +25,14 @@ class RTDBConnection;
 /// not), and one more slot for sale at the slot price.
 class UISlotQuotaShop : public UIControllerBasic {
 public:
-    /// Asks whether to buy one more slot, with its price.
+    /// The message that the slots are at their maximum ({0}: max_quota).
+    static constexpr std::int32_t kSlotsAtMaximumText = 10070;
+
+    /// Asks whether to buy one more slot, with its price; at max_quota it says
+    /// so instead (kSlotsAtMaximumText) and asks nothing.
     void OnClickBuyQuota();
-    /// Buys the slot when the player can pay (message 10068 when not, no request).
+    /// Buys the slot when there is one to buy (kSlotsAtMaximumText when not)
+    /// and the player can pay (message 10068 when not); no request otherwise.
     void BuySpace();
 
 protected:
@@ -44,10 +49,13 @@ protected:
 
     /// Shows "used/quota" on the count label.
     void ShowCount();
+    /// Says that no more slots can be bought.
+    static void ShowSlotsAtMaximum();
     /// Runs `buy` and closes when a slot is free; message 10004 otherwise.
     void BuyIfRoom(const std::function<void(PlayerController&)>& buy);
-    /// Applies the answer to a slot purchase: recount and message 10069,
-    /// or message 10068 when it failed.
+    /// Applies the answer to a slot purchase: recount and message 10069; the
+    /// maximum's message when the server refused for it; message 10068 for
+    /// any other failure.
     void SlotRespond(RTDBConnection* obj, const GeneralEventArgs& result);
 
     /// Fills `entries` from `table` in its order, making the missing ones

@@ -121,10 +121,17 @@ RouteResponse Router::Handle(const RouteRequest& request) {
     if (path == "/healthz") {
         if (request.method != "GET") return Failure(405, "INVALID_ARGUMENT", "use GET", Refusal::InvalidArgument);
         RouteResponse response;
-        const bool healthy = game_.Healthy() && auth_.Healthy();
-        response.status = healthy ? 200 : 503;
         response.contentType = "text/plain";
-        response.body = healthy ? "ok" : "unavailable";
+        std::string reason;
+        if (!game_.Healthy(&reason)) {
+            response.body = "unavailable: game store: " + reason;
+        } else if (!auth_.Healthy()) {
+            response.body = "unavailable: sign-in store";
+        } else {
+            response.body = "ok";
+            return response;
+        }
+        response.status = 503;
         return response;
     }
     if (path == "/metrics") {

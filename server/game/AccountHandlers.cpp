@@ -122,7 +122,9 @@ void GetPlayerInfo(CallContext& c) {
 void RefreshUser(CallContext& c) {
     auto row = LoadPlayer(c);
     if (!row) return Refuse(c);
-    AnswerPlayer(c, *row, {.info = true, .user = true}, false);
+    // The client's own refresh keeps the refills and resets it shows, so the
+    // store holds what the player sees.
+    SaveAndAnswer(c, *row, {.info = true, .user = true});
 }
 
 void CloseTutorial(CallContext& c) {

@@ -60,7 +60,7 @@ void BuyEgg(CallContext& c) {
     if (!row) return Refuse(c);
     if (auto egg = c.tx.Egg(c.uid); egg && egg->IsVaild()) return Refuse(c);
     RecountObjects(c, *row);
-    if (row->info.animalnumber >= std::min(row->info.animalquota, GlobalDefine::max_tile)) return Refuse(c);
+    if (row->info.animalnumber >= std::min(row->info.animalquota, GlobalDefine::max_quota)) return Refuse(c);
     if (row->info.amber < kind->second->amberprice) return Refuse(c);
 
     game::EggData egg;

@@ -191,8 +191,42 @@ void ApplyDailyResets(const GameRules& rules, PlayerRow& row, std::int64_t now) 
         p.withdrawmonthlybalance = rules.settings.withdrawMonthly;
         s.withdrawmonth = UtcMonth(now);
     }
+    ApplySeedRefill(p, now);
     p.lastupdatetime = now;
     p.OnAfterRead();
+}
+
+void ApplySeedRefill(game::PlayerData& p, std::int64_t now) {
+    constexpr auto period = static_cast<std::int64_t>(GlobalDefine::SeedUpdateSecond);
+    constexpr std::int64_t amount = GlobalDefine::SeedUpdateAmount;
+    constexpr std::int64_t cap = GlobalDefine::max_refill_seed;
+    const double stored = p.seedupdatesecond;
+    // A record without a refill time (made before refills existed) or one
+    // ahead of the clock starts counting now rather than paying for time
+    // nobody waited.
+    if (!(stored > 0) || stored > static_cast<double>(now)) {
+        p.seedupdatesecond = static_cast<double>(now);
+        return;
+    }
+    // While the player holds the cap no refill time is saved up: the first
+    // refill after spending comes one period after the spending.
+    if (p.seed >= cap) {
+        p.seedupdatesecond = static_cast<double>(now);
+        return;
+    }
+    const auto last = static_cast<std::int64_t>(stored);
+    const std::int64_t periods = (now - last) / period;
+    if (periods <= 0) return;
+    const std::int64_t needed = (cap - p.seed + amount - 1) / amount;
+    if (periods >= needed) {
+        p.seed = static_cast<std::int32_t>(cap);
+        p.seedupdatesecond = static_cast<double>(now);
+        return;
+    }
+    p.seed = AddClamped(p.seed, periods * amount);
+    // The next refill keeps the period's phase: a read between two refills
+    // neither delays nor hastens it.
+    p.seedupdatesecond = static_cast<double>(last + periods * period);
 }
 
 std::optional<PlayerRow> LoadPlayer(CallContext& call) {

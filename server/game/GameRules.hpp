@@ -115,11 +115,17 @@ void AnswerText(CallContext& call, std::string text, int code, bool commit);
 [[nodiscard]] std::int64_t UtcMonth(std::int64_t seconds);
 
 /// The player's row with the day's resets applied (missions, daily bonus,
-/// batteries, withdrawal balances); none for an account that never logged in.
-/// The resets depend only on the stored days and `call.now`, so answering
-/// them without saving and saving them later give the same result.
+/// batteries, withdrawal balances) and the seed refills due; none for an
+/// account that never logged in. The resets and refills depend only on what
+/// is stored and `call.now`, so answering them without saving and saving them
+/// later give the same result.
 [[nodiscard]] std::optional<PlayerRow> LoadPlayer(CallContext& call);
 void ApplyDailyResets(const GameRules& rules, PlayerRow& row, std::int64_t now);
+/// The seed refills due at `now`: `SeedUpdateAmount` seeds for every whole
+/// `SeedUpdateSecond` since the record's `seedupdatesecond` (the server
+/// seconds of the last refill), up to `max_refill_seed`. Seeds at or above
+/// the cap stay as they are and hold the refill time at `now`.
+void ApplySeedRefill(game::PlayerData& info, std::int64_t now);
 
 /// Adds a reward (Amber, Food, Seed, Battery; Item rewards have no
 /// inventory to land in) to the player, saturating at the 32-bit limit.

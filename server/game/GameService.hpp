@@ -59,7 +59,7 @@ enum class CallStatus {
     PermissionDenied, ///< "authaccount" is not the verified user
     NotFound,         ///< no such function
     Internal,         ///< the store failed; nothing was changed
-    Unavailable,      ///< the store is busy or closing; the caller may retry
+    Unavailable,      ///< the store is busy, or the server is stopping; the caller may retry
 };
 
 struct CallOutcome {
@@ -101,8 +101,12 @@ public:
     /// committed an Ok answer's changes before Call returns.
     [[nodiscard]] virtual CallOutcome Call(std::string_view function, std::string_view data,
                                            std::string_view uid) = 0;
-    /// True when the store answers.
-    [[nodiscard]] virtual bool Healthy() = 0;
+    /// True when the store answers reads and takes writes; false with
+    /// `reason` set otherwise (see Store::Healthy).
+    [[nodiscard]] virtual bool Healthy(std::string* reason = nullptr) = 0;
+    /// For a server that stops: from `deadline` on, a call that would still
+    /// wait for the store ends at once as Unavailable, nothing written.
+    virtual void CloseBy(std::chrono::steady_clock::time_point deadline) = 0;
     /// Operator command: every function answers {"resultcode":999} while on.
     /// Kept in the store, so it reaches a server already running on it.
     virtual bool SetMaintenance(bool on, std::string* error) = 0;

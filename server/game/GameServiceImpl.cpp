@@ -71,7 +71,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"buyAmberFromServer", handlers::BuyAmber, R},
     {"getEstimatedGasPriceFromServer", handlers::GetEstimatedGasPrice, R},
     {"closeTutorialFromServer", handlers::CloseTutorial, W},
-    {"refreshUserFromServer", handlers::RefreshUser, R},
+    {"refreshUserFromServer", handlers::RefreshUser, W},
     {"buyItem", handlers::BuyMerchandise, W},
     {"buyTileQuota", handlers::BuyTileQuota, W},
     {"buyAnimalQuota", handlers::BuyAnimalQuota, W},
@@ -201,6 +201,8 @@ public:
             return outcome;
         case StoreStatus::Busy:
             return {CallStatus::Unavailable, "the store is busy; try again", 0};
+        case StoreStatus::Closed:
+            return {CallStatus::Unavailable, "the server is stopping; try again later", 0};
         case StoreStatus::Failed:
             engine::Log::Error("game store: " + error);
             return {CallStatus::Internal, "the store failed", 0};
@@ -208,7 +210,8 @@ public:
         return {CallStatus::Internal, "the store failed", 0};
     }
 
-    bool Healthy() override { return store_->Healthy(); }
+    bool Healthy(std::string* reason) override { return store_->Healthy(reason); }
+    void CloseBy(std::chrono::steady_clock::time_point deadline) override { store_->CloseBy(deadline); }
 
     bool SetMaintenance(bool on, std::string* error) override {
         const StoreStatus status = store_->Run(

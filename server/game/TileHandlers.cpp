@@ -13,10 +13,9 @@ using game::GlobalDefine;
 
 namespace {
 
-constexpr std::int32_t kMapSize = 20;
-
 bool IsFreeCell(CallContext& c, std::int32_t x, std::int32_t y) {
-    if (x < 0 || y < 0 || x >= kMapSize || y >= kMapSize) return false;
+    // The same cells the client offers: a cell it may drag to is one we store.
+    if (!GlobalDefine::IsInsideMap({x, y})) return false;
     if (x == GlobalDefine::DefaultTileCoordinate.x && y == GlobalDefine::DefaultTileCoordinate.y)
         return false;
     const auto tiles = c.tx.Tiles(c.uid);

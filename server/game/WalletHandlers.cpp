@@ -41,7 +41,10 @@ void BuyQuota(CallContext& c, std::int32_t game::PlayerData::*quota) {
     auto row = LoadPlayer(c);
     if (!row) return Refuse(c);
     const std::int32_t current = row->info.*quota;
-    if (current >= GlobalDefine::max_tile) return Refuse(c);
+    // Its own code, so that the shop can say the slots are at their maximum
+    // rather than that the amber was short.
+    if (current >= GlobalDefine::max_quota)
+        return Refuse(c, static_cast<int>(game::ServerRespondCode::QuotaOverLimit));
     const std::int64_t price = static_cast<std::int64_t>(GlobalDefine::quota_price) * (current - 19);
     if (price < 0 || row->info.amber < price) return Refuse(c);
     row->info.amber -= static_cast<std::int32_t>(price);

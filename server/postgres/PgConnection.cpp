@@ -78,10 +78,19 @@ std::unique_ptr<PgConnection> PgConnection::Connect(const std::string& url, std:
     // The server's notices ("already exists, skipping") are no news to us;
     // libpq would print them on stderr.
     PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
-    return std::unique_ptr<PgConnection>(new PgConnection(connection));
+    return std::unique_ptr<PgConnection>(new PgConnection(connection, PQgetCancel(connection)));
 }
 
-PgConnection::~PgConnection() { PQfinish(connection_); }
+PgConnection::~PgConnection() {
+    if (cancel_) PQfreeCancel(cancel_);
+    PQfinish(connection_);
+}
+
+void PgConnection::Cancel() {
+    if (!cancel_) return;
+    char message[256];
+    PQcancel(cancel_, message, sizeof message);
+}
 
 void PgConnection::Fail(pg_result* result) {
     PgFailure failure;

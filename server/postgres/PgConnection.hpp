@@ -15,6 +15,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace atl::server {
 
@@ -107,12 +108,17 @@ public:
     [[nodiscard]] bool InTransaction() const;
     /// Rolls back whatever transaction is open, ignoring failures.
     void RollbackQuietly();
+    /// Asks the server to cancel the statement this connection is running
+    /// (it then fails with SQLSTATE 57014); nothing when none runs. The one
+    /// call that may come from another thread than the connection's user.
+    void Cancel();
 
 private:
-    explicit PgConnection(pg_conn* connection) : connection_(connection) {}
+    PgConnection(pg_conn* connection, pg_cancel* cancel) : connection_(connection), cancel_(cancel) {}
     [[noreturn]] void Fail(pg_result* result);
 
     pg_conn* connection_ = nullptr;
+    pg_cancel* cancel_ = nullptr;
     std::unordered_map<const char*, std::string> prepared_;
 };
 

@@ -3,12 +3,32 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <random>
 #include <thread>
 #include <utility>
 
 namespace atl::server {
+
+/// A write waiting for a row, known to its store while it waits.
+class WaitingWrite {
+public:
+    WaitingWrite(PostgresStore* store, PgConnection* connection) : store_(store), connection_(connection) {
+        if (store_ && !store_->StartWaiting(connection_)) {
+            throw PgFailure{"57014", "the store is closing: the write's turn did not come in time", false};
+        }
+    }
+    ~WaitingWrite() {
+        if (store_) store_->StopWaiting(connection_);
+    }
+    WaitingWrite(const WaitingWrite&) = delete;
+    WaitingWrite& operator=(const WaitingWrite&) = delete;
+
+private:
+    PostgresStore* store_;
+    PgConnection* connection_;
+};
 
 namespace {
 
@@ -57,14 +77,21 @@ bool Unstorable(std::string_view key) { return key.find('\0') != std::string_vie
 
 class PostgresTransaction final : public StoreTransaction {
 public:
-    PostgresTransaction(PgConnection& connection, bool lockPlayers) : c_(connection), lockPlayers_(lockPlayers) {}
+    /// `store` (when locking players) is told while the write waits for a row.
+    PostgresTransaction(PgConnection& connection, bool lockPlayers, PostgresStore* store)
+        : c_(connection), lockPlayers_(lockPlayers), store_(store) {}
 
     std::optional<PlayerRow> LoadPlayer(std::string_view uid) override {
         if (Unstorable(uid)) return std::nullopt;
-        PgRows rows = lockPlayers_
-                          ? c_.Run("SELECT playerid, info, game_user, state FROM players WHERE uid = $1 FOR UPDATE",
-                                   {uid})
-                          : c_.Run("SELECT playerid, info, game_user, state FROM players WHERE uid = $1", {uid});
+        PgRows rows;
+        if (lockPlayers_) {
+            // Until the row is ours the write is waiting (CloseBy may
+            // cancel it); from then on it runs.
+            WaitingWrite waiting(store_, &c_);
+            rows = c_.Run("SELECT playerid, info, game_user, state FROM players WHERE uid = $1 FOR UPDATE", {uid});
+        } else {
+            rows = c_.Run("SELECT playerid, info, game_user, state FROM players WHERE uid = $1", {uid});
+        }
         if (rows.empty()) return std::nullopt;
         PlayerRow row;
         row.uid = std::string(uid);
@@ -275,6 +302,7 @@ public:
 private:
     PgConnection& c_;
     bool lockPlayers_;
+    PostgresStore* store_;
 };
 
 int ReadVersion(PgConnection& c) {
@@ -304,7 +332,57 @@ std::shared_ptr<PgConnectionPool> PostgresStore::MakePool(const PostgresStoreSet
 
 PostgresStore::PostgresStore(const PostgresStoreSettings& settings) : settings_(settings), pool_(MakePool(settings)) {}
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard lock(waitingMutex_);
+        stopping_ = true;
+    }
+    closerWake_.notify_all();
+    if (closer_.joinable()) closer_.join();
+}
+
+namespace {
+std::int64_t SteadyNanoseconds(std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+} // namespace
+
+bool PostgresStore::PastDeadline() const {
+    return SteadyNanoseconds(std::chrono::steady_clock::now()) >= closeBy_.load(std::memory_order_relaxed);
+}
+
+void PostgresStore::CloseBy(std::chrono::steady_clock::time_point deadline) {
+    {
+        std::lock_guard lock(waitingMutex_);
+        closeBy_.store(std::min(closeBy_.load(), SteadyNanoseconds(deadline)));
+        if (!closer_.joinable()) closer_ = std::thread([this] { CloserLoop(); });
+    }
+    closerWake_.notify_all();
+}
+
+void PostgresStore::CloserLoop() {
+    std::unique_lock lock(waitingMutex_);
+    for (;;) {
+        const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(closeBy_.load())};
+        closerWake_.wait_until(lock, deadline, [&] { return stopping_ || PastDeadline(); });
+        if (stopping_) return;
+        if (PastDeadline()) break;
+    }
+    closed_ = true;
+    for (PgConnection* connection : waiting_) connection->Cancel();
+}
+
+bool PostgresStore::StartWaiting(PgConnection* connection) {
+    std::lock_guard lock(waitingMutex_);
+    if (closed_) return false;
+    waiting_.push_back(connection);
+    return true;
+}
+
+void PostgresStore::StopWaiting(PgConnection* connection) {
+    std::lock_guard lock(waitingMutex_);
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), connection), waiting_.end());
+}
 
 std::unique_ptr<PostgresStore> PostgresStore::Open(const PostgresStoreSettings& settings, std::string* error) {
     std::unique_ptr<PostgresStore> store(new PostgresStore(settings));
@@ -366,14 +444,43 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
                         : lockRows ? "BEGIN ISOLATION LEVEL READ COMMITTED"
                                    : "BEGIN ISOLATION LEVEL SERIALIZABLE";
     const int attempts = std::max(1, settings_.maxAttempts);
+    auto closed = [&] {
+        return report(StoreStatus::Closed, "the store is closing: the write's turn did not come in time");
+    };
+    // A failure of the database itself (not of one call's work or race)
+    // makes the store unhealthy until a write commits again.
+    auto remember = [&](const PgFailure& failure) {
+        const bool database = failure.connectionLost || failure.sqlstate.starts_with("08") ||
+                              failure.sqlstate.starts_with("53") || failure.sqlstate.starts_with("57P") ||
+                              failure.sqlstate.starts_with("58") || failure.sqlstate.starts_with("XX");
+        if (!database) return;
+        std::lock_guard lock(healthMutex_);
+        lastWriteFailure_ = failure.message;
+        lastWriteFailureAt_ = std::chrono::steady_clock::now();
+    };
     for (int attempt = 1;; ++attempt) {
+        if (write && PastDeadline()) return closed();
         std::string why;
-        PgConnectionPool::Lease connection = pool_->Acquire(&why);
-        if (!connection) return report(StoreStatus::Busy, why);
+        auto wait = settings_.acquireTimeout;
+        if (write && closeBy_.load(std::memory_order_relaxed) != std::numeric_limits<std::int64_t>::max()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::nanoseconds(closeBy_.load() - SteadyNanoseconds(std::chrono::steady_clock::now())));
+            wait = std::clamp(left, std::chrono::milliseconds(1), wait);
+        }
+        PgConnectionPool::Lease connection = pool_->Acquire(&why, wait);
+        if (!connection) {
+            if (write && PastDeadline()) return closed();
+            if (write) {
+                std::lock_guard lock(healthMutex_);
+                lastWriteFailure_ = why;
+                lastWriteFailureAt_ = std::chrono::steady_clock::now();
+            }
+            return report(StoreStatus::Busy, why);
+        }
         bool committing = false;
         try {
             connection->Exec(begin);
-            PostgresTransaction tx(*connection, lockRows);
+            PostgresTransaction tx(*connection, lockRows, this);
             const PostgresStore* const outer = std::exchange(tWritingOn, write ? this : tWritingOn);
             bool keep = false;
             try {
@@ -389,9 +496,17 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
             }
             committing = true;
             connection->Exec("COMMIT");
+            if (write) {
+                std::lock_guard lock(healthMutex_);
+                lastWriteFailure_.clear();
+            }
             return StoreStatus::Ok;
         } catch (const PgFailure& failure) {
             connection->RollbackQuietly();
+            if (write && PastDeadline() && (failure.sqlstate == "57014" || failure.sqlstate == "55P03")) {
+                return closed();
+            }
+            if (write) remember(failure);
             // A COMMIT whose answer never came may have committed or not:
             // running the work again could do it twice.
             if (committing && failure.connectionLost) {
@@ -430,16 +545,31 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
     }
 }
 
-bool PostgresStore::Healthy() {
-    std::string why;
-    PgConnectionPool::Lease connection = pool_->Acquire(&why, std::chrono::milliseconds(2000));
-    if (!connection) return false;
-    try {
-        connection->Run("SELECT version FROM game_schema");
-        return true;
-    } catch (const PgFailure&) {
+bool PostgresStore::Healthy(std::string* reason) {
+    auto unhealthy = [&](std::string why) {
+        if (reason) *reason = std::move(why);
         return false;
+    };
+    // A pooled connection the database dropped says nothing of the
+    // database now: then once more, on a new one.
+    for (int attempt = 0;; ++attempt) {
+        std::string why;
+        PgConnectionPool::Lease connection = pool_->Acquire(&why, std::chrono::milliseconds(2000));
+        if (!connection) return unhealthy(why);
+        try {
+            connection->Run("SELECT version FROM game_schema");
+            break;
+        } catch (const PgFailure& failure) {
+            if (!failure.connectionLost || attempt > 0) return unhealthy(failure.message);
+        }
     }
+    std::lock_guard lock(healthMutex_);
+    // Forgotten after a while even when no write came since: a server the
+    // front stopped sending calls to would otherwise never get another.
+    if (!lastWriteFailure_.empty() && std::chrono::steady_clock::now() - lastWriteFailureAt_ < kFailureMemory) {
+        return unhealthy("the last write failed: " + lastWriteFailure_);
+    }
+    return true;
 }
 
 int PostgresStore::SchemaVersion() {

@@ -3,7 +3,14 @@
 #include "server/postgres/PgConnectionPool.hpp"
 #include "server/store/Store.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -63,6 +70,9 @@ class PostgresStore final : public Store {
 public:
     /// The newest schema this program knows.
     static const int kSchemaVersion;
+    /// How long a write's failure keeps the store unhealthy when no write
+    /// commits after it.
+    static constexpr std::chrono::seconds kFailureMemory{5};
 
     /// Connects, creates or migrates the schema. Null with `error` set
     /// (never holding the password) when the database cannot be reached, a
@@ -79,7 +89,17 @@ public:
     ~PostgresStore() override;
 
     StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) override;
-    [[nodiscard]] bool Healthy() override;
+    /// A write waits (for a connection, for its player's row) at most until
+    /// `deadline`: one still waiting then has its statement cancelled and
+    /// ends Closed, and so does every write asked for after it. A write
+    /// that holds its player's row is running and is let finish.
+    void CloseBy(std::chrono::steady_clock::time_point deadline) override;
+    /// False, with `reason`, when the database does not answer a read
+    /// within two seconds, or when this server's last write failed for the
+    /// database's sake (a lost connection, a database that is shutting down
+    /// or out of resources), less than kFailureMemory ago, and no write has
+    /// committed since.
+    [[nodiscard]] bool Healthy(std::string* reason = nullptr) override;
     [[nodiscard]] int SchemaVersion() override;
 
     [[nodiscard]] const PostgresStoreSettings& settings() const { return settings_; }
@@ -89,9 +109,33 @@ public:
 private:
     explicit PostgresStore(const PostgresStoreSettings& settings);
 
+    friend class WaitingWrite;
+    /// The writes still waiting for their player's row, for CloseBy to
+    /// cancel at its deadline.
+    bool StartWaiting(PgConnection* connection);
+    void StopWaiting(PgConnection* connection);
+    [[nodiscard]] bool PastDeadline() const;
+    void CloserLoop();
+
     PostgresStoreSettings settings_;
     std::shared_ptr<PgConnectionPool> pool_;
     std::atomic<std::uint64_t> retries_{0};
+
+    /// Steady-clock nanoseconds after which no write waits (CloseBy).
+    std::atomic<std::int64_t> closeBy_{std::numeric_limits<std::int64_t>::max()};
+    std::mutex waitingMutex_;
+    std::condition_variable closerWake_;
+    std::vector<PgConnection*> waiting_;
+    /// The deadline passed: waiting writes were cancelled, none may start waiting.
+    bool closed_ = false;
+    bool stopping_ = false;
+    std::thread closer_;
+
+    std::mutex healthMutex_;
+    /// Why the last write failed for the database's sake, and when; empty
+    /// once one commits.
+    std::string lastWriteFailure_;
+    std::chrono::steady_clock::time_point lastWriteFailureAt_{};
 };
 
 } // namespace atl::server

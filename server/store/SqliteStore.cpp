@@ -7,14 +7,18 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <ctime>
+#include <limits>
 #include <mutex>
-#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -418,14 +422,95 @@ int ReadVersion(SqliteConnection& c) {
 
 const int SqliteStore::kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
-SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)) {}
+namespace {
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+constexpr const char* kClosing = "the store is closing: nothing was written";
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t Ns(std::chrono::nanoseconds duration) { return duration.count(); }
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+/// Sleeps while `word` holds `expected`, for at most `timeoutNs`; woken by FutexWakeAll.
+void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutNs) {
+    const timespec timeout{static_cast<time_t>(timeoutNs / 1000000000), static_cast<long>(timeoutNs % 1000000000)};
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &timeout, nullptr,
+              0);
+}
+
+void FutexWakeAll(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE,
+              std::numeric_limits<int>::max(), nullptr, nullptr, 0);
+}
+
+void FutexWakeOne(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+/// How long the writer, done with a group, looks for the next writes before
+/// it lets a caller write alone.
+constexpr std::int64_t kLinger = 50000;
+
+/// Looks at `ready()` until it is true or `forNs` have passed.
+template <class Ready> void LookFor(std::int64_t forNs, Ready ready) {
+    const std::int64_t until = NowNs() + forNs;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (ready()) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        if (NowNs() >= until) return;
+    }
+}
+
+bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+/// Runs one constant statement of the writer's own (BEGIN, COMMIT, savepoints).
+void Exec(SqliteConnection& connection, const char* sql) {
+    Statement statement(connection, sql);
+    statement.Run();
+}
+
+/// Undoes what is left of the connection's transaction; nothing when SQLite
+/// already rolled it back.
+void RollbackAll(SqliteConnection& connection) {
+    if (!sqlite3_get_autocommit(connection.db)) sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+/// The store whose writer connection this thread is using, if any: a write
+/// started from inside a write would wait for itself.
+thread_local const SqliteStore* tWriterOf = nullptr;
+
+} // namespace
+
+struct SqliteStore::WriteJob {
+    const Work* work = nullptr;
+    std::string* error = nullptr;
+    StoreStatus status = StoreStatus::Failed;
+    /// The number of the group it joined (0: run by its own caller).
+    std::uint32_t group = 0;
+    void Fail(StoreStatus why, const std::string& message) {
+        status = why;
+        if (error) *error = message;
+    }
+};
+
+SqliteStore::SqliteStore(std::filesystem::path file) : file_(std::move(file)), closeBy_(kNever) {}
 
 SqliteStore::~SqliteStore() {
     {
         std::lock_guard lock(queueMutex_);
         writerStopping_ = true;
     }
-    queueWake_.notify_one();
+    writerWake_.notify_one();
     if (writer_.joinable()) writer_.join();
     {
         std::lock_guard lock(checkpointMutex_);
@@ -453,13 +538,13 @@ std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
                      (connection->db ? sqlite3_errmsg(connection->db) : sqlite3_errstr(rc));
         return nullptr;
     }
-    sqlite3_busy_timeout(connection->db, 10000);
+    sqlite3_busy_timeout(connection->db, static_cast<int>(kBusyTimeout.count()));
     try {
         const std::string pragmas =
             "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
             "PRAGMA journal_size_limit=" +
             std::to_string(kLogLimitBytes) + ";";
-        EnterWalMode(*connection, std::chrono::milliseconds(10000));
+        EnterWalMode(*connection, kBusyTimeout);
         ExecScript(*connection, pragmas.c_str());
         // Checkpoints run on the store's own thread (below), so a commit never
         // waits for the copy into the database file and its sync.
@@ -528,11 +613,15 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
         if (error) *error = file.string() + ": " + failure.message;
         return nullptr;
     }
+    // The writer waits for other processes in its own handler, which also
+    // gives up at the close deadline.
+    sqlite3_busy_handler(connection->db, &SqliteStore::OnWriterBusy, store.get());
     store->writerConnection_ = std::move(connection);
     store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });
     return store;
 }
+
 
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
     auto* store = static_cast<SqliteStore*>(self);
@@ -546,6 +635,17 @@ int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
     return SQLITE_OK;
 }
 
+int SqliteStore::OnWriterBusy(void* self, int) {
+    auto* store = static_cast<SqliteStore*>(self);
+    const std::int64_t until = std::min(store->busyUntil_, store->closeBy_.load(std::memory_order_relaxed));
+    const std::int64_t now = NowNs();
+    if (now >= until) return 0;
+    // Short steps: the lock is taken soon after it is free, and a close
+    // deadline set meanwhile is seen within a millisecond.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<std::int64_t>(until - now, 1000000)));
+    return 1;
+}
+
 void SqliteStore::CheckpointLoop() {
     std::string error;
     auto connection = Acquire(&error);
@@ -553,6 +653,9 @@ void SqliteStore::CheckpointLoop() {
         engine::Log::Error("game store checkpoints: " + error);
         return;
     }
+    // The second step holds this process's writers back: it must not wait
+    // long for a lock another process holds (it is tried again later).
+    sqlite3_busy_timeout(connection->db, 50);
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
         checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || checkpointDue_; });
@@ -564,11 +667,15 @@ void SqliteStore::CheckpointLoop() {
         int logFrames = 0;
         int copied = 0;
         sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        if (logFrames > 0) {
-            // Then the few pages written meanwhile, with this process's
-            // writers held back, so that the next commit starts the log over
-            // (cut back to kLogLimitBytes) instead of letting it grow for as
-            // long as writes keep coming.
+        if (logFrames >= kRestartFrames) {
+            // The log restarts by itself at the first write after a
+            // checkpoint that copied all of it, which steady writes never
+            // leave time for. Then, once it is long, the few pages written
+            // meanwhile are copied with this process's writers held back
+            // (two syncs: a pause of some milliseconds, hence rare), so that
+            // the next commit starts the log over (cut back to
+            // kLogLimitBytes) instead of letting it grow for as long as
+            // writes keep coming.
             std::lock_guard writers(writeMutex_);
             sqlite3_wal_checkpoint_v2(connection->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         }
@@ -576,26 +683,11 @@ void SqliteStore::CheckpointLoop() {
     }
 }
 
-struct SqliteStore::WriteJob {
-    const Work* work = nullptr;
-    std::string* error = nullptr;
-    StoreStatus status = StoreStatus::Failed;
-    /// Released by the writer thread once the job is committed or rolled back;
-    /// the job is not touched after that.
-    std::binary_semaphore done{0};
-};
-
-namespace {
-/// The store whose writer thread this is, if any: a write started from
-/// inside a write would wait for itself.
-thread_local const SqliteStore* tWriterOf = nullptr;
-} // namespace
-
 StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) {
     if (mode == TxMode::Read) {
         auto connection = Acquire(error);
         if (!connection) return StoreStatus::Failed;
-        const StoreStatus status = RunOn(*connection, mode, work, error);
+        const StoreStatus status = RunRead(*connection, work, error);
         Release(std::move(connection));
         return status;
     }
@@ -606,87 +698,238 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
     WriteJob job;
     job.work = &work;
     job.error = error;
-    bool inline_ = false;
+    if (NowNs() >= closeBy_.load(std::memory_order_relaxed)) {
+        job.Fail(StoreStatus::Closed, kClosing);
+        return job.status;
+    }
+    bool alone = false;
+    bool wake = false;
     {
         std::lock_guard lock(queueMutex_);
         // Nobody writing: run it on this thread, sparing a lone write two
-        // thread switches. Otherwise it waits its turn on the writer thread.
+        // thread switches. Otherwise it joins the group forming.
         if (!writerBusy_ && queue_.empty()) {
             writerBusy_ = true;
-            inline_ = true;
+            alone = true;
         } else {
+            job.group = openGroup_;
             queue_.push_back(&job);
+            queued_.store(true, std::memory_order_relaxed);
+            wake = std::exchange(writerAsleep_, false);
         }
     }
-    if (!inline_) {
-        queueWake_.notify_one();
-        job.done.acquire();
+    if (alone) {
+        WriteJob* const jobs[] = {&job};
+        RunGroup(jobs, 1);
+        ReleaseWriter();
         return job.status;
     }
-    StoreStatus status;
-    const SqliteStore* const outer = std::exchange(tWriterOf, this);
-    {
-        std::lock_guard writers(writeMutex_);
-        status = RunOn(*writerConnection_, TxMode::Write, work, error);
+    if (wake) writerWake_.notify_one();
+    AwaitGroup(job);
+    return job.status;
+}
+
+void SqliteStore::AwaitGroup(WriteJob& job) {
+    const std::size_t parity = job.group % 2;
+    std::atomic<std::uint32_t>& word = finishedGroup_[parity];
+    for (;;) {
+        const std::uint32_t finished = word.load(std::memory_order_acquire);
+        if (static_cast<std::int32_t>(finished - job.group) >= 0) break;
+        const std::int64_t closeBy = closeBy_.load(std::memory_order_relaxed);
+        const std::int64_t now = NowNs();
+        if (now >= closeBy) {
+            std::lock_guard lock(queueMutex_);
+            auto it = std::find(queue_.begin(), queue_.end(), &job);
+            if (it != queue_.end()) {
+                // Its turn has not come: it leaves the queue untouched.
+                queue_.erase(it);
+                job.Fail(StoreStatus::Closed, kClosing);
+                return;
+            }
+            // The writer has it: its group ends soon, the writer's waits
+            // being bounded by the same deadline.
+        }
+        // A bounded sleep: a close deadline set meanwhile is seen.
+        const std::int64_t step = Ns(std::chrono::milliseconds(100));
+        sleepers_[parity].fetch_add(1);
+        FutexWait(word, finished, now >= closeBy ? step : std::min(step, closeBy - now));
+        sleepers_[parity].fetch_sub(1);
     }
-    tWriterOf = outer;
-    bool queued = false;
+    // The writer woke one sleeper of the group: the first one up wakes the
+    // others, so that the writer goes on to the next group at once.
+    std::atomic<std::uint32_t>& woken = wokenGroup_[parity];
+    std::uint32_t before = woken.load(std::memory_order_relaxed);
+    if (sleepers_[parity].load() > 0 && static_cast<std::int32_t>(before - job.group) < 0 &&
+        woken.compare_exchange_strong(before, job.group, std::memory_order_relaxed)) {
+        FutexWakeAll(word);
+    }
+}
+
+void SqliteStore::ReleaseWriter() {
+    bool wake = false;
     {
         std::lock_guard lock(queueMutex_);
         writerBusy_ = false;
-        queued = !queue_.empty() || writerStopping_;
+        if (!queue_.empty() || writerStopping_) wake = std::exchange(writerAsleep_, false);
     }
-    if (queued) queueWake_.notify_one();
-    return status;
+    if (wake) writerWake_.notify_one();
 }
 
 void SqliteStore::WriterLoop() {
     pthread_setname_np(pthread_self(), "store-writer");
-    std::vector<WriteJob*> batch;
+    std::vector<WriteJob*> group;
     std::unique_lock lock(queueMutex_);
     for (;;) {
-        queueWake_.wait(lock, [&] { return !writerBusy_ && (writerStopping_ || !queue_.empty()); });
-        if (queue_.empty()) break; // stopping, and every write queued before is done
-        writerBusy_ = true;
-        batch.swap(queue_);
-        lock.unlock();
-        tWriterOf = this;
-        // Each job is its own transaction, answered as soon as it is
-        // committed; the batch only saves taking the queue's lock per job.
-        for (WriteJob* job : batch) {
-            {
-                std::lock_guard writers(writeMutex_);
-                job->status = RunOn(*writerConnection_, TxMode::Write, *job->work, job->error);
-            }
-            job->done.release();
+        while (writerBusy_ || queue_.empty()) {
+            if (writerStopping_ && !writerBusy_ && queue_.empty()) return;
+            writerAsleep_ = true;
+            writerWake_.wait(lock);
         }
-        tWriterOf = nullptr;
-        batch.clear();
-        lock.lock();
+        writerAsleep_ = false;
+        writerBusy_ = true;
+        do {
+            group.swap(queue_);
+            queued_.store(false, std::memory_order_relaxed);
+            const std::uint32_t number = openGroup_++;
+            lock.unlock();
+            RunGroup(group.data(), group.size());
+            // Callers still looking see the group done; of those asleep one
+            // is woken, which wakes the others. No job is touched after this.
+            const std::size_t parity = number % 2;
+            finishedGroup_[parity].store(number);
+            if (sleepers_[parity].load() > 0) FutexWakeOne(finishedGroup_[parity]);
+            group.clear();
+            // Under load the next writes come within microseconds: the writer
+            // stays taken a moment, so that they queue and form the next
+            // group (with no wake-up needed) instead of one of them running
+            // alone while the others wait for it.
+            LookFor(kLinger, [&] { return queued_.load(std::memory_order_relaxed); });
+            lock.lock();
+        } while (!queue_.empty());
         writerBusy_ = false;
     }
 }
 
-StoreStatus SqliteStore::RunOn(SqliteConnection& connection, TxMode mode, const Work& work, std::string* error) {
+void SqliteStore::RunGroup(WriteJob* const* jobs, std::size_t count) {
+    std::lock_guard writers(writeMutex_);
+    const SqliteStore* const outer = std::exchange(tWriterOf, this);
+    SqliteConnection& c = *writerConnection_;
+    writingSince_.store(NowNs(), std::memory_order_relaxed);
+    auto statusOf = [&](int code) {
+        if (IsBusy(code)) return NowNs() >= closeBy_.load() ? StoreStatus::Closed : StoreStatus::Busy;
+        return StoreStatus::Failed;
+    };
+    bool committed = false;
+    StoreStatus groupStatus = StoreStatus::Ok;
+    std::string groupError;
+    auto failGroup = [&](StoreStatus status, const std::string& message) {
+        groupStatus = status;
+        groupError = message;
+    };
+    // Writes that ran but whose transaction did not commit fail too; one
+    // that failed by itself keeps its own error.
+    auto failRan = [&](std::size_t from, std::size_t to, StoreStatus status, const std::string& message) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (jobs[i]->status == StoreStatus::Ok || jobs[i]->status == StoreStatus::RolledBack) {
+                jobs[i]->Fail(status, message);
+            }
+        }
+    };
+    std::size_t next = 0;
+    while (next < count) {
+        const std::size_t first = next;
+        if (NowNs() >= closeBy_.load()) {
+            for (std::size_t i = first; i < count; ++i) jobs[i]->Fail(StoreStatus::Closed, kClosing);
+            break;
+        }
+        busyUntil_ = NowNs() + Ns(kBusyTimeout);
+        try {
+            Exec(c, "BEGIN IMMEDIATE");
+        } catch (const SqliteFailure& failure) {
+            RollbackAll(c);
+            const StoreStatus status = statusOf(failure.code);
+            const std::string message = status == StoreStatus::Closed ? kClosing : failure.message;
+            for (std::size_t i = first; i < count; ++i) jobs[i]->Fail(status, message);
+            failGroup(status, message);
+            break;
+        }
+        bool lost = false;
+        std::string lostBecause;
+        for (; next < count && !lost; ++next) {
+            WriteJob& job = *jobs[next];
+            auto undo = [&](int code, const std::string& message) {
+                if (sqlite3_get_autocommit(c.db)) {
+                    // SQLite ended the whole transaction (disk full, I/O):
+                    // the writes before this one went with it.
+                    lost = true;
+                    lostBecause = message;
+                } else {
+                    sqlite3_exec(c.db, "ROLLBACK TO call; RELEASE call", nullptr, nullptr, nullptr);
+                }
+                job.Fail(statusOf(code), message);
+            };
+            try {
+                Exec(c, "SAVEPOINT call");
+                SqliteTransaction tx(c);
+                if ((*job.work)(tx)) {
+                    Exec(c, "RELEASE call");
+                    job.status = StoreStatus::Ok;
+                } else {
+                    Exec(c, "ROLLBACK TO call");
+                    Exec(c, "RELEASE call");
+                    job.status = StoreStatus::RolledBack;
+                }
+            } catch (const SqliteFailure& failure) {
+                undo(failure.code, failure.message);
+            } catch (const std::exception& e) {
+                undo(SQLITE_ERROR, e.what());
+            } catch (...) {
+                undo(SQLITE_ERROR, "the transaction's work failed");
+            }
+        }
+        if (lost) {
+            const std::string message = "the transaction was lost with a write beside it: " + lostBecause;
+            failRan(first, next - 1, StoreStatus::Failed, message);
+            failGroup(StoreStatus::Failed, message);
+            continue; // the rest in a new transaction
+        }
+        try {
+            Exec(c, "COMMIT");
+            committed = true;
+        } catch (const SqliteFailure& failure) {
+            RollbackAll(c);
+            failRan(first, next, statusOf(failure.code), failure.message);
+            failGroup(statusOf(failure.code), failure.message);
+        }
+    }
+    writingSince_.store(0, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(healthMutex_);
+        const std::int64_t now = NowNs();
+        if (committed) lastCommit_ = now;
+        if (groupStatus != StoreStatus::Ok && groupStatus != StoreStatus::Closed) {
+            lastFailure_ = now;
+            lastFailureBusy_ = groupStatus == StoreStatus::Busy;
+            lastFailureMessage_ = groupError;
+        }
+    }
+    tWriterOf = outer;
+}
+
+StoreStatus SqliteStore::RunRead(SqliteConnection& connection, const Work& work, std::string* error) {
     StoreStatus status = StoreStatus::Ok;
     auto fail = [&](int code, const std::string& message) {
         sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        status = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? StoreStatus::Busy
-                                                                                : StoreStatus::Failed;
+        status = IsBusy(code) ? StoreStatus::Busy : StoreStatus::Failed;
         if (error) *error = message;
     };
     try {
-        {
-            Statement begin(connection, mode == TxMode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
-            begin.Run();
-        }
+        Exec(connection, "BEGIN");
         SqliteTransaction tx(connection);
         if (work(tx)) {
-            Statement commit(connection, "COMMIT");
-            commit.Run();
+            Exec(connection, "COMMIT");
         } else {
-            Statement rollback(connection, "ROLLBACK");
-            rollback.Run();
+            Exec(connection, "ROLLBACK");
             status = StoreStatus::RolledBack;
         }
     } catch (const SqliteFailure& failure) {
@@ -699,11 +942,87 @@ StoreStatus SqliteStore::RunOn(SqliteConnection& connection, TxMode mode, const 
     return status;
 }
 
-bool SqliteStore::Healthy() {
-    return Run(TxMode::Read, [](StoreTransaction& tx) {
-               (void)tx.Maintenance();
-               return true;
-           }) == StoreStatus::Ok;
+void SqliteStore::CloseBy(std::chrono::steady_clock::time_point deadline) {
+    closeBy_.store(Ns(deadline.time_since_epoch()));
+    // Callers asleep in their group's wait look at the deadline again.
+    for (auto& word : finishedGroup_) FutexWakeAll(word);
+}
+
+SqliteStore::Probe SqliteStore::ProbeWrite(std::string* error) {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (writerBusy_ || !queue_.empty()) return Probe::WriterBusy;
+        writerBusy_ = true;
+    }
+    Probe result = Probe::Ok;
+    {
+        std::lock_guard writers(writeMutex_);
+        SqliteConnection& c = *writerConnection_;
+        busyUntil_ = NowNs() + Ns(kProbeTimeout);
+        try {
+            // Takes the write lock and lets it go: nothing is written.
+            Exec(c, "BEGIN IMMEDIATE");
+            Exec(c, "ROLLBACK");
+        } catch (const SqliteFailure& failure) {
+            RollbackAll(c);
+            if (error) *error = failure.message;
+            result = Probe::Failed;
+        }
+    }
+    ReleaseWriter();
+    return result;
+}
+
+bool SqliteStore::Healthy(std::string* reason) {
+    auto unhealthy = [&](std::string why) {
+        if (reason) *reason = std::move(why);
+        return false;
+    };
+    std::string error;
+    const StoreStatus read = Run(
+        TxMode::Read,
+        [](StoreTransaction& tx) {
+            (void)tx.Maintenance();
+            return true;
+        },
+        &error);
+    if (read != StoreStatus::Ok) {
+        // The answer may leave the machine: no paths in it.
+        if (const std::string path = file_.string() + ": "; error.starts_with(path)) error.erase(0, path.size());
+        return unhealthy("cannot read the database: " + error);
+    }
+    const std::int64_t now = NowNs();
+    const std::int64_t since = writingSince_.load(std::memory_order_relaxed);
+    if (since != 0 && now - since > Ns(kStuckAfter)) {
+        return unhealthy("a write has waited " + std::to_string((now - since) / 1000000) +
+                         " ms for the database (is another process holding its write lock?)");
+    }
+    {
+        std::lock_guard lock(healthMutex_);
+        const bool failedLast = lastFailure_ > lastCommit_;
+        // A database that failed (disk, corruption) is only trusted again
+        // once a write commits.
+        if (failedLast && !lastFailureBusy_) return unhealthy("the last write failed: " + lastFailureMessage_);
+        if (!failedLast && lastCommit_ != 0 && now - lastCommit_ < Ns(kStuckAfter)) return true;
+    }
+    // Nothing committed lately, or the last writes found the database
+    // locked: see whether the write lock can be had now.
+    switch (ProbeWrite(&error)) {
+    case Probe::Ok: {
+        std::lock_guard lock(healthMutex_);
+        if (lastFailure_ > lastCommit_ && lastFailureBusy_) lastFailure_ = 0;
+        return true;
+    }
+    case Probe::WriterBusy: {
+        // Our own writes are going on (for less than kStuckAfter, above).
+        std::lock_guard lock(healthMutex_);
+        if (lastFailure_ > lastCommit_) return unhealthy("the last write failed: " + lastFailureMessage_);
+        return true;
+    }
+    case Probe::Failed: break;
+    }
+    return unhealthy("cannot take the write lock within " + std::to_string(kProbeTimeout.count()) +
+                     " ms (is another process holding it?): " + error);
 }
 
 int SqliteStore::SchemaVersion() {

@@ -16,6 +16,7 @@
 #include "game/tables/ContentData.hpp"
 #include "server/store/PlayerState.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ enum class StoreStatus {
     Busy,
     /// The database failed (disk, corruption); nothing was written.
     Failed,
+    /// The store is closing and the work's turn did not come before its
+    /// deadline (Store::CloseBy): nothing was written.
+    Closed,
 };
 
 /// The operations of one transaction. Valid only inside Store::Run's work.
@@ -126,10 +130,22 @@ public:
     /// Runs `work` as one transaction. It is committed (and on disk, as far as
     /// a killed process is concerned) before Run returns Ok when `work`
     /// returns true; rolled back when it returns false (RolledBack) or when a
-    /// database operation fails (Busy, Failed, with `error` set).
+    /// database operation fails (Busy, Failed, with `error` set). A store may
+    /// commit the writes of several callers together: each work is still all
+    /// or nothing on its own, never sees a half of another, and its Run
+    /// returns only once the commit that holds it is done (a failed commit
+    /// fails every work in it).
     virtual StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) = 0;
-    /// True when the database answers a query.
-    [[nodiscard]] virtual bool Healthy() = 0;
+    /// For a server that stops: no write waits past `deadline`. A write still
+    /// waiting then (for its turn, or for a lock another process holds) ends
+    /// as Closed with nothing written, and so does every write asked for
+    /// after it; a write already running is let finish. Reads go on.
+    virtual void CloseBy(std::chrono::steady_clock::time_point deadline) = 0;
+    /// True when the database answers a read and takes writes. False, with
+    /// `reason` set, when it cannot be read, when the last writes failed, when
+    /// a write has waited over a second for the database, or when (nothing
+    /// having been written lately) a probe cannot take the write lock.
+    [[nodiscard]] virtual bool Healthy(std::string* reason = nullptr) = 0;
     /// The schema version the database holds.
     [[nodiscard]] virtual int SchemaVersion() = 0;
 };

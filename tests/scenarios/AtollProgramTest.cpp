@@ -70,13 +70,13 @@ protected:
 
     void WriteScript(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
 
-    /// Runs the game in `dir` with `arguments`; the exit status, with its
-    /// standard error in `err`.
-    int Run(const std::string& arguments) {
+    /// Runs the game in `dir` with `arguments` and frames of `frameSeconds`;
+    /// the exit status, with its standard error in `err`.
+    int Run(const std::string& arguments, const std::string& frameSeconds = "0.02") {
         const std::string command =
             "cd '" + dir.string() +
             "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" ATOLL_PROGRAM
-            "' --headless --fast --dt 0.02 --data-dir data " +
+            "' --headless --fast --dt " + frameSeconds + " --data-dir data " +
             arguments + " > out.txt 2> err.txt";
         const int status = std::system(command.c_str());
         err = ReadText(dir / "err.txt");
@@ -175,6 +175,36 @@ TEST_F(AtollProgram, ScreenshotsAndDumpsMidScriptAndTheGameRunsOnAfterTheEnd) {
     EXPECT_EQ(ReadDump(dir / "end.json").frame, 120u) << "the end of the script does not end the game";
     EXPECT_NE(err.find("script: shots.script:2: screenshot shot.png"), std::string::npos) << err;
     EXPECT_NE(err.find("end of the script; the game keeps running"), std::string::npos) << err;
+}
+
+TEST_F(AtollProgram, DumpsOnTheSignInScreenMakeNoManagerAndSendNothing) {
+    // Dumps on the sign-in screen, then long enough for any manager made by
+    // them to run its periodic work (the trash refresh comes after 600 s).
+    WriteScript("s.script", "wait-for state LoginAccount timeout 60\n"
+                            "dump first.json\n"
+                            "wait 1\n"
+                            "dump second.json\n"
+                            "wait 610\n"
+                            "quit\n");
+    // Long frames: ten minutes of play in a few seconds.
+    ASSERT_EQ(Run("--script s.script --dump-state end.json", "0.5"), 0) << err;
+    // The loading scene makes these two; nothing else exists before sign-in.
+    for (const char* manager : {"GameController", "RTDBConnection"}) {
+        EXPECT_NE(err.find(std::string("An instance of ") + manager + " is needed"), std::string::npos) << err;
+    }
+    for (const char* manager : {"PlayerController", "TableController", "SceneController", "UIController",
+                                "CameraControl", "AudioController", "FontController"}) {
+        EXPECT_EQ(err.find(std::string("An instance of ") + manager), std::string::npos)
+            << manager << " was made:\n" << err;
+    }
+    EXPECT_EQ(err.find("UNAUTHENTICATED"), std::string::npos) << err;
+    EXPECT_EQ(err.find("warning:"), std::string::npos) << err;
+    for (const char* file : {"first.json", "second.json", "end.json"}) {
+        const std::string text = ReadText(dir / file);
+        EXPECT_EQ(ReadDump(dir / file).gameState, "LoginAccount") << file;
+        EXPECT_NE(text.find(R"("gateway":{"waiting":false,"sent":{}})"), std::string::npos) << file << ": " << text;
+        EXPECT_EQ(text.find(R"("player":)"), std::string::npos) << file << " has a player controller";
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 
 using namespace atl::engine;
 
@@ -125,6 +126,51 @@ TEST_F(SdlRendererTest, SvgPicturesAreRasterisedAtTheDrawnSizeWithinABudget) {
     Take(shot);
     // Inside the fill the colour is exactly the picture's #ffb703.
     EXPECT_EQ(shot.At(100, 45), (std::array<int, 3>{255, 183, 3}));
+}
+
+TEST_F(SdlRendererTest, AnSvgDrawnOutOfItsProportionsIsRasterisedOnceAtTheDrawnSize) {
+    // Left half red, right half blue, a 40 × 20 picture drawn 150 × 30 (the
+    // sides stretched by 3.75 and 1.5): SDL_image alone would keep the
+    // aspect and give 60 × 30.
+    const auto file = std::filesystem::path(ATOLL_BINARY_DIR) / "sdl_renderer_halves.svg";
+    {
+        std::ofstream out(file);
+        out << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+               R"(<rect x="0" y="0" width="20" height="20" fill="#ff0000"/>)"
+               R"(<rect x="20" y="0" width="20" height="20" fill="#0000ff"/></svg>)";
+    }
+    const Texture halves{.path = "halves", .file = file};
+    auto frame = [&] {
+        renderer_->BeginFrame(200, 100, {0, 0, 0, 1});
+        renderer_->DrawSprite({.texture = &halves, .position = {25, 35}, .size = {150, 30}, .pivot = {0, 0},
+                               .tint = {1, 1, 1, 1}});
+        renderer_->EndFrame();
+    };
+    frame();
+    EXPECT_EQ(renderer_->svgRasters(), 1u);
+    frame();
+    // Kept and copied pixel for pixel, not filtered again.
+    EXPECT_EQ(renderer_->svgRasters(), 1u);
+    EXPECT_EQ(renderer_->lastFrameCounts().copies, 1u);
+    EXPECT_EQ(renderer_->lastFrameCounts().filtered, 0u);
+    EXPECT_EQ(renderer_->rasterBytes(), static_cast<std::size_t>((150 + 2) * (30 + 2) * 4) +
+                                             static_cast<std::size_t>((40 + 2) * (20 + 2) * 4))
+        << "the raster at the drawn size, and the picture at its own";
+    Shot shot;
+    Take(shot);
+    // The whole rectangle x 25…175, y 35…65 is covered, red to x 100, blue
+    // after; the outermost columns fade across the filter's half pixel.
+    for (const int y : {35, 50, 64}) {
+        EXPECT_EQ(shot.At(27, y), (std::array<int, 3>{255, 0, 0})) << y;
+        EXPECT_EQ(shot.At(98, y), (std::array<int, 3>{255, 0, 0})) << y;
+        EXPECT_EQ(shot.At(102, y), (std::array<int, 3>{0, 0, 255})) << y;
+        EXPECT_EQ(shot.At(172, y), (std::array<int, 3>{0, 0, 255})) << y;
+        EXPECT_GT(shot.At(25, y)[0], 128) << y;
+        EXPECT_GT(shot.At(174, y)[2], 128) << y;
+    }
+    for (const auto& [x, y] : {std::pair{24, 50}, {175, 50}, {100, 34}, {100, 65}}) {
+        EXPECT_EQ(shot.At(x, y), (std::array<int, 3>{0, 0, 0})) << x << ", " << y << " lies outside";
+    }
 }
 
 TEST_F(SdlRendererTest, RotatesAboutThePivotCounterClockwise) {
@@ -553,13 +599,13 @@ TEST(SdlRendererOwnBlits, TurnedMirroredAndTintedPicturesLookAsSdlDrawsThem) {
     const auto own = PartsFrame(true, &counts);
     const auto sdl = PartsFrame(false);
     ASSERT_EQ(own.size(), sdl.size());
-    // The upright picture and the half turn (both mirrors) are copied; the
-    // parts turned about their centre are copied from their kept turned
-    // pictures; the others filtered, the ground too: stretched out of its
-    // proportions, it has no raster of its drawn size.
-    EXPECT_EQ(counts.copies, 2u);
+    // The upright picture, the half turn (both mirrors) and the ground
+    // (stretched out of its proportions to a raster of its drawn size) are
+    // copied; the parts turned about their centre are copied from their kept
+    // turned pictures; the others filtered.
+    EXPECT_EQ(counts.copies, 3u);
     EXPECT_EQ(counts.turnedCopies, 3u);
-    EXPECT_EQ(counts.filtered, 3u);
+    EXPECT_EQ(counts.filtered, 2u);
     EXPECT_EQ(counts.sdl, 0u);
     // Filtering differs from SDL's only along edges: a shade on average, and
     // few pixels by more than a little.

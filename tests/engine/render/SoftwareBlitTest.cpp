@@ -206,4 +206,80 @@ TEST(SoftwareBlit, AStretchFadesItsEdgesAndStaysInsideThePictureAndClip) {
     for (const std::uint32_t p : flat.pixels) EXPECT_EQ(p, kGround);
 }
 
+TEST(SoftwareBlit, APictureStretchedOnceAndThenCopiedShowsWhatTheStretchDrawsInItsRectangle) {
+    struct Case {
+        const char* what;
+        int w, h, margin;  // the picture
+        int drawnW, drawnH;
+        BlitTint tint;
+    };
+    const Case cases[] = {
+        {"wider only (a panel drawn out of its proportions)", 20, 10, 2, 53, 10, {}},
+        {"narrower and taller", 40, 30, 3, 17, 45, {}},
+        {"larger both ways, see-through to the edge", 12, 9, 0, 31, 22, {}},
+        {"tinted and see-through", 16, 16, 1, 40, 23, BlitTint::From(0.5f, 1, 0.25f, 0.6f)},
+        {"its own size", 11, 8, 2, 11, 8, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto argb = Picture(c.w, c.h, c.margin);
+        const Raster r = MakeRaster(argb.data(), c.w, c.h, c.w * 4);
+        const Raster once = StretchRaster(r, c.drawnW, c.drawnH);
+        ASSERT_EQ(once.width, c.drawnW);
+        ASSERT_EQ(once.height, c.drawnH);
+        // Drawn at frame pixel (5, 4) both ways: filtered there, and copied.
+        Frame filtered(c.drawnW + 10, c.drawnH + 8);
+        BlitMap m;
+        m.ux = static_cast<double>(c.w) / c.drawnW;
+        m.u0 = (0.5 - 5) * m.ux;
+        m.vy = static_cast<double>(c.h) / c.drawnH;
+        m.v0 = (0.5 - 4) * m.vy;
+        BlitAffine(filtered.Target(), r, m, c.tint);
+        Frame copied(c.drawnW + 10, c.drawnH + 8);
+        BlitCopy(copied.Target(), once, 5, 4, c.tint);
+        int inside = 0;
+        std::size_t outside = 0;
+        for (int y = 0; y < copied.h; ++y) {
+            for (int x = 0; x < copied.w; ++x) {
+                if (x >= 5 && x < 5 + c.drawnW && y >= 4 && y < 4 + c.drawnH) {
+                    inside = std::max(inside, Distance(copied.At(x, y), filtered.At(x, y)));
+                } else {
+                    outside += copied.At(x, y) != kGround;
+                }
+            }
+        }
+        // Within a level: the filter's weights are read in 1/256 steps from
+        // reads placed from another corner.
+        EXPECT_LE(inside, 1) << "the copy differs from the stretch inside the drawn rectangle";
+        EXPECT_EQ(outside, 0u) << "the copy reaches past the drawn rectangle";
+    }
+}
+
+TEST(SoftwareBlit, AStretchedRasterWrittenAsStraightAlphaReadsBackTheSame) {
+    const auto argb = Picture(20, 10, 2);
+    const Raster once = StretchRaster(MakeRaster(argb.data(), 20, 10, 20 * 4), 47, 13);
+    std::vector<std::uint32_t> straight(47 * 13, 0xDEADBEEFu);
+    StraightPixels(once, straight.data(), 47 * 4);
+    // The see-through margin is written as such, not left as it was.
+    EXPECT_EQ(straight[0], 0u);
+    const Raster back = MakeRaster(straight.data(), 47, 13, 47 * 4);
+    EXPECT_EQ(back.left, once.left);
+    EXPECT_EQ(back.top, once.top);
+    EXPECT_EQ(back.cols, once.cols);
+    EXPECT_EQ(back.rows, once.rows);
+    EXPECT_EQ(back.opaque, once.opaque);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < once.pixels.size() && i < back.pixels.size(); ++i) differ += once.pixels[i] != back.pixels[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(back.pixels.size(), once.pixels.size());
+    // A picture with nothing visible stays blank at its new size.
+    const std::vector<std::uint32_t> clear(6 * 6, 0x00FFFFFFu);
+    const Raster blank = StretchRaster(MakeRaster(clear.data(), 6, 6, 6 * 4), 9, 4);
+    EXPECT_TRUE(blank.blank());
+    EXPECT_EQ(blank.width, 9);
+    std::vector<std::uint32_t> none(9 * 4, 0xDEADBEEFu);
+    StraightPixels(blank, none.data(), 9 * 4);
+    for (const std::uint32_t p : none) EXPECT_EQ(p, 0u);
+}
+
 } // namespace

@@ -418,6 +418,23 @@ TEST_F(ScriptRunnerTest, DragObjectPressesWhereTheLocatorFindsItAndMovesByTheOff
     EXPECT_TRUE(runner.finished());
 }
 
+// A tile dragged in move mode goes to a cell: the end is a world point, put
+// on the screen through the camera as it is when the finger goes down.
+TEST_F(ScriptRunnerTest, DragObjectToEndsOnTheWorldPointGiven) {
+    Screen::SetSize(2560, 1440);
+    MakeEngine();
+    auto* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetPosition({10, 20, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(7.2f); // 100 pixels per unit on 1440 rows
+    ScriptRunner& runner = Play("wait 0.1\ndrag-object-to tile:3 12 18 0.2\n");
+    runner.SetObjectLocator([](std::string_view, std::string&) -> std::optional<Vec2> { return Vec2{9, 21}; });
+    Frames(8);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"3 finger 0 Began 1180,820", "4 finger 0 Moved 1330,670 over the UI",
+                                                     "5 finger 0 Ended 1480,520"}));
+    EXPECT_FALSE(runner.failed()) << runner.failure();
+}
+
 TEST_F(ScriptRunnerTest, DragObjectWithNothingOfThatNameFailsAndPressesNothing) {
     MakeEngine();
     auto* eye = GameObject::Create("Main Camera");

@@ -320,7 +320,8 @@ TEST_F(AudioFixture, TheFlowsResetBringsTheControllerBack) {
 
     FlowConnections::Defaults().ResetAudioController();
     EXPECT_FALSE(AudioController::IsQuitting());
-    AudioController* again = AudioController::TryGet();
+    EXPECT_EQ(AudioController::TryGet(), nullptr) << "none is made by a lookup";
+    AudioController* again = AudioController::Instance();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->IsSEOn);
     EXPECT_TRUE(again->IsBGMOn);

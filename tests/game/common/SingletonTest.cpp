@@ -101,7 +101,26 @@ TEST(Singleton, GetGivesTheInstanceTryGetMayGiveNullAndGetStopsOnAMissingOne) {
     // The log line says which manager was missing before the program stops.
     EXPECT_DEATH((void)Reached::Get(), "Reached is needed but its instance is gone");
     Reached::ResetStatus();
-    EXPECT_NE(Reached::TryGet(), nullptr);
+    // TryGet only finds: with the guard cleared and none made, there is none.
+    EXPECT_EQ(Reached::TryGet(), nullptr);
+    EXPECT_TRUE(engine.FindObjectsOfType<Reached>().empty()) << "TryGet made one";
+    Reached* made = Reached::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Reached::TryGet(), made);
+}
+
+struct Found : Singleton<Found> {};
+
+TEST(Singleton, TryGetFindsOneInTheSceneButNeverCreates) {
+    Engine engine;
+    Found::ResetStatus();
+    EXPECT_EQ(Found::TryGet(), nullptr);
+    EXPECT_EQ(Found::TryGet(), nullptr) << "asked twice, still nothing made";
+    EXPECT_TRUE(engine.FindObjectsOfType<Found>().empty());
+    // One placed in the scene by other means is the instance TryGet gives.
+    auto* placed = GameObject::Create("placed")->AddComponent<Found>();
+    EXPECT_EQ(Found::TryGet(), placed);
+    EXPECT_EQ(&Found::Get(), placed);
 }
 
 } // namespace

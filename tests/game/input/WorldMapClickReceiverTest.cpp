@@ -207,13 +207,16 @@ TEST_F(WorldMapClickReceiverTest, ATileDraggedInMoveModeFollowsTheFingerCellByCe
 
 TEST_F(WorldMapClickReceiverTest, ADragOntoAForbiddenCellSendsNothing) {
     island.AddTile({20, 10});
+    island.AddTile({19, 4});
     struct Case {
         const char* name;
         Vec2Int start, onto;
     };
     for (const Case& c :
          {Case{"occupied", {10, 11}, {11, 11}}, Case{"the nest", {10, 11}, {10, 10}},
-          Case{"beyond column 25", {20, 10}, {26, 10}}, Case{"below row 0", {11, 11}, {11, -1}}}) {
+          Case{"beyond column 25", {20, 10}, {26, 10}}, Case{"below row 0", {11, 11}, {11, -1}},
+          Case{"column 20, past the map's last column", {19, 4}, {20, 4}},
+          Case{"row 20, past the map's last row", {19, 4}, {19, 20}}}) {
         island.calls.clear();
         island.tileMove = true;
         auto* tile = island.GetTileBuilder(c.start);

@@ -228,7 +228,8 @@ TEST_F(IslandTest, LocalChangesBeforeTheAnswer) {
     player->MoveTile(*tile, {3, 4});
     EXPECT_EQ(tile->Coordinate(), (game::Vec2Int{3, 4})) << "moved at once";
     Answer(0, R"({"resultcode":0})");
-    EXPECT_EQ(tile->Coordinate(), (game::Vec2Int{3, 4})) << "a refused move is not undone";
+    EXPECT_EQ(tile->Coordinate(), (game::Vec2Int{10, 11})) << "a refused move goes back to the store's cell";
+    EXPECT_EQ(told, (std::vector<std::string>{"SyncTile t1"})) << "and the world's tile with it";
 
     auto other = std::make_shared<AnimalData>();
     other->id = "a1"; // same id, different record: only the one given is removed
@@ -239,6 +240,93 @@ TEST_F(IslandTest, LocalChangesBeforeTheAnswer) {
     EXPECT_THAT(player->PlayerAnimalDatas, ElementsAre(other));
 }
 
+/// One step of a drag: the finger reaches a cell, or the server answers the
+/// move that is out.
+struct MoveStep {
+    enum Kind { Cell, Accept, AcceptElsewhere, Refuse, Fail } kind;
+    game::Vec2Int cell{}; // Cell: where the finger is; AcceptElsewhere: where the store put it
+};
+
+struct MoveCase {
+    std::string name;
+    std::vector<MoveStep> steps;
+    std::vector<std::string> sent; // the cells of the moves sent, in order
+    game::Vec2Int end;             // the tile's cell once every move is answered
+    std::vector<std::string> told;
+};
+
+/// The payload value of `key` in a recorded call; empty when it has none.
+std::string Value(const RecordedCall& call, std::string_view key) {
+    if (!call.data) return {};
+    for (const auto& [k, v] : *call.data) {
+        if (k == key) return v.value_or("");
+    }
+    return {};
+}
+
+TEST_F(IslandTest, ADraggedTileEndsWhereTheStoreKeepsIt) {
+    using S = MoveStep;
+    const std::vector<MoveCase> cases = {
+        {"one cell, accepted", {{S::Cell, {11, 12}}, {S::Accept}}, {"11,12"}, {11, 12}, {}},
+        {"one cell, refused: back to the start", {{S::Cell, {11, 12}}, {S::Refuse}}, {"11,12"}, {10, 11},
+         {"SyncTile t1"}},
+        {"one cell, failed call: back to the start", {{S::Cell, {11, 12}}, {S::Fail}}, {"11,12"}, {10, 11},
+         {"SyncTile t1"}},
+        {"cells reached while a move is out go as one move to the last",
+         {{S::Cell, {11, 12}}, {S::Cell, {12, 12}}, {S::Cell, {13, 12}}, {S::Accept}, {S::Accept}},
+         {"11,12", "13,12"}, {13, 12}, {}},
+        {"the first refused, the last accepted",
+         {{S::Cell, {11, 12}}, {S::Cell, {12, 12}}, {S::Refuse}, {S::Accept}}, {"11,12", "12,12"}, {12, 12}, {}},
+        {"the first accepted, the last refused: back to the first",
+         {{S::Cell, {11, 12}}, {S::Cell, {12, 12}}, {S::Accept}, {S::Refuse}}, {"11,12", "12,12"}, {11, 12},
+         {"SyncTile t1"}},
+        {"dragged back to the store's cell while the move is out: nothing more to send",
+         {{S::Cell, {11, 12}}, {S::Cell, {10, 11}}, {S::Refuse}}, {"11,12"}, {10, 11}, {}},
+        {"the store put it elsewhere: the tile follows the store",
+         {{S::Cell, {11, 12}}, {S::AcceptElsewhere, {11, 13}}}, {"11,12"}, {11, 13}, {"SyncTile t1"}},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const std::size_t first = Calls().size();
+        std::size_t answered = first;
+        for (const MoveStep& step : c.steps) {
+            if (step.kind == S::Cell) {
+                player->MoveTile(*tile, step.cell);
+                EXPECT_EQ(tile->Coordinate(), step.cell) << "the tile follows the finger at once";
+                continue;
+            }
+            ASSERT_LT(answered, Calls().size()) << "no move out to answer";
+            const std::string x = Value(Calls()[answered], "finalcoorx"), y = Value(Calls()[answered], "finalcoory");
+            switch (step.kind) {
+            case S::Accept:
+                Answer(answered, R"({"resultcode":1,"data":{"playertile":{"id":"t1","tileid":1,"coorx":)" + x +
+                                     R"(,"coory":)" + y + "}}}");
+                break;
+            case S::AcceptElsewhere:
+                Answer(answered, R"({"resultcode":1,"data":{"playertile":{"id":"t1","tileid":1,"coorx":)" +
+                                     std::to_string(step.cell.x) + R"(,"coory":)" + std::to_string(step.cell.y) +
+                                     "}}}");
+                break;
+            case S::Refuse: Answer(answered, R"({"resultcode":0})"); break;
+            case S::Fail: Fail(answered); break;
+            case S::Cell: break;
+            }
+            ++answered;
+        }
+        std::vector<std::string> sent;
+        for (std::size_t i = first; i < Calls().size(); ++i) {
+            EXPECT_EQ(Calls()[i].function, "moveTileFromServer");
+            sent.push_back(Value(Calls()[i], "finalcoorx") + "," + Value(Calls()[i], "finalcoory"));
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(answered, Calls().size()) << "every move sent was answered";
+        EXPECT_EQ(tile->Coordinate(), c.end);
+        EXPECT_EQ(told, c.told);
+        ASSERT_THAT(player->PlayerMapData->TileDatas, ElementsAre(tile)) << "merged into the record the world holds";
+    }
+}
+
 struct AnswerCase {
     std::string name;
     std::function<void(IslandTest&)> send;
@@ -246,6 +334,10 @@ struct AnswerCase {
     std::function<void(IslandTest&)> check;
     std::vector<std::string> told;
     std::function<void(PlayerController&, game::RTDBConnection*, const game::GeneralEventArgs&)> handler;
+    /// A failed call undoes what the action changed at once (a moved tile goes
+    /// back) and tells the world this; otherwise it leaves everything as the
+    /// action left it and tells nothing.
+    std::vector<std::string> toldWhenUndone = {};
 };
 
 TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
@@ -272,7 +364,9 @@ TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
              EXPECT_EQ(t.player->PlayerData->amber, 0) << "the move answer's player record is not taken";
              EXPECT_EQ(t.tile->Coordinate(), (game::Vec2Int{12, 13}));
          },
-         {}, &PlayerController::MoveTileResponed},
+         // The store has the tile elsewhere than the finger put it: the
+         // world's tile follows the store.
+         {"SyncTile t1"}, &PlayerController::MoveTileResponed, {"SyncTile t1"}},
         {"remove tile",
          [](IslandTest& t) {
              t.player->PlayerData->tilenumber = 4;
@@ -358,6 +452,7 @@ TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
         // Unusable answers first: through the gateway as a failed call, then
         // each text straight into the handler.
         Fresh();
+        const std::string untouched = Snapshot();
         c.send(*this);
         const std::size_t call = Calls().size() - 1;
         const std::string before = Snapshot();
@@ -366,8 +461,8 @@ TEST_F(IslandTest, AnswersMergeIntoTheRecordsTheWorldHolds) {
             const game::GeneralEventArgs args = Result(bad);
             c.handler(*player, gateway, args);
         }
-        EXPECT_EQ(Snapshot(), before);
-        EXPECT_THAT(told, IsEmpty());
+        EXPECT_EQ(Snapshot(), c.toldWhenUndone.empty() ? before : untouched);
+        EXPECT_EQ(told, c.toldWhenUndone);
 
         Fresh();
         c.send(*this);

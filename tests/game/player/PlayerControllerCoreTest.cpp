@@ -136,6 +136,117 @@ TEST_F(PlayerTest, TrashIsRefreshedEvery600SecondsOfFrames) {
     EXPECT_EQ(Calls().size(), 2u);
 }
 
+TEST_F(PlayerTest, BackgroundRefreshesDoNotHoldThePlayersTaps) {
+    engine.Step(600.0f); // the trash refresh
+    EXPECT_TRUE(player->CheckTutorial());
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_TRUE(gateway->IsWaiting()) << "the flow and the scripts still wait for them";
+    EXPECT_FALSE(gateway->IsWaitingForPlayer()) << "the busy veil does not";
+    player->MoveTile(*player->PlayerMapData->TileDatas.emplace_back(std::make_shared<game::TileData>()), {3, 4});
+    EXPECT_TRUE(gateway->IsWaitingForPlayer()) << "an action the player made does";
+    Answer(2, R"({"resultcode":0})");
+    EXPECT_FALSE(gateway->IsWaitingForPlayer());
+    EXPECT_TRUE(gateway->IsWaiting());
+}
+
+constexpr std::int64_t kClockStart = 1'700'000'000;
+
+/// The number of refreshUserFromServer calls sent so far.
+std::size_t Refreshes(const std::vector<RecordedCall>& calls) {
+    return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [](const RecordedCall& c) {
+        return c.function == "refreshUserFromServer";
+    }));
+}
+
+TEST_F(PlayerTest, ThePlayerRecordIsAskedForWhenASeedRefillIsDue) {
+    using game::GlobalDefine;
+    const auto period = static_cast<std::int64_t>(GlobalDefine::SeedUpdateSecond);
+    struct Case {
+        const char* name;
+        std::int32_t seed;
+        double lastRefill; // seconds before the clock's start (< 0: the record has none)
+        bool gameplay;
+        bool due; // a refresh is sent in the first frame
+    };
+    const Case cases[] = {
+        {"one second before the refill", 40, static_cast<double>(period - 1), true, false},
+        {"at the refill", 40, static_cast<double>(period), true, true},
+        {"long after it", 40, static_cast<double>(10 * period), true, true},
+        {"at the cap, no refill comes", GlobalDefine::max_refill_seed, static_cast<double>(10 * period), true, false},
+        {"one below the cap", GlobalDefine::max_refill_seed - 1, static_cast<double>(period), true, true},
+        {"a record with no refill time", 40, -1, true, false},
+        {"not playing yet", 40, static_cast<double>(10 * period), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Refreshes(Calls());
+        gameplay = c.gameplay;
+        player->PlayerData = std::make_shared<game::PlayerData>();
+        player->PlayerData->seed = c.seed;
+        player->PlayerData->seedupdatesecond = c.lastRefill < 0 ? 0 : static_cast<double>(kClockStart) - c.lastRefill;
+        engine.Step(0.05f);
+        EXPECT_EQ(Refreshes(Calls()), before + (c.due ? 1 : 0));
+        if (c.due) {
+            EXPECT_FALSE(gateway->IsWaitingForPlayer()) << "a background call";
+            Answer(Calls().size() - 1, R"({"resultcode":1,"data":{"playerinfo":{"seed":)" +
+                                           std::to_string(c.seed + 1) + R"(,"seedupdatesecond":)" +
+                                           std::to_string(kClockStart) + "}}}");
+            EXPECT_EQ(player->PlayerData->seed, c.seed + 1) << "the counter shows the server's seeds";
+            engine.Step(0.05f);
+            EXPECT_EQ(Refreshes(Calls()), before + 1) << "the next refill is a period away";
+        }
+    }
+}
+
+TEST_F(PlayerTest, ASeedRefreshIsSentOncePerRefillAndNotBesideAnotherCall) {
+    using game::GlobalDefine;
+    gameplay = true;
+    player->PlayerData->seed = 10;
+    player->PlayerData->seedupdatesecond = static_cast<double>(kClockStart - 400);
+    player->GetMailData(); // an answer on its way
+    const std::size_t sent = Calls().size();
+    engine.Step(0.05f);
+    EXPECT_EQ(Refreshes(Calls()), 0u) << "a record read now could arrive after the mail's answer";
+    Answer(sent - 1, R"({"resultcode":1,"data":{"playermail":[]}})");
+    engine.Step(0.05f);
+    ASSERT_EQ(Refreshes(Calls()), 1u);
+    // A device clock ahead of the server's: the answer still names the old
+    // refill time. The next question waits a whole period of frames.
+    Answer(Calls().size() - 1, R"({"resultcode":1,"data":{"playerinfo":{"seed":10,"seedupdatesecond":)" +
+                                   std::to_string(kClockStart - 400) + "}}}");
+    engine.Step(GlobalDefine::SeedUpdateSecond - 1.0f);
+    EXPECT_EQ(Refreshes(Calls()), 1u);
+    engine.Step(1.5f);
+    EXPECT_EQ(Refreshes(Calls()), 2u);
+}
+
+TEST_F(PlayerTest, ASeedRefreshAnsweredAfterANewerRecordLeavesTheNewerOne) {
+    gameplay = true;
+    player->PlayerData->seed = 10;
+    player->PlayerData->amber = 500;
+    player->PlayerData->seedupdatesecond = static_cast<double>(kClockStart - 300);
+    engine.Step(0.05f);
+    ASSERT_EQ(Refreshes(Calls()), 1u);
+    const std::size_t refresh = Calls().size() - 1;
+    // The player acts before the refresh is answered; the action's answer,
+    // read by the server later, comes first.
+    player->PlayerMapData->TileDatas.emplace_back(std::make_shared<game::TileData>())->id = "t1";
+    player->SetTileProduce(*player->PlayerMapData->TileDatas.back());
+    ASSERT_EQ(Calls().size(), refresh + 2);
+    Answer(refresh + 1, R"({"resultcode":1,"data":{"playerinfo":{"seed":9,"amber":500,"seedupdatesecond":)" +
+                            std::to_string(kClockStart) + R"(},"playertile":{"id":"t1"}}})");
+    Answer(refresh, R"({"resultcode":1,"data":{"playerinfo":{"seed":11,"amber":500,"seedupdatesecond":)" +
+                        std::to_string(kClockStart) + "}}}");
+    EXPECT_EQ(player->PlayerData->seed, 9) << "the older record of the refresh is not taken";
+    // Alone, the refresh's record is taken.
+    player->PlayerData->seedupdatesecond = static_cast<double>(kClockStart - 301);
+    engine.Step(0.05f);
+    ASSERT_EQ(Refreshes(Calls()), 2u);
+    Answer(Calls().size() - 1, R"({"resultcode":1,"data":{"playerinfo":{"seed":10,"seedupdatesecond":)" +
+                                   std::to_string(kClockStart) + "}}}");
+    EXPECT_EQ(player->PlayerData->seed, 10);
+}
+
 TEST_F(PlayerTest, SignInPlayerAnswerTakesPlayerAndAccount) {
     const std::string text = R"({"resultcode":1,"data":{"playerinfo":{"amber":40,"langguage":14},
         "gameuser":{"ethaddress":"0x1"}}})";

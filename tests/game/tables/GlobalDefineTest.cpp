@@ -67,7 +67,18 @@ TEST(GlobalDefineTest, ResultsThatAreNotNumbersGiveTheSmallestInteger) {
 
 TEST(GlobalDefineTest, PowOfGrowIsTheNearestFloatToOnePointThree) {
     EXPECT_EQ(GlobalDefine::pow_of_grow, static_cast<float>(1.3));
-    EXPECT_NE(static_cast<double>(GlobalDefine::pow_of_grow), 1.3);
+    // Which 1.3 the growth starts from shows in the prices: 1.3² × 300 is
+    // 507 exactly, and so lies on the edge of the ceiling. The float nearest
+    // 1.3 (1.29999995…) squared gives 506.99994 → 507; 1.3 taken in double,
+    // its square rounded to the float 1.69000006, gives 507.00003 → 508.
+    struct Case {
+        std::int32_t basic;
+        std::int32_t level;
+        std::int32_t price;
+    };
+    for (const Case c : {Case{300, 2, 507}, Case{600, 2, 1014}, Case{100, 1, 130}, Case{300, 0, 300}}) {
+        EXPECT_EQ(GlobalDefine::CalculateAmberPrice(c.basic, c.level), c.price) << c.basic << " at level " << c.level;
+    }
 }
 
 TEST(GlobalDefineTest, ConvertToDatetimeCountsFromTheEpochInUtc) {

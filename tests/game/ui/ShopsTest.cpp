@@ -5,6 +5,7 @@
 #include "tests/game/ui/ShopsFixture.hpp"
 
 #include "engine/platform/Platform.hpp"
+#include "game/tables/GlobalDefine.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UIAmberShop.hpp"
 #include "game/ui/UIMain.hpp"
@@ -16,6 +17,7 @@
 namespace atl::test {
 namespace {
 
+using game::GlobalDefine;
 using game::RewardType;
 using game::UITAG;
 
@@ -224,6 +226,67 @@ TEST_F(ShopTest, AnAnsweredSlotPurchaseShowsTheNewQuotaOrChangesNothing) {
         if (auto* tiles = dynamic_cast<game::UITileShop*>(shop)) {
             EXPECT_EQ(tiles->TileMax->text(), c.label);
         }
+        Popup()->OneButton->Press();
+        shop->Close();
+    }
+}
+
+TEST_F(ShopTest, AtTheMostSlotsThereAreTheShopSaysSoAndSendsNothing) {
+    const std::string atMaximum =
+        game::FormatText(Text(game::UISlotQuotaShop::kSlotsAtMaximumText), {std::to_string(GlobalDefine::max_quota)});
+    ASSERT_NE(atMaximum.find("50"), std::string::npos) << atMaximum;
+    ASSERT_NE(atMaximum, Text(10068));
+    struct Case {
+        UITAG shop;
+        std::int32_t quota;
+        bool asks; // the price question comes up
+    };
+    const Case cases[] = {
+        {UITAG::UIEggShop, GlobalDefine::max_quota, false},
+        {UITAG::UITileShop, GlobalDefine::max_quota, false},
+        {UITAG::UITileShop, GlobalDefine::max_quota + 3, false},
+        {UITAG::UITileShop, GlobalDefine::max_quota - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quota));
+        Player().PlayerData->amber = 1000000;
+        Player().PlayerData->animalquota = c.quota;
+        Player().PlayerData->tilequota = c.quota;
+        auto* shop = dynamic_cast<game::UISlotQuotaShop*>(manager->GetController(c.shop));
+        ASSERT_NE(shop, nullptr);
+        shop->Show();
+        shop->OnClickBuyQuota();
+        EXPECT_EQ(PopupHasPair(), c.asks);
+        if (c.asks) {
+            Popup()->noButton->Press();
+        } else {
+            EXPECT_EQ(PopupText(), atMaximum);
+            Popup()->OneButton->Press();
+            // Even when asked to buy directly, nothing goes to the server.
+            shop->BuySpace();
+            EXPECT_EQ(PopupText(), atMaximum);
+            Popup()->OneButton->Press();
+        }
+        EXPECT_TRUE(transport->Calls().empty());
+        shop->Close();
+    }
+}
+
+TEST_F(ShopTest, AServerRefusalAtTheMaximumIsToldAsTheMaximum) {
+    // Our record says 49 slots; the store already has 50.
+    for (UITAG tag : {UITAG::UIEggShop, UITAG::UITileShop}) {
+        Player().PlayerData->amber = 1000000;
+        Player().PlayerData->animalquota = GlobalDefine::max_quota - 1;
+        Player().PlayerData->tilequota = GlobalDefine::max_quota - 1;
+        auto* shop = dynamic_cast<game::UISlotQuotaShop*>(manager->GetController(tag));
+        ASSERT_NE(shop, nullptr);
+        shop->Show();
+        shop->OnClickBuyQuota();
+        Popup()->yesButton->Press();
+        ASSERT_FALSE(transport->Calls().empty());
+        Answer(R"({"resultcode":3})");
+        EXPECT_EQ(PopupText(), game::FormatText(Text(game::UISlotQuotaShop::kSlotsAtMaximumText), {"50"}));
+        EXPECT_EQ(Player().PlayerData->amber, 1000000) << "a refusal changes nothing";
         Popup()->OneButton->Press();
         shop->Close();
     }

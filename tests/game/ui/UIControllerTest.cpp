@@ -312,6 +312,26 @@ TEST_F(LoadingIndicatorTest, NotShownInTileMoveModeNorDuringTheMiniGame) {
     EXPECT_TRUE(LoadingShown());
 }
 
+TEST_F(LoadingIndicatorTest, ABackgroundRefreshDoesNotHoldTapsButTheNextActionDoes) {
+    // The clock's re-synchronisation during play, sent in the background:
+    // a tap made while it is out must reach the screen.
+    auto* gateway = game::RTDBConnection::Instance();
+    gateway->SendInBackground([](game::RTDBConnection& g) { g.GetServerTime({}); });
+    Frames(3);
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_TRUE(gateway->IsWaiting());
+    SendCall(); // one the player waits for, beside it
+    Frames(2);
+    EXPECT_TRUE(LoadingShown());
+    transport->Finish(transport->PendingIndexes().back(), CallOutcome::Success(R"({"resultcode":1})"));
+    Frames(2);
+    EXPECT_FALSE(LoadingShown()) << "only the background call is left";
+    transport->Finish(transport->PendingIndexes().front(), CallOutcome::Success(R"({"resultcode":1})"));
+    Frames(2);
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_FALSE(gateway->IsWaiting());
+}
+
 TEST_F(LoadingIndicatorTest, OpenedWithNothingOutItClosesInItsNextFrame) {
     manager->GetController(UITAG::UILoading)->Show();
     EXPECT_TRUE(LoadingShown());

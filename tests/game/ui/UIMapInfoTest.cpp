@@ -39,6 +39,7 @@ class FakeLevelUp : public game::UIControllerBasic, public game::TileTargetScree
 public:
     game::MapTileTarget* tile = nullptr;
     std::shared_ptr<game::AnimalData> animal;
+    using UIControllerBasic::Show;
     void Show(game::MapTileTarget& t) override {
         tile = &t;
         UIControllerBasic::Show();

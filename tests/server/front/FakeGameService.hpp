@@ -29,7 +29,11 @@ public:
         std::lock_guard lock(mutex);
         return outcome;
     }
-    bool Healthy() override { return healthy; }
+    bool Healthy(std::string* reason) override {
+        if (!healthy && reason) *reason = "the fake store is down";
+        return healthy;
+    }
+    void CloseBy(std::chrono::steady_clock::time_point) override {}
     bool SetMaintenance(bool, std::string*) override { return true; }
     bool SendMail(const OperatorMail&, std::string*) override { return true; }
     bool ReadStore(const std::function<void(StoreTransaction&)>&, std::string* error) override {

@@ -205,6 +205,7 @@ TEST_F(RouterTest, HealthAndMetrics) {
     EXPECT_EQ(get("/healthz").body, "ok");
     game_.healthy = false;
     EXPECT_EQ(get("/healthz").status, 503);
+    EXPECT_EQ(get("/healthz").body, "unavailable: game store: the fake store is down") << "the reason is told";
 
     Call("loginFromServer", {{"authaccount", uid_}}, "Bearer " + token_);
     Call("loginFromServer", {{"authaccount", uid_}}, "");

@@ -123,6 +123,33 @@ TEST_F(TileRulesTest, MovingATileToAFreeCell) {
     EXPECT_EQ(TileAt(11, 11, "bob"), bobs);
 }
 
+TEST_F(TileRulesTest, TheServerStoresTilesOnExactlyTheCellsTheClientOffers) {
+    Login();
+    const std::string id = TileAt(11, 11);
+    SetResources(1000000, 50, 50);
+    const game::Vec2Int last{GlobalDefine::MapSize.x - 1, GlobalDefine::MapSize.y - 1};
+    EXPECT_EQ(last, (game::Vec2Int{19, 19})) << "the map is 20 by 20";
+    // A drag along the last row and column and past them, and the edges
+    // of the grid the island is drawn on.
+    const game::Vec2Int cells[] = {{0, 0},  {19, 0},  {20, 0},  {0, 19}, {0, 20},  {19, 19}, {20, 19},
+                                   {19, 20}, {25, 25}, {26, 3},  {-1, 4}, {4, -1}, {18, 19}, {19, 18}};
+    for (const game::Vec2Int cell : cells) {
+        SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y));
+        const Args move{{"tileid", id}, {"finalcoorx", std::to_string(cell.x)}, {"finalcoory", std::to_string(cell.y)}};
+        if (GlobalDefine::IsInsideMap(cell)) {
+            EXPECT_EQ(Call("moveTileFromServer", move)["resultcode"], 1);
+            EXPECT_EQ(TileAt(cell.x, cell.y), id);
+        } else {
+            ExpectRefused("moveTileFromServer", move);
+            ExpectRefused("buyTileFromServer", {{"tiletype", "1"},
+                                                {"tilecoorx", std::to_string(cell.x)},
+                                                {"tilecoory", std::to_string(cell.y)}});
+        }
+    }
+    Json bought = Call("buyTileFromServer", {{"tiletype", "1"}, {"tilecoorx", "19"}, {"tilecoory", "0"}});
+    ASSERT_EQ(bought["resultcode"], 1) << "the last column takes a bought tile too";
+}
+
 TEST_F(TileRulesTest, LevellingUpChargesTheLevelPriceUpToTheMaximum) {
     Json player = Login();
     const std::string id = TileAt(11, 10);

@@ -2,6 +2,7 @@
 
 #include "GameFixture.hpp"
 
+#include "game/gateway/ServerRespondCode.hpp"
 #include "game/tables/GlobalDefine.hpp"
 
 namespace atl::server::testing {
@@ -107,6 +108,24 @@ TEST_F(WalletRulesTest, QuotasCostThePriceStepTimesTheQuotaAboveNineteen) {
     SetResources(1000000, 0, 0);
     EXPECT_EQ(Call("buyAnimalQuota")["data"]["playerinfo"]["animalquota"],
               player["animalquota"].get<int>() + 1);
+}
+
+TEST_F(WalletRulesTest, SlotsStopAtTheMaximumWithTheirOwnCode) {
+    Login();
+    for (const char* function : {"buyTileQuota", "buyAnimalQuota"}) {
+        SCOPED_TRACE(function);
+        const bool tiles = std::string_view(function) == "buyTileQuota";
+        Edit([&](StoreTransaction& tx, const std::string& uid) {
+            auto row = tx.LoadPlayer(uid);
+            (tiles ? row->info.tilequota : row->info.animalquota) = GlobalDefine::max_quota - 1;
+            row->info.amber = 1000000;
+            tx.SavePlayer(*row);
+        });
+        Json last = Call(function);
+        ASSERT_EQ(last["resultcode"], 1);
+        EXPECT_EQ(last["data"]["playerinfo"][tiles ? "tilequota" : "animalquota"], GlobalDefine::max_quota);
+        ExpectRefused(function, {}, static_cast<int>(game::ServerRespondCode::QuotaOverLimit));
+    }
 }
 
 } // namespace

@@ -85,6 +85,22 @@ public:
         return {response.result_int(), Json::parse(response.body(), nullptr, false)};
     }
 
+    /// Status and body of a GET.
+    std::pair<int, std::string> Get(const std::string& target) {
+        if (failed_) return {0, {}};
+        http::request<http::empty_body> request(http::verb::get, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        beast::error_code ec;
+        http::write(socket_, request, ec);
+        http::response<http::string_body> response;
+        if (!ec) http::read(socket_, buffer_, response, ec);
+        if (ec) {
+            failed_ = true;
+            return {0, {}};
+        }
+        return {response.result_int(), response.body()};
+    }
+
 private:
     asio::io_context io_;
     tcp::socket socket_;
@@ -328,6 +344,68 @@ TEST(ServerProcessTest, AKillDuringALoadLosesNoAnsweredCall) {
     restarted.child().Signal(SIGTERM);
     EXPECT_EQ(restarted.child().Wait(10s), 0);
     EXPECT_NE(restarted.child().Output().find("atoll-server: stopped"), std::string::npos);
+}
+
+TEST(ServerProcessTest, ASigtermWhileAnotherProcessHoldsTheWriteLockStopsInTimeAndAnswersEveryCall) {
+    using Clock = std::chrono::steady_clock;
+    TempDir dir;
+    Server server(dir.path());
+    ASSERT_NE(server.port(), 0) << server.child().Output();
+    Connection setup(server.port());
+    const Player player = SignIn(setup);
+    const Json before = PlayerInfo(setup, player);
+    EXPECT_EQ(setup.Get("/healthz"), (std::pair<int, std::string>{200, "ok"}));
+
+    // This test process takes the game store's write lock, as an operator's
+    // tool could, and keeps it.
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "game.sqlite3").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Past the second in which the sign-in's commits still vouch for the store.
+    std::this_thread::sleep_for(1200ms);
+    const auto [idleStatus, idleBody] = setup.Get("/healthz");
+    EXPECT_EQ(idleStatus, 503) << idleBody;
+    EXPECT_NE(idleBody.find("write lock"), std::string::npos) << idleBody;
+
+    constexpr int kCalls = 5;
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int i = 0; i < kCalls; ++i) connections.push_back(std::make_unique<Connection>(server.port()));
+    std::vector<std::future<std::pair<int, Json>>> calls;
+    const int language = static_cast<int>(game::GlobalDefine::Languages[1]) == before["langguage"].get<int>()
+                             ? static_cast<int>(game::GlobalDefine::Languages[2])
+                             : static_cast<int>(game::GlobalDefine::Languages[1]);
+    for (int i = 0; i < kCalls; ++i) {
+        calls.push_back(std::async(std::launch::async, [&, i] {
+            return connections[i]->Post(
+                "/functions/updateLanguage",
+                {{"data", {{"authaccount", player.uid}, {"language", std::to_string(language)}}}}, player.token);
+        }));
+    }
+    // The writes wait; once one has waited over a second the health check says so.
+    std::this_thread::sleep_for(1500ms);
+    const auto [stuckStatus, stuckBody] = setup.Get("/healthz");
+    EXPECT_EQ(stuckStatus, 503) << stuckBody;
+    EXPECT_NE(stuckBody.find("waited"), std::string::npos) << stuckBody;
+
+    const auto signalled = Clock::now();
+    server.child().Signal(SIGTERM);
+    const int exit = server.child().Wait(30s);
+    const auto took = Clock::now() - signalled;
+    EXPECT_EQ(exit, 0) << server.child().Output();
+    EXPECT_LT(took, 11s) << "the stop is bounded by its grace of ten seconds";
+    for (auto& call : calls) {
+        const auto [status, answer] = call.get();
+        EXPECT_EQ(status, 503) << "every call in flight is answered: " << answer.dump();
+        const std::string code = answer.is_object() && answer.contains("error") ? answer["error"].value("status", "") : "";
+        EXPECT_EQ(code, "UNAVAILABLE") << answer.dump();
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    Server restarted(dir.path());
+    ASSERT_NE(restarted.port(), 0) << restarted.child().Output();
+    Connection check(restarted.port());
+    EXPECT_EQ(PlayerInfo(check, player)["langguage"], before["langguage"]) << "nothing was written";
 }
 
 /// `atoll --headless` on its embedded server until it is in play. The wait is

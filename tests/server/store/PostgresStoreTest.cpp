@@ -226,7 +226,9 @@ TEST_F(PostgresStoreTest, AStoreWhoseDatabaseStoppedIsUnhealthyAndBusy) {
                                         &error))
         << error;
     std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(store->Healthy());
+    std::string down;
+    EXPECT_FALSE(store->Healthy(&down));
+    EXPECT_NE(down.find("cannot connect"), std::string::npos) << down;
     const auto status = store->Run(
         TxMode::Write,
         [](StoreTransaction& tx) {
@@ -241,7 +243,19 @@ TEST_F(PostgresStoreTest, AStoreWhoseDatabaseStoppedIsUnhealthyAndBusy) {
                                                         " WITH ALLOW_CONNECTIONS true",
                                         &error))
         << error;
-    EXPECT_TRUE(store->Healthy());
+    // The database answers again, but the last write failed for its sake:
+    // unhealthy, with the reason, until a write commits.
+    std::string reason;
+    EXPECT_FALSE(store->Healthy(&reason));
+    EXPECT_NE(reason.find("the last write failed"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find(backend_.cluster()->password()), std::string::npos) << reason;
+    ASSERT_EQ(store->Run(TxMode::Write,
+                         [](StoreTransaction& tx) {
+                             tx.SetMaintenance(false);
+                             return true;
+                         }),
+              StoreStatus::Ok);
+    EXPECT_TRUE(store->Healthy(&reason)) << reason;
     std::size_t tiles = 99;
     EXPECT_EQ(store->Run(TxMode::Read,
                          [&](StoreTransaction& tx) {
@@ -250,6 +264,99 @@ TEST_F(PostgresStoreTest, AStoreWhoseDatabaseStoppedIsUnhealthyAndBusy) {
                          }),
               StoreStatus::Ok);
     EXPECT_EQ(tiles, 0u);
+}
+
+TEST_F(PostgresStoreTest, AStoppingServerBoundsEveryWriteWaitingForAPlayer) {
+    auto store = Open();
+    auto other = Open();
+    ASSERT_TRUE(store && other);
+    for (const char* uid : {"held", "free"}) {
+        ASSERT_EQ(store->Run(TxMode::Write,
+                             [&](StoreTransaction& tx) {
+                                 PlayerRow row;
+                                 row.uid = uid;
+                                 tx.SavePlayer(row);
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    }
+    auto bump = [](const char* uid) {
+        return [uid](StoreTransaction& tx) {
+            auto row = tx.LoadPlayer(uid);
+            row->info.amber += 1;
+            tx.SavePlayer(*row);
+            return true;
+        };
+    };
+    // Another server holds "held" for longer than this one may wait.
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        other->Run(TxMode::Write, [&](StoreTransaction& tx) {
+            auto row = tx.LoadPlayer("held");
+            holding = true;
+            while (!release) std::this_thread::sleep_for(5ms);
+            row->info.amber += 100;
+            tx.SavePlayer(*row);
+            return true;
+        });
+    });
+    while (!holding) std::this_thread::sleep_for(1ms);
+    const auto started = std::chrono::steady_clock::now();
+    store->CloseBy(started + 300ms);
+    std::string error;
+    const auto waited = store->Run(TxMode::Write, bump("held"), &error);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(waited, StoreStatus::Closed) << error;
+    EXPECT_LT(took, 3s) << "the write waited past the deadline";
+    // After the deadline no write starts, reads go on.
+    EXPECT_EQ(store->Run(TxMode::Write, bump("free")), StoreStatus::Closed);
+    std::int32_t amber = -1;
+    EXPECT_EQ(store->Run(TxMode::Read,
+                         [&](StoreTransaction& tx) {
+                             amber = tx.LoadPlayer("free")->info.amber;
+                             return true;
+                         }),
+              StoreStatus::Ok);
+    EXPECT_EQ(amber, 0);
+    release = true;
+    holder.join();
+    other->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        amber = tx.LoadPlayer("held")->info.amber;
+        return true;
+    });
+    EXPECT_EQ(amber, 100) << "the write that held the player finished; the cancelled one left nothing";
+}
+
+TEST_F(PostgresStoreTest, AWriteThatHoldsItsPlayerAtTheDeadlineIsLetFinish) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->Run(TxMode::Write,
+                         [](StoreTransaction& tx) {
+                             PlayerRow row;
+                             row.uid = "u";
+                             tx.SavePlayer(row);
+                             return true;
+                         }),
+              StoreStatus::Ok);
+    const auto status = store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+        auto row = tx.LoadPlayer("u");
+        store->CloseBy(std::chrono::steady_clock::now() + 50ms);
+        std::this_thread::sleep_for(200ms);
+        row->info.amber = 9;
+        tx.SavePlayer(*row);
+        game::TileData tile;
+        tile.id = "late";
+        tx.PutTile("u", tile);
+        return true;
+    });
+    EXPECT_EQ(status, StoreStatus::Ok);
+    std::int32_t amber = -1;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        amber = tx.LoadPlayer("u")->info.amber;
+        return true;
+    });
+    EXPECT_EQ(amber, 9);
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -455,6 +460,272 @@ TEST_F(SqliteStoreTest, OperatorTextsTakeFreshIdsFromTheFirstId) {
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[2].English, "hello 2");
     EXPECT_EQ(texts[2].id, 5002);
+}
+
+/// A second connection on the file holding the write lock, as another
+/// process (an operator command, a backup tool) can.
+class WriteLockHolder {
+public:
+    explicit WriteLockHolder(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLockHolder() { Release(); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::vector<std::string> TileIds(SqliteStore& store) {
+    std::vector<std::string> ids;
+    EXPECT_EQ(store.Run(TxMode::Read,
+                        [&](StoreTransaction& tx) {
+                            for (const auto& tile : tx.Tiles("u")) ids.push_back(tile.id);
+                            return true;
+                        }),
+              StoreStatus::Ok);
+    return ids;
+}
+
+game::WithdrawData Withdrawal(const std::string& txid) {
+    game::WithdrawData withdrawal;
+    withdrawal.txid = txid;
+    return withdrawal;
+}
+
+void PutTile(StoreTransaction& tx, const std::string& id) {
+    game::TileData tile;
+    tile.id = id;
+    tx.PutTile("u", tile);
+}
+
+TEST_F(SqliteStoreTest, WritesQueuedTogetherCommitTogetherYetEachIsAllOrNothing) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->Run(TxMode::Write,
+                         [](StoreTransaction& tx) {
+                             tx.AddWithdrawal("u", Withdrawal("taken"));
+                             return true;
+                         }),
+              StoreStatus::Ok);
+    enum class Ends { Commits, Refuses, Throws, BreaksAConstraint };
+    struct Case {
+        Ends ends;
+        StoreStatus status;
+    };
+    const Case cases[] = {
+        {Ends::Commits, StoreStatus::Ok},           {Ends::Refuses, StoreStatus::RolledBack},
+        {Ends::Commits, StoreStatus::Ok},           {Ends::Throws, StoreStatus::Failed},
+        {Ends::BreaksAConstraint, StoreStatus::Failed}, {Ends::Commits, StoreStatus::Ok},
+        {Ends::Refuses, StoreStatus::RolledBack},   {Ends::Commits, StoreStatus::Ok},
+    };
+    constexpr std::size_t kCases = std::size(cases);
+    // A first write holds the writer until every other one has asked, so
+    // that they queue and are run together.
+    std::atomic<std::size_t> asking{0};
+    std::atomic<bool> holding{false};
+    std::vector<StoreStatus> statuses(kCases, StoreStatus::Ok);
+    std::vector<std::thread::id> ranOn(kCases);
+    std::vector<std::thread> writers;
+    std::thread first([&] {
+        EXPECT_EQ(store->Run(TxMode::Write,
+                             [&](StoreTransaction& tx) {
+                                 PutTile(tx, "first");
+                                 holding = true;
+                                 while (asking < kCases) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (std::size_t i = 0; i < kCases; ++i) {
+        writers.emplace_back([&, i] {
+            ++asking;
+            statuses[i] = store->Run(TxMode::Write, [&, i](StoreTransaction& tx) -> bool {
+                ranOn[i] = std::this_thread::get_id();
+                PutTile(tx, "w" + std::to_string(i));
+                switch (cases[i].ends) {
+                case Ends::Commits: return true;
+                case Ends::Refuses: return false;
+                case Ends::Throws: throw std::runtime_error("the rules failed");
+                case Ends::BreaksAConstraint: tx.AddWithdrawal("u", Withdrawal("taken")); return true;
+                }
+                return true;
+            });
+        });
+    }
+    first.join();
+    std::set<std::thread::id> callers;
+    for (auto& writer : writers) {
+        callers.insert(writer.get_id());
+        writer.join();
+    }
+    std::vector<std::string> expected{"first"};
+    for (std::size_t i = 0; i < kCases; ++i) {
+        EXPECT_EQ(statuses[i], cases[i].status) << "write " << i;
+        if (cases[i].status == StoreStatus::Ok) expected.push_back("w" + std::to_string(i));
+        EXPECT_EQ(ranOn[i], ranOn[0]) << "write " << i << " ran in the same group as the others";
+    }
+    EXPECT_EQ(callers.count(ranOn[0]), 0u) << "the queued writes ran on the store's writer";
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TileIds(*store), expected);
+}
+
+TEST_F(SqliteStoreTest, AStopWhileAnotherProcessHoldsTheWriteLockEndsEveryWaitingWriteAtItsDeadline) {
+    using Clock = std::chrono::steady_clock;
+    auto store = Open();
+    ASSERT_TRUE(store);
+    WriteLockHolder holder(file_);
+    constexpr int kWriters = 5;
+    std::vector<StoreStatus> statuses(kWriters, StoreStatus::Ok);
+    std::vector<std::string> errors(kWriters);
+    std::vector<Clock::time_point> ended(kWriters);
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.emplace_back([&, i] {
+            statuses[i] = store->Run(
+                TxMode::Write,
+                [i](StoreTransaction& tx) {
+                    PutTile(tx, "w" + std::to_string(i));
+                    return true;
+                },
+                &errors[i]);
+            ended[i] = Clock::now();
+        });
+    }
+    // One waits for the lock, the others for their turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    store->CloseBy(deadline);
+    for (auto& writer : writers) writer.join();
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_EQ(statuses[i], StoreStatus::Closed) << "write " << i << ": " << errors[i];
+        EXPECT_FALSE(errors[i].empty());
+        // Answered at the deadline, not one busy timeout after another.
+        EXPECT_GE(ended[i], deadline) << "write " << i;
+        EXPECT_LT(ended[i], deadline + std::chrono::seconds(2)) << "write " << i;
+    }
+    // After the deadline no write waits at all; reads go on.
+    const auto asked = Clock::now();
+    EXPECT_EQ(store->Run(TxMode::Write, [](StoreTransaction& tx) {
+        PutTile(tx, "late");
+        return true;
+    }),
+              StoreStatus::Closed);
+    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(100));
+    holder.Release();
+    EXPECT_TRUE(TileIds(*store).empty()) << "nothing was written";
+}
+
+TEST_F(SqliteStoreTest, HealthSaysWhyTheStoreCannotWrite) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    std::string reason;
+    EXPECT_TRUE(store->Healthy(&reason)) << reason;
+
+    // Idle, with the lock held elsewhere: the probe finds it.
+    auto holder = std::make_unique<WriteLockHolder>(file_);
+    EXPECT_FALSE(store->Healthy(&reason));
+    EXPECT_NE(reason.find("write lock"), std::string::npos) << reason;
+
+    // A write waiting for it longer than a second: the writer is stuck.
+    StoreStatus written = StoreStatus::Failed;
+    std::thread writer([&] {
+        written = store->Run(TxMode::Write, [](StoreTransaction& tx) {
+            PutTile(tx, "waited");
+            return true;
+        });
+    });
+    std::this_thread::sleep_for(SqliteStore::kStuckAfter + std::chrono::milliseconds(300));
+    reason.clear();
+    EXPECT_FALSE(store->Healthy(&reason));
+    EXPECT_NE(reason.find("waited"), std::string::npos) << reason;
+
+    // Lock released: the write goes through and the store is well again.
+    holder.reset();
+    writer.join();
+    EXPECT_EQ(written, StoreStatus::Ok);
+    reason.clear();
+    EXPECT_TRUE(store->Healthy(&reason)) << reason;
+    EXPECT_EQ(TileIds(*store), std::vector<std::string>{"waited"});
+}
+
+TEST_F(SqliteStoreTest, AKillLosesNoWriteAnsweredInAGroup) {
+    // A process writing from several threads at once (so that writes are
+    // committed in groups) tells each answered write down a pipe, and is
+    // killed in the middle.
+    constexpr std::uint32_t kThreads = 8;
+    struct Ack {
+        std::uint32_t thread;
+        std::uint32_t n;
+    };
+    int acks[2];
+    ASSERT_EQ(::pipe(acks), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(acks[0]);
+        auto store = SqliteStore::Open(file_, nullptr);
+        if (!store) ::_exit(2);
+        std::vector<std::thread> writers;
+        for (std::uint32_t t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&, t] {
+                for (std::uint32_t n = 0;; ++n) {
+                    const auto status = store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+                        PutTile(tx, std::to_string(t) + "-" + std::to_string(n));
+                        return true;
+                    });
+                    if (status != StoreStatus::Ok) ::_exit(3);
+                    const Ack ack{t, n};
+                    if (::write(acks[1], &ack, sizeof ack) != sizeof ack) ::_exit(4);
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+        ::_exit(0);
+    }
+    ::close(acks[1]);
+    std::vector<Ack> answered;
+    std::string pending;
+    auto drain = [&](bool untilEnd) {
+        char buffer[4096];
+        while (untilEnd || answered.size() < 2000) {
+            const ssize_t got = ::read(acks[0], buffer, sizeof buffer);
+            if (got <= 0) return;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            while (pending.size() >= sizeof(Ack)) {
+                Ack ack{};
+                std::memcpy(&ack, pending.data(), sizeof ack);
+                answered.push_back(ack);
+                pending.erase(0, sizeof ack);
+            }
+        }
+    };
+    drain(false);
+    ASSERT_GE(answered.size(), 2000u) << "the writing process ended early";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    drain(true); // answers still in the pipe were given before the kill
+    ::close(acks[0]);
+
+    auto reopened = Open();
+    ASSERT_TRUE(reopened);
+    const std::vector<std::string> ids = TileIds(*reopened);
+    const std::set<std::string> kept(ids.begin(), ids.end());
+    std::size_t lost = 0;
+    for (const Ack& ack : answered) lost += !kept.count(std::to_string(ack.thread) + "-" + std::to_string(ack.n));
+    EXPECT_EQ(lost, 0u) << "of " << answered.size() << " answered writes";
+    // At most the writes of the groups the kill cut short are there unanswered.
+    EXPECT_LE(kept.size(), answered.size() + kThreads);
 }
 
 } // namespace
