@@ -166,17 +166,24 @@ void StoreWriteCalls(benchmark::State& state) {
         state.counters["retries"] = static_cast<double>(store.retries() - retriesBefore);
     }
 }
+// A fixed count of calls per thread (not a minimum time), so that the
+// repetitions can be interleaved with the other cases.
 BENCHMARK(StoreWriteCalls)
     ->ArgNames({"players", "serializable"})
     ->Args({kClients, 0})
     ->Args({kClients, 1})
+    ->Threads(kClients)
+    ->Iterations(600)
+    ->UseRealTime();
+BENCHMARK(StoreWriteCalls)
+    ->ArgNames({"players", "serializable"})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Threads(kClients)
-    ->MinTime(3.0)
+    ->Iterations(60)
     ->UseRealTime();
 
-/// A read call of the game's shape (as refreshUserFromServer): the player
+/// A read call of the game's shape (as getPlayerTileFromServer): the player
 /// and its tiles in one snapshot.
 void StoreReadCalls(benchmark::State& state) {
     PostgresStore& store = StoreFor(WriteIsolation::RowLocks, kClients);
@@ -190,15 +197,17 @@ void StoreReadCalls(benchmark::State& state) {
     }
     state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(StoreReadCalls)->Threads(kClients)->MinTime(3.0)->UseRealTime();
+BENCHMARK(StoreReadCalls)->Threads(kClients)->Iterations(4000)->UseRealTime();
 
-/// Game calls through HAProxy to range(0) servers on one database, 64
-/// keep-alive connections, each its own player. range(1): 0 reads
-/// (refreshUserFromServer), 1 writes (updateLanguage: the player read,
-/// locked and written back).
+/// Game calls to range(0) servers on one database, 64 keep-alive
+/// connections, each its own player. range(1): 0 reads
+/// (getPlayerInfoFromServer: the player read), 1 writes (updateLanguage:
+/// the player read, locked and written back). range(2): 0 through HAProxy, 1 straight to the
+/// servers (the connections dealt over them), to see what the front costs.
 void ServersBehindHaproxy(benchmark::State& state) {
     const int servers = static_cast<int>(state.range(0));
     const bool writes = state.range(1) != 0;
+    const bool direct = state.range(2) != 0;
     server::testing::ClusterRig rig;
     std::string why;
     bool noWay = false;
@@ -232,21 +241,48 @@ void ServersBehindHaproxy(benchmark::State& state) {
     // A few seconds of load each: long enough that the machine's other
     // work averages out over the runs (run with random interleaving).
     const std::uint64_t calls = writes ? 30000 : 100000;
+    auto request = [&](const Player& player, std::uint64_t sequence) {
+        bench::LoadRequest request;
+        request.authorization = player.authorization;
+        if (writes) {
+            request.target = "/functions/updateLanguage";
+            request.body = R"({"data":{"authaccount":")" + player.uid + R"(","language":")" +
+                           (sequence % 2 ? "10" : "34") + R"("}})";
+        } else {
+            request.target = "/functions/getPlayerInfoFromServer";
+            request.body = R"({"data":{"authaccount":")" + player.uid + R"("}})";
+        }
+        return request;
+    };
     bench::LoadResult result;
     for (auto _ : state) {
-        result = bench::RunHttpLoad(rig.front(), kClients, 4, calls, [&](unsigned connection, std::uint64_t sequence) {
-            const Player& player = players[connection];
-            bench::LoadRequest request;
-            request.authorization = player.authorization;
-            if (writes) {
-                request.target = "/functions/updateLanguage";
-                request.body = R"({"data":{"authaccount":")" + player.uid + R"(","language":")" +
-                               (sequence % 2 ? "10" : "34") + R"("}})";
-            } else {
-                request.target = "/functions/refreshUserFromServer";
-                request.body = R"({"data":{"authaccount":")" + player.uid + R"("}})";
+        if (direct) {
+            // One load per server, side by side, its share of the players each.
+            std::vector<bench::LoadResult> parts(static_cast<std::size_t>(servers));
+            std::vector<std::thread> loads;
+            const unsigned each = kClients / static_cast<unsigned>(servers);
+            for (int i = 0; i < servers; ++i) {
+                loads.emplace_back([&, i] {
+                    parts[i] = bench::RunHttpLoad(rig.serverPort(i), each, 2, calls / servers,
+                                                  [&, i](unsigned connection, std::uint64_t sequence) {
+                                                      return request(players[i * each + connection], sequence);
+                                                  });
+                });
             }
-            return request;
+            for (auto& load : loads) load.join();
+            result = {};
+            for (const auto& part : parts) {
+                result.answered += part.answered;
+                result.failed += part.failed;
+                result.gameRefused += part.gameRefused;
+                result.seconds = std::max(result.seconds, part.seconds);
+                result.p99Ms = std::max(result.p99Ms, part.p99Ms);
+            }
+            state.SetIterationTime(result.seconds);
+            continue;
+        }
+        result = bench::RunHttpLoad(rig.front(), kClients, 4, calls, [&](unsigned connection, std::uint64_t sequence) {
+            return request(players[connection], sequence);
         });
         state.SetIterationTime(result.seconds);
     }
@@ -255,8 +291,8 @@ void ServersBehindHaproxy(benchmark::State& state) {
     state.counters["failed"] = static_cast<double>(result.failed + result.gameRefused);
 }
 BENCHMARK(ServersBehindHaproxy)
-    ->ArgNames({"servers", "writes"})
-    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"servers", "writes", "direct"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

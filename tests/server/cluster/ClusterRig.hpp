@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -169,8 +170,16 @@ public:
         for (int i = 0; i < options.servers; ++i) {
             environment.push_back("ATOLL_SERVER" + std::to_string(i + 1) + "=127.0.0.1:" + std::to_string(ports_[i]));
         }
-        haproxy_ = std::make_unique<atl::testing::Child>(kHaproxy, std::vector<std::string>{"-db", "-f", kHaproxyConfig},
-                                                         environment);
+        // Two threads: the front machine of a deployment has its own
+        // processors, and here it shares them with the servers and the load.
+        const auto global = dataRoot_ / "haproxy-global.cfg";
+        std::filesystem::create_directories(dataRoot_);
+        {
+            std::ofstream out(global);
+            out << "global\n    nbthread 2\n";
+        }
+        haproxy_ = std::make_unique<atl::testing::Child>(
+            kHaproxy, std::vector<std::string>{"-db", "-f", global.string(), "-f", kHaproxyConfig}, environment);
         // Ready once the front answers /healthz through every server.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
