@@ -478,8 +478,10 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
             return report(StoreStatus::Busy, why);
         }
         bool committing = false;
+        bool begun = false;
         try {
             connection->Exec(begin);
+            begun = true;
             PostgresTransaction tx(*connection, lockRows, this);
             const PostgresStore* const outer = std::exchange(tWritingOn, write ? this : tWritingOn);
             bool keep = false;
@@ -513,9 +515,11 @@ StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error
                 return report(StoreStatus::Failed,
                               "the database connection broke during COMMIT; the call may or may not be stored");
             }
-            // Lost a race, or found the connection broken before anything
-            // was committed: nothing of this run is stored, run it again.
-            const bool again = failure.LostARace() || (write && failure.KeyTaken()) || failure.connectionLost;
+            // Lost a race (nothing of this run is stored: run it again), or
+            // found the pooled connection broken before the work began (a
+            // database restart): run it on a new one.
+            const bool again =
+                failure.LostARace() || (write && failure.KeyTaken()) || (failure.connectionLost && !begun);
             if (again && attempt < attempts) {
                 retries_.fetch_add(1, std::memory_order_relaxed);
                 connection = {};
