@@ -95,6 +95,10 @@ public:
         settings.poolSize = 8;
         settings.isolation =
             kind_ == StoreKind::PostgresSerializable ? WriteIsolation::Serializable : WriteIsolation::RowLocks;
+        // SERIALIZABLE writes of one player keep losing races to each other
+        // on a busy machine; the default ten runs can run out (the call is
+        // then Busy, nothing lost), which is why row locks are the default.
+        if (kind_ == StoreKind::PostgresSerializable) settings.maxAttempts = 1000;
         return settings;
     }
 
