@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -14,9 +17,9 @@ class ScriptRunner;
 
 namespace atl::game {
 
-/// `--script FILE` and `--dump-state FILE` of the game program: reads the
-/// script before anything runs, plays it in the engine, and writes the dump
-/// when the program ends.
+/// `--script FILE`, `--dump-state FILE` and `--clock-start TIME` of the game
+/// program: reads the script before anything runs, plays it in the engine,
+/// and writes the dump when the program ends.
 ///
 ///     ScriptedPlay play;
 ///     play.AddOptions(cli);
@@ -46,6 +49,9 @@ public:
     /// `advance-clock`) and returns it, for the embedded server to read the
     /// same time. Null without a script: the machine's clock stays.
     [[nodiscard]] std::shared_ptr<engine::GameTimeClock> UseGameClock();
+    /// "2023-07-15T23:59:00Z" (UTC, whole seconds; the "Z" may be left out)
+    /// as a time; nothing for any other text or a date that does not exist.
+    [[nodiscard]] static std::optional<std::chrono::sys_seconds> ParseUtcTime(std::string_view text);
     /// Registers the dump's sections and adds the script's runner to
     /// `engine` (after its other systems, so it acts on drawn frames).
     void Attach(engine::Engine& engine);
@@ -57,6 +63,9 @@ public:
 private:
     std::string scriptFile_;
     std::string dumpFile_;
+    /// --clock-start: where the run's clock starts instead of the machine's time.
+    std::string clockStartText_;
+    std::optional<std::chrono::sys_seconds> clockStart_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
     std::shared_ptr<engine::GameTimeClock> clock_;

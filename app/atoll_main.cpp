@@ -33,6 +33,7 @@
 #include "game/tables/DeviceLanguage.hpp"
 #include "game/tables/GlobalDefine.hpp"
 #include "game/ui/ScreenConnections.hpp"
+#include "game/ui/UIEventPopup.hpp"
 #include "game/ui/UIPurchasePopup.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "app/ScreenWorldLinks.hpp"
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
     if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
+    if (!settings.eventUrl.empty()) atl::game::UIEventPopup::SetCampaignPage(engine.resources(), settings.eventUrl);
     atl::game::ConnectInput(engine);
     atl::game::ConnectAudio(engine);
     atl::app::ConnectScreensToWorld();
