@@ -3,7 +3,7 @@
 #include "engine/core/LocalFile.hpp"
 #include "engine/platform/Platform.hpp"
 
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <toml++/toml.h>
 

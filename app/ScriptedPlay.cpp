@@ -13,6 +13,7 @@
 #include "game/debug/GameScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
 #include "game/ui/RewardScripting.hpp"
+#include "game/ui/SettingScripting.hpp"
 #include "game/ui/ShopScripting.hpp"
 
 #include <CLI/CLI.hpp>
@@ -67,6 +68,7 @@ int ScriptedPlay::Prepare() {
     RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterShopScripting(engine::StateDump::Global());
     RegisterRewardScreensScripting(engine::StateDump::Global());
+    RegisterSettingScripting(engine::StateDump::Global());
     RegisterWorldDump(engine::StateDump::Global());
     RegisterWorldWaitConditions(engine::WaitConditions::Global());
     app::RegisterBubbleWait(engine::WaitConditions::Global());

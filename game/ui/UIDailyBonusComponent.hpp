@@ -5,7 +5,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/tables/RewardSturcture.hpp"
+#include "records/tables/RewardSturcture.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -5,8 +5,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/PlayerRewardData.hpp"
-#include "game/tables/DNAUnlockRewardTableData.hpp"
+#include "records/player/PlayerRewardData.hpp"
+#include "records/tables/DNAUnlockRewardTableData.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UIIndexComponent.hpp"
 

@@ -4,7 +4,7 @@
 #include "engine/anim/Skin.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "game/tables/AnimalSlotType.hpp"
+#include "records/tables/AnimalSlotType.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/RewardScreenParts.hpp"
 

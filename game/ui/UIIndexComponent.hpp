@@ -5,8 +5,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/tables/DNAUnlockRewardTableData.hpp"
-#include "game/tables/RewardState.hpp"
+#include "records/tables/DNAUnlockRewardTableData.hpp"
+#include "records/tables/RewardState.hpp"
 #include "game/ui/UISkeletonGraphic.hpp"
 
 #include <functional>

@@ -4,8 +4,8 @@
 #include "engine/core/Resources.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
-#include "game/player/PlayerData.hpp"
-#include "game/tables/MissionTableData.hpp"
+#include "records/player/PlayerData.hpp"
+#include "records/tables/MissionTableData.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UIMissionComponent.hpp"
 

@@ -5,8 +5,8 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/tables/MissionTableData.hpp"
-#include "game/tables/RewardState.hpp"
+#include "records/tables/MissionTableData.hpp"
+#include "records/tables/RewardState.hpp"
 
 #include <cstdint>
 #include <functional>
