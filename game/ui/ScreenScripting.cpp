@@ -177,6 +177,20 @@ void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& co
             out.String(battery->text());
         else
             out.Null();
+        // The red dots as the player sees them on the menu.
+        out.Key("redDots");
+        out.BeginObject();
+        const std::pair<std::string_view, const engine::Ref<engine::GameObject>*> dots[] = {
+            {"mission", &main->MissionRedDot},
+            {"dailyBonus", &main->DailyBonusRedDot},
+            {"index", &main->IndexRedDot},
+            {"menu", &main->MenuRedDot}};
+        for (const auto& [name, dot] : dots) {
+            out.Key(name);
+            const engine::GameObject* object = dot->Get();
+            out.Bool(object && object->activeInHierarchy());
+        }
+        out.EndObject();
         out.EndObject();
     });
     conditions.Register(

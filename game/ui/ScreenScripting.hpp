@@ -13,7 +13,7 @@ namespace atl::game {
 ///   (and, for the map info panel, its target);
 /// - the `mainScreen` section while the main screen is open: its counters as
 ///   the player reads them (`amber`, `food`, `seed` as numbers, `battery` as
-///   shown);
+///   shown) and its `redDots` (`mission`, `dailyBonus`, `index`, `menu`: shown);
 /// - `wait-for screen NAME`: until a screen whose class (or tag) is NAME is
 ///   open. NAME must be one of the game's screens.
 /// The section writes nothing while there is no screen manager.

@@ -25,17 +25,11 @@ using namespace ScreenParts;
 
 constexpr engine::Vec2 kCard{120, 150};
 
-engine::Image* Inset(GameObject* object, engine::Color color) {
-    auto* back = Picture(object, "PanelInner", color);
-    back->SetType(engine::Image::Type::Sliced);
-    back->SetBorder({20, 20, 20, 20});
-    return back;
-}
-
 GameObject* BuildPartCard(engine::Transform* parent) {
     GameObject* card = GameObject::Create("PartCard", parent);
     card->AddComponent<engine::RectTransform>()->SetSizeDelta(kCard);
-    Inset(card, kLight);
+    // Pictures drawn at the card's size: copied each frame, never sliced.
+    Picture(card, "PartCard", kLight);
     auto* entry = card->AddComponent<UIIndexComponent>();
     entry->AmberIcon = engine::Resources::Load<engine::Texture>("UI/Amber");
     entry->FoodIcon = engine::Resources::Load<engine::Texture>("UI/Food");
@@ -74,9 +68,7 @@ GameObject* BuildPartCard(engine::Transform* parent) {
 
     // The cover of a part not yet discovered: it also takes the taps.
     GameObject* locked = Fill("LockedLayout", card);
-    Inset(locked, {0.62f, 0.56f, 0.48f, 1});
-    GameObject* padlock = Anchored("Lock", locked, {0.5f, 0.5f}, {0, 16}, {56, 56});
-    Picture(padlock, "Lock", kLight)->SetRaycastTarget(false);
+    Picture(locked, "PartCardLocked", kLight);
     Label(Anchored("Placeholder", locked, {0.5f, 0}, {0, 10}, {108, 34}), 10504, TextType::Content, 18, kLight,
           TextAnchor::MiddleCenter, 12);
     locked->SetActive(false);
@@ -94,7 +86,7 @@ GameObject* BuildUIIndex(engine::Transform* parent) {
 
     // The rank reward along the bottom.
     GameObject* rank = Anchored("RankReward", panel, {0.5f, 0}, {0, 24}, {1140, 72});
-    Inset(rank, kLight);
+    Picture(rank, "RankBar", kLight);
     screen->ConditionText = Label(Anchored("ConditionText", rank, {0, 0.5f}, {24, 0}, {640, 56}), 0, TextType::Content,
                                   24, kDark, TextAnchor::MiddleLeft, 14);
     GameObject* icon = Anchored("RankRewardImage", rank, {0, 0.5f}, {690, 0}, {44, 44});

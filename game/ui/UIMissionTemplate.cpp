@@ -25,9 +25,8 @@ constexpr engine::Vec2 kRow{920, 80};
 GameObject* BuildMissionRow(engine::Transform* parent) {
     GameObject* row = GameObject::Create("MissionRow", parent);
     row->AddComponent<engine::RectTransform>()->SetSizeDelta(kRow);
-    auto* back = Picture(row, "PanelInner", kLight);
-    back->SetType(engine::Image::Type::Sliced);
-    back->SetBorder({20, 20, 20, 20});
+    // Drawn at the row's size: copied each frame, never sliced.
+    Picture(row, "MissionRow", kLight);
     auto* entry = row->AddComponent<UIMissionComponent>();
     entry->AmberIcon = engine::Resources::Load<engine::Texture>("UI/Amber");
     entry->FoodIcon = engine::Resources::Load<engine::Texture>("UI/Food");

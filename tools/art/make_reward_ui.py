@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the reward screens under assets/UI/: the stamp of a
-reward taken, the padlock of an undiscovered DNA part, the calendar's day
-card and the event pop-up's banner. The look is the one of make_ui.py and
+reward taken, the cards of the collection index (found and not found
+yet), the rows and bars the reward screens draw at their own size, the
+calendar's day card and the event pop-up's banner. The look is the one of make_ui.py and
 docs/art.md (Screens): flat fills, one darker outline of the fill's own hue,
 a highlight up-left, light coming from the upper left. Deterministic: running
 it again changes no file.
@@ -61,18 +62,6 @@ def stamp():
     ], "A reward taken: a red stamp with a tick, 64 x 64, centre.")
 
 
-def lock():
-    shackle = "M 20 30 V 22 Q 20 9 32 9 Q 44 9 44 22 V 30"
-    write("Lock", 64, 64, [
-        path(shackle, "none", dark(METAL), 10),
-        path(shackle, "none", METAL, 5),
-        rect(12, 28, 40, 30, AMBER, dark(AMBER), 4, rx=8),
-        rect(17, 32, 14, 6, light(AMBER), rx=3, opacity=0.8),
-        circle(32, 41, 5, "#5a3b12"),
-        rect(30, 42, 4, 9, "#5a3b12", rx=2),
-    ], "Undiscovered: an amber padlock, 64 x 64, centre. Drawn over a darkened card.")
-
-
 def day_card():
     # White (the code tints today's card), with a pale sky window that the
     # reward's picture sits in.
@@ -83,6 +72,39 @@ def day_card():
         ellipse(30, 24, 10, 5, WHITE, opacity=0.8),
     ], "A day of the daily bonus calendar, 108 x 160: a card with a window for the reward's picture. "
        "Light, so that its colour tints it.")
+
+
+INSET = "#f3ead6"
+INSET_EDGE = "#e2d4b4"
+
+
+def inset(name, w, h, comment):
+    # The inset box of a panel (PanelInner's look) drawn at the size it is
+    # shown, so that it is copied rather than sliced or stretched each frame.
+    write(name, w, h, [rect(3, 3, w - 6, h - 6, INSET, INSET_EDGE, 3, rx=14)], comment)
+
+
+def part_cards():
+    inset("PartCard", 120, 150, "A DNA part's card in the collection index, 120 x 150, drawn at its size.")
+    # The cover of a part not found yet: the card darkened, with a padlock.
+    body = [rect(3, 3, 114, 144, "#9e8f7a", "#7d705f", 3, rx=14),
+            rect(9, 9, 102, 30, "#a99a84", rx=10, opacity=0.6)]
+    shackle = "M 48 62 V 54 Q 48 41 60 41 Q 72 41 72 54 V 62"
+    body += [
+        path(shackle, "none", dark(METAL), 10),
+        path(shackle, "none", METAL, 5),
+        rect(40, 60, 40, 30, AMBER, dark(AMBER), 4, rx=8),
+        rect(45, 64, 14, 6, light(AMBER), rx=3, opacity=0.8),
+        circle(60, 73, 5, "#5a3b12"),
+        rect(58, 74, 4, 9, "#5a3b12", rx=2),
+    ]
+    write("PartCardLocked", 120, 150, body,
+          "A DNA part not found yet, 120 x 150: the card darkened under an amber padlock. The game writes its caption.")
+
+
+def rows():
+    inset("MissionRow", 920, 80, "A mission's row on the mission screen, 920 x 80, drawn at its size.")
+    inset("RankBar", 1140, 72, "The rank reward's bar along the collection index's bottom, 1140 x 72.")
 
 
 def pennants(x0, x1, y, sag, n):
@@ -185,6 +207,7 @@ def event_banner():
 
 if __name__ == "__main__":
     stamp()
-    lock()
     day_card()
+    part_cards()
+    rows()
     event_banner()

@@ -200,6 +200,37 @@ TEST_F(RewardsTest, ARefusedOrLostIndexClaimAsksForTheListsAgain) {
     }
 }
 
+TEST_F(RewardsTest, AHatchedAnimalWithDNAPartsBringsTheListsAgain) {
+    // A custom species is born with parts, which the server may have made
+    // claimable discoveries; a species without parts discovers nothing.
+    struct Case {
+        const char* name;
+        const char* animal;
+        bool reload;
+    };
+    const Case cases[] = {
+        {"a slime with parts", R"({"id":"a2","animalid":2001001,"dnabody":3102,"dnatail":3903})", true},
+        {"a species of its own look", R"({"id":"a3","animalid":2002001})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Calls().size();
+        player->PlayerEggData = std::make_shared<game::EggData>();
+        player->PlayerEggData->id = "e1";
+        player->PlayerEggData->eggid = 1001;
+        ASSERT_TRUE(player->CheckEgg());
+        Answer(before, std::string(R"({"resultcode":1,"data":{"playeranimal":)") + c.animal + "}}");
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), before + 1 + (c.reload ? 2 : 0));
+        if (!c.reload) continue;
+        EXPECT_EQ(calls[before + 1].function, "getPlayerUnlockRewardState");
+        EXPECT_EQ(calls[before + 2].function, "getPlayerRankRewardState");
+        Answer(before + 1, R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3102,"rewardstate":1}]}})");
+        Answer(before + 2, R"({"resultcode":1,"data":{"playerreward":[]}})");
+        EXPECT_TRUE(player->GetIndexReddotState()) << "the discovery can be claimed: the dot says so";
+    }
+}
+
 TEST_F(RewardsTest, MiniGameNeedsABatteryAndCapsTheSeedReward) {
     EXPECT_FALSE(player->StartPlayGameboy());
     EXPECT_THAT(Calls(), IsEmpty());
