@@ -9,6 +9,7 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/script/StateDump.hpp"
+#include "engine/script/WaitConditions.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/ResourceEffect.hpp"
 #include "records/tables/DNACountRewardTableData.hpp"
@@ -17,6 +18,7 @@
 #include "records/tables/DailyBonusTableData.hpp"
 #include "records/tables/MissionTableData.hpp"
 #include "game/ui/RewardScripting.hpp"
+#include "game/ui/ScreenScripting.hpp"
 #include "game/ui/UIDailyBonus.hpp"
 #include "game/ui/UIEventPopup.hpp"
 #include "game/ui/UIIndex.hpp"
@@ -488,9 +490,26 @@ TEST_F(RewardScreensTest, TheMainScreensIndexDotGoesOutWithTheLastClaim) {
     Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":1,"rewardstate":2},{"rewardid":2,"rewardstate":0}]}})");
     Frames(1);
     EXPECT_TRUE(main->IndexRedDot->activeSelf());
+    engine::StateDump dump;
+    engine::WaitConditions conditions;
+    game::RegisterScreenScripting(dump, conditions);
+    EXPECT_EQ(nlohmann::json::parse(dump.Text())["mainScreen"]["redDots"]["index"], true);
+    EXPECT_TRUE(conditions.Find("screen")->holds("UIIndex"));
     screen->Components[0]->RewardButton->Press();
     Frames(1);
     EXPECT_FALSE(main->IndexRedDot->activeSelf()) << "rank 2 needs three parts; nothing else is left";
+    const auto dots = nlohmann::json::parse(dump.Text())["mainScreen"]["redDots"];
+    EXPECT_EQ(dots["index"], false);
+    EXPECT_EQ(dots["menu"], false);
+    screen->Close();
+    EXPECT_FALSE(conditions.Find("screen")->holds("UIIndex"));
+    for (UITAG tag : {UITAG::UIMission, UITAG::UIDailyBonus, UITAG::UIEventPopup}) {
+        auto* other = manager->GetController(tag);
+        other->Show();
+        EXPECT_TRUE(conditions.Find("screen")->holds(other->ClassName())) << game::EnumName(tag);
+        EXPECT_TRUE(conditions.Find("screen")->check(other->ClassName()).empty());
+        other->Close();
+    }
 }
 
 // ---- the event pop-up ----
