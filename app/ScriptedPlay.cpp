@@ -11,10 +11,12 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "game/debug/GameScripting.hpp"
+#include "game/ui/GameboyScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
 #include "game/ui/RewardScripting.hpp"
 #include "game/ui/SettingScripting.hpp"
 #include "game/ui/ShopScripting.hpp"
+#include "game/ui/UIGameboy.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +36,8 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
                    "Play the commands of this file (tests, bots; see docs/state-dump.md)");
     cli.add_option("--dump-state", dumpFile_,
                    "Write the game's state as JSON to this file when the game ends");
+    cli.add_option("--course-seed", courseSeed_,
+                   "Build every mini-game course from this seed (the same course at any frame rate)");
     cli.add_option("--clock-start", clockStartText_,
                    "With --script and the game's own server: the run's clock starts at this UTC time "
                    "(2023-07-15T23:59:00Z) instead of the machine's")
@@ -69,6 +73,7 @@ int ScriptedPlay::Prepare() {
     RegisterShopScripting(engine::StateDump::Global());
     RegisterRewardScreensScripting(engine::StateDump::Global());
     RegisterSettingScripting(engine::StateDump::Global());
+    RegisterGameboyScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterWorldDump(engine::StateDump::Global());
     RegisterWorldWaitConditions(engine::WaitConditions::Global());
     app::RegisterBubbleWait(engine::WaitConditions::Global());
@@ -107,6 +112,7 @@ std::shared_ptr<engine::GameTimeClock> ScriptedPlay::UseGameClock() {
 
 void ScriptedPlay::Attach(engine::Engine& engine) {
     engine::RegisterEngineDumpSections(engine::StateDump::Global(), engine);
+    if (courseSeed_) FixGameboyCourses(engine.resources(), *courseSeed_);
     if (!prepared_) return;
     runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(
         engine, std::move(prepared_->script), engine::StateDump::Global(), engine::WaitConditions::Global()));

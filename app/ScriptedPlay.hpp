@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ namespace atl::game {
 
 /// `--script FILE`, `--dump-state FILE` and `--clock-start TIME` of the game
 /// program: reads the script before anything runs, plays it in the engine,
-/// and writes the dump when the program ends.
+/// and writes the dump when the program ends. `--course-seed N` builds every
+/// mini-game course from one seed, so that a script meets the same course at
+/// any frame rate.
 ///
 ///     ScriptedPlay play;
 ///     play.AddOptions(cli);
@@ -66,6 +69,7 @@ private:
     /// --clock-start: where the run's clock starts instead of the machine's time.
     std::string clockStartText_;
     std::optional<std::chrono::sys_seconds> clockStart_;
+    std::optional<std::uint32_t> courseSeed_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
     std::shared_ptr<engine::GameTimeClock> clock_;

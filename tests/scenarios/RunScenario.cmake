@@ -2,6 +2,7 @@
 # outputs and a failure dump stay in the build tree), played headless by the
 # real game, then its end-of-run dump checked against the expected values.
 #   -DATOLL=... -DCHECK=... -DFIXTURE=... -DSCRIPT=<name>.script -DEXPECT=<name>.expect.json -DWORK=<folder>
+#   [-DVARIANT_ARGS="..."]
 # A sibling <name>.args holds more arguments for the game, if the scenario
 # needs them (--developer, --sign-in anonymous, ...). The checks may name the
 # dumps the script wrote on its way (`dump step.json`), which land in <folder>
@@ -12,6 +13,18 @@ if(EXISTS "${args_file}")
   file(READ "${args_file}" args_text)
   string(STRIP "${args_text}" args_text)
   separate_arguments(extra UNIX_COMMAND "${args_text}")
+endif()
+# A variant's own arguments (RunScenario is run once per line of a
+# <name>.variants file) come after them.
+if(DEFINED VARIANT_ARGS AND NOT VARIANT_ARGS STREQUAL "")
+  separate_arguments(variant_extra UNIX_COMMAND "${VARIANT_ARGS}")
+  list(APPEND extra ${variant_extra})
+endif()
+# Frames of 0.05 s unless the scenario names its own.
+set(frame_time --dt 0.05)
+list(FIND extra "--dt" named_frame_time)
+if(NOT named_frame_time EQUAL -1)
+  set(frame_time)
 endif()
 # A sibling <name>.env holds environment settings for the game, one
 # NAME=VALUE a line (LC_ALL=ja_JP.UTF-8: a Japanese device).
@@ -39,7 +52,7 @@ if(EXISTS "${store_file}")
   file(COPY "${setup_file}" DESTINATION "${WORK}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy
-            ${env_settings} "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${setup_name}"
+            ${env_settings} "${ATOLL}" --headless --fast ${frame_time} --data-dir "${WORK}/data" --script "${setup_name}"
             ${extra}
     WORKING_DIRECTORY "${WORK}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -54,7 +67,7 @@ if(EXISTS "${store_file}")
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy
-          ${env_settings} "${ATOLL}" --headless --fast --dt 0.05 --data-dir "${WORK}/data" --script "${name}"
+          ${env_settings} "${ATOLL}" --headless --fast ${frame_time} --data-dir "${WORK}/data" --script "${name}"
           --dump-state "${WORK}/dump.json" ${extra}
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
