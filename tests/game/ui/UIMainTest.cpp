@@ -107,8 +107,8 @@ TEST_F(UIMainTest, WithoutTheCollectionScreenTheMenuDotStaysHidden) {
 }
 
 TEST_F(UIMainTest, AButtonWhoseScreenDoesNotExistIsHidden) {
-    for (UITAG gone : {UITAG::UIDailyBonus, UITAG::UIGameBoy})
-        engine().resources().UnregisterTemplate(game::UIController::TemplatePath(gone));
+    // Every screen of the menu exists by now: one is taken away to see its button go.
+    engine().resources().UnregisterTemplate(game::UIController::TemplatePath(UITAG::UIDailyBonus));
     RegisterProbe(UITAG::UIMission, UIType::StackedNormal);
     game::UIMain* main = OpenMain();
     EXPECT_TRUE(ButtonNamed(main, "MissionButton")->gameObject().activeSelf());
