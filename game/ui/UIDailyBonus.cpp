@@ -54,6 +54,9 @@ void UIDailyBonus::UpdateUI() {
                        });
         UIDailyBonusComponents.emplace_back(entry);
     }
+    // Enter takes today's bonus.
+    DefaultButton = nullptr;
+    if (todayOpen && count < UIDailyBonusComponents.size()) DefaultButton = UIDailyBonusComponents[count]->ClaimButton;
 }
 
 void UIDailyBonus::OnClickReward(std::int32_t day) {

@@ -32,7 +32,8 @@ public:
     /// UpdateUI (the player controller calls it after a claim is answered).
     void UpdatePage() override;
     /// Makes the days anew from the first record of the table: as many as
-    /// its reward list holds, at most its `rewardqty`.
+    /// its reward list holds, at most its `rewardqty`. Enter (DefaultButton)
+    /// takes today's bonus.
     void UpdateUI();
     /// Sends today's claim through the player controller; when it was sent:
     /// the reward's icons fly from day `day`'s button (3 of them, for amber,

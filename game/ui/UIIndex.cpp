@@ -89,6 +89,16 @@ void UIIndex::UpdateUI() {
         text->SetText(rank ? FormatText(RewardScreenParts::Text(10072), {condition, std::to_string(count), condition})
                            : std::string());
     }
+    // Enter claims the first part that can be claimed, then the rank reward.
+    DefaultButton = nullptr;
+    for (const auto& ref : Components) {
+        const UIIndexComponent* entry = ref.Get();
+        if (entry && entry->gameObject().activeSelf() && entry->ShownState == RewardState::Available) {
+            DefaultButton = entry->RewardButton;
+            break;
+        }
+    }
+    if (!DefaultButton && RankClaimable()) DefaultButton = RankRewardButton;
 }
 
 void UIIndex::OnClickDNAUnlock(const DNAUnlockRewardTableData& data) {

@@ -43,7 +43,8 @@ public:
     /// opens.
     void Show() override;
     void UpdatePage() override { UpdateUI(); }
-    /// Fills one entry per unlock reward and the rank reward.
+    /// Fills one entry per unlock reward and the rank reward. Enter
+    /// (DefaultButton) claims the first claimable part, then the rank.
     void UpdateUI();
     /// Sends the unlock claim of `data` and marks it taken; nothing unless it
     /// is Available (a claim already sent sends nothing).

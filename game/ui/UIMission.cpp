@@ -42,6 +42,15 @@ void UIMission::UpdateUI() {
     }
     // A table that shrank since the last rebuild leaves no stale mission on show.
     for (; index < MissionComponentList.size(); ++index) MissionComponentList[index]->gameObject().SetActive(false);
+    // Enter claims the first mission that can be claimed.
+    DefaultButton = nullptr;
+    for (const auto& ref : MissionComponentList) {
+        const UIMissionComponent* entry = ref.Get();
+        if (entry && entry->gameObject().activeSelf() && entry->ShownState == RewardState::Available) {
+            DefaultButton = entry->ClaimButton;
+            break;
+        }
+    }
 }
 
 void UIMission::OnClickClaim(const MissionTableData& data) {

@@ -32,7 +32,8 @@ public:
     /// UpdateUI (the player controller calls it after a claim is answered).
     void UpdatePage() override;
     /// Fills one entry per mission, in table order, from the player's
-    /// counters and states; entries beyond the table are hidden.
+    /// counters and states; entries beyond the table are hidden. Enter
+    /// (DefaultButton) claims the first claimable one.
     void UpdateUI();
     /// Sends the claim of `data` through the player controller; when it was
     /// sent: the list is rebuilt at once (it still shows the state the

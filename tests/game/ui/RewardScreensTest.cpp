@@ -512,6 +512,45 @@ TEST_F(RewardScreensTest, TheMainScreensIndexDotGoesOutWithTheLastClaim) {
     }
 }
 
+TEST_F(RewardScreensTest, EnterClaimsWhatCanBeClaimedAndNothingElse) {
+    Missions({10, 10, 2}, {C, A, N});
+    game::UIMission* missions = MissionScreen();
+    missions->Show();
+    manager->OnPressEnter();
+    ASSERT_EQ(Functions(), std::vector<std::string>{"getDailyMissionRewardFromServer"});
+    EXPECT_EQ(Argument(0, "missionid"), "2") << "the first claimable mission, not the one taken";
+    Answer(R"({"resultcode":1,"data":{"playerinfo":{"mission1counter":10,"mission1checkerstate":2,)"
+           R"("mission2counter":10,"mission2checkerstate":2,"mission3counter":2}}})");
+    manager->OnPressEnter();
+    EXPECT_EQ(Functions().size(), 1u) << "nothing left to claim: Enter does nothing";
+    missions->Close();
+
+    game::TableController::Instance()->DailyBonusTable.TryAdd(1, Calendar(1, 7));
+    Bonus(2, A);
+    BonusScreen()->Show();
+    manager->OnPressEnter();
+    ASSERT_EQ(Functions().size(), 2u);
+    EXPECT_EQ(Functions()[1], "getDailyBonusRewardFromServer");
+    Answer(R"({"resultcode":1,"data":{"playerinfo":{"dailybonuscounter":3,"dailybonuscheckerstate":2}}})");
+    manager->OnPressEnter();
+    EXPECT_EQ(Functions().size(), 2u) << "tomorrow's bonus is not today's";
+    BonusScreen()->Close();
+
+    Player().DNAUnlockData = {{3101, C}, {3401, A}};
+    IndexScreen()->Show();
+    Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":2},{"rewardid":3401,"rewardstate":1}]}})");
+    Answer(R"({"resultcode":1,"data":{"playerreward":[]}})");
+    Frames(1);
+    manager->OnPressEnter();
+    ASSERT_EQ(Sent("claimUnlockDNAReward"), 1);
+    EXPECT_EQ(Argument(Functions().size() - 1, "rewardid"), "3401");
+    manager->OnPressEnter();
+    ASSERT_EQ(Sent("claimRankDNAReward"), 1) << "then the rank the two parts earned";
+    EXPECT_EQ(Argument(Functions().size() - 1, "rewardid"), "1");
+    manager->OnPressEnter();
+    EXPECT_EQ(Sent("claimUnlockDNAReward") + Sent("claimRankDNAReward"), 2);
+}
+
 // ---- the event pop-up ----
 
 TEST_F(RewardScreensTest, TheEventPopupTakesOnlyAWebPageAsItsCampaign) {
