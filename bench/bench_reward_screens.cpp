@@ -4,8 +4,8 @@
 // design tables and texts. The islands: a first day's (the three tiles, the
 // slime and the trash a new account gets) and a late game's (50 tiles, 100
 // animals, the egg, every bubble). The index is measured with a third of the
-// parts found and with every part found (a slime on each of its 27 cards). Warmed by two seconds of frames, so every
-// raster the screen asks for is made and kept. Run with
+// parts found and with every part found (a slime on each of its 27 cards). Warmed by two seconds of frames,
+// so every raster the screen asks for is made and kept. Run with
 //   atoll_bench_reward_screens --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // and read the medians. Also reported: the drawn frame's pictures copied and
 // filtered, and rasters made per frame (none once warm).
@@ -29,13 +29,13 @@
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
-#include "records/tables/DesignTables.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenConnections.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/WorldSetup.hpp"
+#include "records/tables/DesignTables.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +65,8 @@ struct Rig {
         engine::Clock::Set(clock);
         engine.AddSystem(std::make_unique<engine::PhysicsSystem2D>(engine));
         engine.AddSystem(std::make_unique<engine::EventSystem>(engine));
-        auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720});
+        auto sdl =
+            engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720});
         renderer = sdl.get();
         auto& render = engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
@@ -80,8 +81,10 @@ struct Rig {
         game::ConnectScreens(engine);
         LoadTables();
         auto* player = game::PlayerController::Instance();
-        if (size == IslandSize::FirstDay) FirstDay(*player);
-        else LateGame(*player);
+        if (size == IslandSize::FirstDay)
+            FirstDay(*player);
+        else
+            LateGame(*player);
         Rewards(*player);
         game::BuildWorldScene();
         engine::Camera::main()->SetOrthographicSize(8.6f);
@@ -103,7 +106,8 @@ struct Rig {
     }
 
     static void LoadTables() {
-        static const auto tables = game::DesignTables::Load(engine::Engine::Current().resources().assetRoot() / "tables");
+        static const auto tables =
+            game::DesignTables::Load(engine::Engine::Current().resources().assetRoot() / "tables");
         if (!tables.ok()) return;
         const auto& d = *tables.respond->data;
         auto* t = game::TableController::Instance();
@@ -149,7 +153,8 @@ struct Rig {
                           game::AnimalSlotType::Wing, game::AnimalSlotType::Fin, game::AnimalSlotType::Tail})
             (*slime->DNAs)[slot] = 3001 + 100 * static_cast<int>(slot);
         player.PlayerAnimalDatas.push_back(slime);
-        for (const auto& [id, kind] : game::TableController::Instance()->TrashTable) player.TrashData[id] = 0;
+        for (const auto& [id, kind] : game::TableController::Instance()->TrashTable)
+            player.TrashData[id] = 0;
     }
 
     /// The late game of the island benchmark: 50 tiles, 100 animals, the egg.
@@ -172,7 +177,8 @@ struct Rig {
             ++n;
         };
         for (int x = 7; x < 15; ++x)
-            for (int y = 7; y < 13; ++y) add(x, y);
+            for (int y = 7; y < 13; ++y)
+                add(x, y);
         add(15, 9);
         add(15, 10);
         const int species[] = {2001001, 2001002, 2001003, 2001004, 2002001, 2002002,
@@ -211,7 +217,9 @@ struct Rig {
         d.OnAfterRead();
         int i = 0;
         for (const auto& [id, reward] : game::TableController::Instance()->DNAUnlockRewardTable) {
-            if (i % 3 == 0) player.DNAUnlockData.push_back({id, i % 2 ? game::RewardState::Available : game::RewardState::Checked});
+            if (i % 3 == 0)
+                player.DNAUnlockData.push_back(
+                    {id, i % 2 ? game::RewardState::Available : game::RewardState::Checked});
             ++i;
         }
         player.DNARankData = {{1, game::RewardState::Checked}};
@@ -220,10 +228,17 @@ struct Rig {
 
 void Open(Rig& rig, Shown shown) {
     switch (shown) {
-    case Shown::MainOnly: break;
-    case Shown::Missions: rig.manager->GetController(game::UITAG::UIMission)->Show(); break;
-    case Shown::DailyBonus: rig.manager->GetController(game::UITAG::UIDailyBonus)->Show(); break;
-    case Shown::Index: rig.manager->GetController(game::UITAG::UIIndex)->Show(); break;
+    case Shown::MainOnly:
+        break;
+    case Shown::Missions:
+        rig.manager->GetController(game::UITAG::UIMission)->Show();
+        break;
+    case Shown::DailyBonus:
+        rig.manager->GetController(game::UITAG::UIDailyBonus)->Show();
+        break;
+    case Shown::Index:
+        rig.manager->GetController(game::UITAG::UIIndex)->Show();
+        break;
     case Shown::IndexAllFound: {
         // Every part found: a slime on every card.
         auto& unlocks = game::PlayerController::Instance()->DNAUnlockData;
@@ -234,20 +249,25 @@ void Open(Rig& rig, Shown shown) {
         rig.manager->GetController(game::UITAG::UIIndex)->Show();
         break;
     }
-    case Shown::EventPopup: rig.manager->GetController(game::UITAG::UIEventPopup)->Show(); break;
+    case Shown::EventPopup:
+        rig.manager->GetController(game::UITAG::UIEventPopup)->Show();
+        break;
     }
 }
 
 void BM_RewardScreenFrame(benchmark::State& state, Shown shown, IslandSize size) {
     Rig rig(size);
     // Past the island's pop-in, then the screen opened and warmed.
-    for (int i = 0; i < 5 * 60; ++i) rig.Step();
+    for (int i = 0; i < 5 * 60; ++i)
+        rig.Step();
     Open(rig, shown);
-    for (int i = 0; i < 120; ++i) rig.Step();
+    for (int i = 0; i < 120; ++i)
+        rig.Step();
     const std::uint64_t made = rig.renderer->svgRasters();
-    for (auto _ : state) rig.Step();
-    state.counters["rasters_made"] = benchmark::Counter(static_cast<double>(rig.renderer->svgRasters() - made),
-                                                         benchmark::Counter::kAvgIterations);
+    for (auto _ : state)
+        rig.Step();
+    state.counters["rasters_made"] = benchmark::Counter(
+        static_cast<double>(rig.renderer->svgRasters() - made), benchmark::Counter::kAvgIterations);
     const auto& counts = rig.renderer->lastFrameCounts();
     state.counters["copies"] = counts.copies;
     state.counters["filtered"] = counts.filtered;
@@ -255,24 +275,24 @@ void BM_RewardScreenFrame(benchmark::State& state, Shown shown, IslandSize size)
     state.counters["raster_MB"] = static_cast<double>(rig.renderer->rasterBytes()) / (1 << 20);
 }
 
-#define REWARD_FRAMES(name, island)                                                                                  \
-    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##MainOnly, Shown::MainOnly, island)                                 \
-        ->Unit(benchmark::kMillisecond)                                                                              \
-        ->UseRealTime();                                                                                             \
-    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##Missions, Shown::Missions, island)                                 \
-        ->Unit(benchmark::kMillisecond)                                                                              \
-        ->UseRealTime();                                                                                             \
-    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##DailyBonus, Shown::DailyBonus, island)                             \
-        ->Unit(benchmark::kMillisecond)                                                                              \
-        ->UseRealTime();                                                                                             \
-    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##Index, Shown::Index, island)                                       \
-        ->Unit(benchmark::kMillisecond)                                                                              \
-        ->UseRealTime();                                                                                             \
-    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##IndexAllFound, Shown::IndexAllFound, island)                       \
-        ->Unit(benchmark::kMillisecond)                                                                              \
-        ->UseRealTime();                                                                                             \
-    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##EventPopup, Shown::EventPopup, island)                             \
-        ->Unit(benchmark::kMillisecond)                                                                              \
+#define REWARD_FRAMES(name, island)                                                                          \
+    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##MainOnly, Shown::MainOnly, island)                         \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime();                                                                                     \
+    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##Missions, Shown::Missions, island)                         \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime();                                                                                     \
+    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##DailyBonus, Shown::DailyBonus, island)                     \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime();                                                                                     \
+    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##Index, Shown::Index, island)                               \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime();                                                                                     \
+    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##IndexAllFound, Shown::IndexAllFound, island)               \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->UseRealTime();                                                                                     \
+    BENCHMARK_CAPTURE(BM_RewardScreenFrame, name##EventPopup, Shown::EventPopup, island)                     \
+        ->Unit(benchmark::kMillisecond)                                                                      \
         ->UseRealTime()
 
 REWARD_FRAMES(FirstDay_, IslandSize::FirstDay);

@@ -21,9 +21,13 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace ScreenParts;
 
-PlayerController* Player() { return PlayerController::TryGet(); }
+PlayerController* Player() {
+    return PlayerController::TryGet();
+}
 
-TableController* Tables() { return TableController::TryGet(); }
+TableController* Tables() {
+    return TableController::TryGet();
+}
 
 std::string Text(std::int32_t id) {
     const TableController* tables = Tables();
@@ -32,18 +36,24 @@ std::string Text(std::int32_t id) {
 
 std::shared_ptr<const engine::Texture> RewardIcon(RewardType type) {
     switch (type) {
-    case RewardType::Amber: return engine::Resources::Load<engine::Texture>("UI/Amber");
-    case RewardType::Food: return engine::Resources::Load<engine::Texture>("UI/Food");
-    case RewardType::Seed: return engine::Resources::Load<engine::Texture>("UI/Seed");
-    case RewardType::Battery: return engine::Resources::Load<engine::Texture>("UI/Battery");
+    case RewardType::Amber:
+        return engine::Resources::Load<engine::Texture>("UI/Amber");
+    case RewardType::Food:
+        return engine::Resources::Load<engine::Texture>("UI/Food");
+    case RewardType::Seed:
+        return engine::Resources::Load<engine::Texture>("UI/Seed");
+    case RewardType::Battery:
+        return engine::Resources::Load<engine::Texture>("UI/Battery");
     case RewardType::Item:
-    case RewardType::None: break;
+    case RewardType::None:
+        break;
     }
     return engine::Resources::Load<engine::Texture>("UI/Bonus");
 }
 
 std::shared_ptr<const engine::Texture> DailyRewardPicture(RewardType type) {
-    if (auto picture = engine::Resources::Load<engine::Texture>("DailyBonusPicture/" + std::string(EnumName(type))))
+    if (auto picture =
+            engine::Resources::Load<engine::Texture>("DailyBonusPicture/" + std::string(EnumName(type))))
         return picture;
     return engine::Resources::Load<engine::Texture>("DailyBonusPicture/Default");
 }
@@ -51,12 +61,19 @@ std::shared_ptr<const engine::Texture> DailyRewardPicture(RewardType type) {
 bool PlayRewardEffect(RewardType type, int number, const engine::RectTransform& from) {
     ResourceKind kind = ResourceKind::Amber;
     switch (type) {
-    case RewardType::Amber: kind = ResourceKind::Amber; break;
-    case RewardType::Food: kind = ResourceKind::Food; break;
-    case RewardType::Seed: kind = ResourceKind::Seed; break;
+    case RewardType::Amber:
+        kind = ResourceKind::Amber;
+        break;
+    case RewardType::Food:
+        kind = ResourceKind::Food;
+        break;
+    case RewardType::Seed:
+        kind = ResourceKind::Seed;
+        break;
     case RewardType::Battery:
     case RewardType::Item:
-    case RewardType::None: return false;
+    case RewardType::None:
+        return false;
     }
     ResourceEffect* effect = ResourceEffect::Find();
     if (!effect || number <= 0) return false;
@@ -74,12 +91,14 @@ GameObject* RewardWindow(GameObject* root, UIControllerBasic* screen, Vec2 size,
     GameObject* panel = ShopTemplateParts::ShopWindow(root, screen, size, titleId);
     if (noteId != 0) {
         GameObject* note = Anchored("Note", panel, {0.5f, 1}, {0, -56}, {size.x - 120, 34});
-        Label(note, noteId, TextType::Content, 20, {0.42f, 0.36f, 0.28f, 1}, engine::TextAnchor::MiddleCenter, 14);
+        Label(note, noteId, TextType::Content, 20, {0.42f, 0.36f, 0.28f, 1}, engine::TextAnchor::MiddleCenter,
+              14);
     }
     return panel;
 }
 
-engine::ScrollRect* EntryGrid(GameObject* parent, Vec2 position, Vec2 size, Vec2 cell, Vec2 spacing, int columns) {
+engine::ScrollRect* EntryGrid(GameObject* parent, Vec2 position, Vec2 size, Vec2 cell, Vec2 spacing,
+                              int columns) {
     GameObject* view = Box("ScrollView", parent, position, size);
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->horizontal = false;
@@ -100,6 +119,8 @@ engine::ScrollRect* EntryGrid(GameObject* parent, Vec2 position, Vec2 size, Vec2
     return scroll;
 }
 
-std::string Quantity(std::int32_t qty) { return std::to_string(qty); }
+std::string Quantity(std::int32_t qty) {
+    return std::to_string(qty);
+}
 
 } // namespace atl::game::RewardScreenParts

@@ -23,8 +23,7 @@ using json::JsonBuilder;
 /// The sections' rank: after the main screen's counters, before the labels.
 constexpr int kRank = engine::DumpRank::Screens + 9;
 
-template <class Screen>
-const Screen* Open(UITAG tag) {
+template <class Screen> const Screen* Open(UITAG tag) {
     const UIController* manager = UIController::Find();
     return manager ? dynamic_cast<const Screen*>(manager->FindOpen(tag)) : nullptr;
 }
@@ -34,7 +33,9 @@ std::string TextOf(const engine::Ref<engine::Text>& label) {
     return t ? t->text() : std::string();
 }
 
-bool Shown(const engine::GameObject* object) { return object && object->activeSelf(); }
+bool Shown(const engine::GameObject* object) {
+    return object && object->activeSelf();
+}
 
 void Reward(JsonBuilder& out, RewardType type, std::int32_t qty) {
     out.Key("reward");

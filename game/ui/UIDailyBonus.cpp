@@ -21,7 +21,9 @@ void UIDailyBonus::Show() {
     UIControllerBasic::Show();
 }
 
-void UIDailyBonus::UpdatePage() { UpdateUI(); }
+void UIDailyBonus::UpdatePage() {
+    UpdateUI();
+}
 
 void UIDailyBonus::UpdateUI() {
     const PlayerController* player = RewardScreenParts::Player();
@@ -56,16 +58,19 @@ void UIDailyBonus::UpdateUI() {
     }
     // Enter takes today's bonus.
     DefaultButton = nullptr;
-    if (todayOpen && count < UIDailyBonusComponents.size()) DefaultButton = UIDailyBonusComponents[count]->ClaimButton;
+    if (todayOpen && count < UIDailyBonusComponents.size())
+        DefaultButton = UIDailyBonusComponents[count]->ClaimButton;
 }
 
 void UIDailyBonus::OnClickReward(std::int32_t day) {
     PlayerController* player = RewardScreenParts::Player();
     if (!player || !player->ClaimDailyBonus()) return;
     if (day >= 1 && static_cast<std::size_t>(day) <= UIDailyBonusComponents.size()) {
-        if (const UIDailyBonusComponent* entry = UIDailyBonusComponents[static_cast<std::size_t>(day - 1)].Get()) {
+        if (const UIDailyBonusComponent* entry =
+                UIDailyBonusComponents[static_cast<std::size_t>(day - 1)].Get()) {
             const engine::Button* button = entry->ClaimButton.Get();
-            RewardScreenParts::PlayRewardEffect(entry->Reward.RewardType, 3, button ? &button->gameObject() : nullptr);
+            RewardScreenParts::PlayRewardEffect(entry->Reward.RewardType, 3,
+                                                button ? &button->gameObject() : nullptr);
         }
     }
     UpdateUI();

@@ -4,10 +4,10 @@
 #include "engine/core/Resources.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
-#include "records/player/PlayerData.hpp"
-#include "records/tables/DailyBonusTableData.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UIDailyBonusComponent.hpp"
+#include "records/player/PlayerData.hpp"
+#include "records/tables/DailyBonusTableData.hpp"
 
 #include <memory>
 #include <vector>

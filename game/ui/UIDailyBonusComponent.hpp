@@ -38,8 +38,8 @@ public:
     engine::Color TodayColor{1, 1, 1, 1};
     engine::Color OtherDayColor{1, 1, 1, 1};
 
-    void SetData(std::int32_t day, const RewardSturcture& rewardSturcture, bool isClaimed, bool RewardAvailable,
-                 ClickCallback onClickCallback);
+    void SetData(std::int32_t day, const RewardSturcture& rewardSturcture, bool isClaimed,
+                 bool RewardAvailable, ClickCallback onClickCallback);
     /// The claim button: the callback with `Day`.
     void OnClickClaim();
 };

@@ -34,17 +34,18 @@ GameObject* BuildDayCard(engine::Transform* parent) {
     entry->Picture = Picture(picture, "DailyBonusPicture/Default", kLight);
     entry->Picture->SetPreserveAspect(true);
     entry->Picture->SetRaycastTarget(false);
-    entry->RewardTitle = Label(Anchored("RewardTitle", card, {0.5f, 1}, {0, -82}, {100, 40}), 0, TextType::Content, 18,
-                               kDark, TextAnchor::MiddleCenter, 12);
+    entry->RewardTitle = Label(Anchored("RewardTitle", card, {0.5f, 1}, {0, -82}, {100, 40}), 0,
+                               TextType::Content, 18, kDark, TextAnchor::MiddleCenter, 12);
     GameObject* stamp = Anchored("GetStamp", card, {0.5f, 1}, {22, -30}, {64, 64});
     entry->GetStamp = Picture(stamp, "Stamp", kLight);
     entry->GetStamp->SetRaycastTarget(false);
     stamp->SetActive(false);
 
     engine::Ref<UIDailyBonusComponent> ref(entry);
-    engine::Button* claim = MakeButton("ClaimButton", card, {0.5f, 0}, {0, 8}, {100, 40}, 0, {}, kButton, [ref] {
-        if (UIDailyBonusComponent* e = ref.Get()) e->OnClickClaim();
-    });
+    engine::Button* claim =
+        MakeButton("ClaimButton", card, {0.5f, 0}, {0, 8}, {100, 40}, 0, {}, kButton, [ref] {
+            if (UIDailyBonusComponent* e = ref.Get()) e->OnClickClaim();
+        });
     entry->ClaimButton = claim;
     if (auto* label = claim->gameObject().GetComponentInChildren<engine::Text>(true)) {
         // "DAY 30" and the longer "Claim"s: the label may use the button's
@@ -60,7 +61,8 @@ GameObject* BuildUIDailyBonus(engine::Transform* parent) {
     auto* screen = root->AddComponent<UIDailyBonus>();
     GameObject* panel = RewardScreenParts::RewardWindow(root, screen, {1200, 620}, 10306, 10503);
     screen->BonusScrollview = RewardScreenParts::EntryGrid(panel, {0, -30}, {1140, 500}, kCard, {6, 8}, 10);
-    screen->DailyBonusComponentTemplate = ShopTemplateParts::MakeTemplate("UIDailyBonus/DayCard", BuildDayCard);
+    screen->DailyBonusComponentTemplate =
+        ShopTemplateParts::MakeTemplate("UIDailyBonus/DayCard", BuildDayCard);
     return root;
 }
 

@@ -63,12 +63,14 @@ void UIIndex::UpdateUI() {
         }
         UIIndexComponent* entry = Components[index].Get();
         entry->gameObject().SetActive(true);
-        entry->SetData(reward, player->GetUnlockRewardState(id), [self](const DNAUnlockRewardTableData& data) {
-            if (UIIndex* screen = self.Get()) screen->OnClickDNAUnlock(data);
-        });
+        entry->SetData(reward, player->GetUnlockRewardState(id),
+                       [self](const DNAUnlockRewardTableData& data) {
+                           if (UIIndex* screen = self.Get()) screen->OnClickDNAUnlock(data);
+                       });
         ++index;
     }
-    for (; index < Components.size(); ++index) Components[index]->gameObject().SetActive(false);
+    for (; index < Components.size(); ++index)
+        Components[index]->gameObject().SetActive(false);
 
     const std::int32_t next = player->GetNextRankReward();
     const DNACountRewardTableData* rank = tables->DNACountRewardTable.TryGet(next);
@@ -79,15 +81,17 @@ void UIIndex::UpdateUI() {
         button->SetInteractable(rank && count >= rank->conditionrank);
     }
     if (engine::GameObject* complete = RankCompleteLayout.Get()) complete->SetActive(rank && checked);
-    if (engine::Text* text = RewardText.Get()) text->SetText(rank ? RewardScreenParts::Quantity(rank->rewardqty) : "");
+    if (engine::Text* text = RewardText.Get())
+        text->SetText(rank ? RewardScreenParts::Quantity(rank->rewardqty) : "");
     if (engine::Image* image = RankRewardImage.Get()) {
         image->gameObject().SetActive(rank != nullptr);
         if (rank) image->SetSprite(RewardScreenParts::RewardIcon(rank->rewardtype));
     }
     if (engine::Text* text = ConditionText.Get()) {
         const std::string condition = rank ? std::to_string(rank->conditionrank) : std::string();
-        text->SetText(rank ? FormatText(RewardScreenParts::Text(10072), {condition, std::to_string(count), condition})
-                           : std::string());
+        text->SetText(
+            rank ? FormatText(RewardScreenParts::Text(10072), {condition, std::to_string(count), condition})
+                 : std::string());
     }
     // Enter claims the first part that can be claimed, then the rank reward.
     DefaultButton = nullptr;

@@ -5,10 +5,10 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "records/player/PlayerRewardData.hpp"
-#include "records/tables/DNAUnlockRewardTableData.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UIIndexComponent.hpp"
+#include "records/player/PlayerRewardData.hpp"
+#include "records/tables/DNAUnlockRewardTableData.hpp"
 
 #include <memory>
 #include <vector>

@@ -4,27 +4,39 @@
 #include "engine/anim/Skin.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "records/tables/AnimalSlotType.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/RewardScreenParts.hpp"
+#include "records/tables/AnimalSlotType.hpp"
 
 namespace atl::game {
 
-void UIIndexComponent::SetData(const DNAUnlockRewardTableData& data, RewardState rewardState, ClaimCallback callback) {
+void UIIndexComponent::SetData(const DNAUnlockRewardTableData& data, RewardState rewardState,
+                               ClaimCallback callback) {
     CacheData = data;
     ShownState = rewardState;
     Callback = std::move(callback);
-    if (engine::Button* button = RewardButton.Get()) button->gameObject().SetActive(rewardState == RewardState::Available);
+    if (engine::Button* button = RewardButton.Get())
+        button->gameObject().SetActive(rewardState == RewardState::Available);
     if (engine::GameObject* locked = LockedLayout.Get()) locked->SetActive(rewardState == RewardState::None);
-    if (engine::GameObject* claimed = ClaimedMark.Get()) claimed->SetActive(rewardState == RewardState::Checked);
+    if (engine::GameObject* claimed = ClaimedMark.Get())
+        claimed->SetActive(rewardState == RewardState::Checked);
     // An undiscovered part stays a secret under its cover.
-    if (UISkeletonGraphic* slime = SkeletonGraphic.Get()) slime->gameObject().SetActive(rewardState != RewardState::None);
+    if (UISkeletonGraphic* slime = SkeletonGraphic.Get())
+        slime->gameObject().SetActive(rewardState != RewardState::None);
     if (engine::Image* image = RewardImage.Get()) {
         switch (data.rewardtype) {
-        case RewardType::Amber: image->SetSprite(AmberIcon); break;
-        case RewardType::Food: image->SetSprite(FoodIcon); break;
-        case RewardType::Seed: image->SetSprite(SeedIcon); break;
-        default: image->SetSprite(RewardScreenParts::RewardIcon(data.rewardtype)); break;
+        case RewardType::Amber:
+            image->SetSprite(AmberIcon);
+            break;
+        case RewardType::Food:
+            image->SetSprite(FoodIcon);
+            break;
+        case RewardType::Seed:
+            image->SetSprite(SeedIcon);
+            break;
+        default:
+            image->SetSprite(RewardScreenParts::RewardIcon(data.rewardtype));
+            break;
         }
     }
     if (engine::Text* text = RewarText.Get()) text->SetText(RewardScreenParts::Quantity(data.rewardqty));

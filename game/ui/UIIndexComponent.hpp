@@ -5,9 +5,9 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/ui/UISkeletonGraphic.hpp"
 #include "records/tables/DNAUnlockRewardTableData.hpp"
 #include "records/tables/RewardState.hpp"
-#include "game/ui/UISkeletonGraphic.hpp"
 
 #include <functional>
 #include <memory>

@@ -56,21 +56,22 @@ GameObject* BuildPartCard(engine::Transform* parent) {
     entry->RewardImage = Picture(icon, "Amber", kLight);
     entry->RewardImage->SetPreserveAspect(true);
     entry->RewardImage->SetRaycastTarget(false);
-    entry->RewarText = Label(Anchored("RewarText", card, {0, 1}, {40, -4}, {70, 30}), 0, TextType::Number, 22, kDark,
-                             TextAnchor::MiddleLeft);
+    entry->RewarText = Label(Anchored("RewarText", card, {0, 1}, {40, -4}, {70, 30}), 0, TextType::Number, 22,
+                             kDark, TextAnchor::MiddleLeft);
     GameObject* claimed = Anchored("ClaimedMark", card, {0.5f, 0}, {0, 4}, {40, 40});
     Picture(claimed, "Stamp", kLight)->SetRaycastTarget(false);
     claimed->SetActive(false);
     entry->ClaimedMark = claimed;
-    entry->RewardButton = MakeButton("RewardButton", card, {0.5f, 0}, {0, 6}, {108, 38}, 10008, {}, kButton, [ref] {
-        if (UIIndexComponent* e = ref.Get()) e->OnClick();
-    });
+    entry->RewardButton =
+        MakeButton("RewardButton", card, {0.5f, 0}, {0, 6}, {108, 38}, 10008, {}, kButton, [ref] {
+            if (UIIndexComponent* e = ref.Get()) e->OnClick();
+        });
 
     // The cover of a part not yet discovered: it also takes the taps.
     GameObject* locked = Fill("LockedLayout", card);
     Picture(locked, "PartCardLocked", kLight);
-    Label(Anchored("Placeholder", locked, {0.5f, 0}, {0, 10}, {108, 34}), 10504, TextType::Content, 18, kLight,
-          TextAnchor::MiddleCenter, 12);
+    Label(Anchored("Placeholder", locked, {0.5f, 0}, {0, 10}, {108, 34}), 10504, TextType::Content, 18,
+          kLight, TextAnchor::MiddleCenter, 12);
     locked->SetActive(false);
     entry->LockedLayout = locked;
     return card;
@@ -87,18 +88,20 @@ GameObject* BuildUIIndex(engine::Transform* parent) {
     // The rank reward along the bottom.
     GameObject* rank = Anchored("RankReward", panel, {0.5f, 0}, {0, 24}, {1140, 72});
     Picture(rank, "RankBar", kLight);
-    screen->ConditionText = Label(Anchored("ConditionText", rank, {0, 0.5f}, {24, 0}, {640, 56}), 0, TextType::Content,
-                                  24, kDark, TextAnchor::MiddleLeft, 14);
+    screen->ConditionText = Label(Anchored("ConditionText", rank, {0, 0.5f}, {24, 0}, {640, 56}), 0,
+                                  TextType::Content, 24, kDark, TextAnchor::MiddleLeft, 14);
     GameObject* icon = Anchored("RankRewardImage", rank, {0, 0.5f}, {690, 0}, {44, 44});
     screen->RankRewardImage = Picture(icon, "Amber", kLight);
     screen->RankRewardImage->SetPreserveAspect(true);
     screen->RankRewardImage->SetRaycastTarget(false);
-    screen->RewardText = Label(Anchored("RewardText", rank, {0, 0.5f}, {742, 0}, {110, 44}), 0, TextType::Number, 26,
-                               kDark, TextAnchor::MiddleLeft);
-    screen->RankRewardButton = MakeButton("RankRewardButton", rank, {1, 0.5f}, {-16, 0}, {200, 56}, 10008, {}, kButton,
-                                          ShopTemplateParts::Calls(screen, &UIIndex::OnClickRankReward));
+    screen->RewardText = Label(Anchored("RewardText", rank, {0, 0.5f}, {742, 0}, {110, 44}), 0,
+                               TextType::Number, 26, kDark, TextAnchor::MiddleLeft);
+    screen->RankRewardButton =
+        MakeButton("RankRewardButton", rank, {1, 0.5f}, {-16, 0}, {200, 56}, 10008, {}, kButton,
+                   ShopTemplateParts::Calls(screen, &UIIndex::OnClickRankReward));
     GameObject* complete = Anchored("RankCompleteLayout", rank, {1, 0.5f}, {-16, 0}, {300, 60});
-    Picture(Anchored("Badge", complete, {0, 0.5f}, {0, 0}, {56, 56}), "Stamp", kLight)->SetRaycastTarget(false);
+    Picture(Anchored("Badge", complete, {0, 0.5f}, {0, 0}, {56, 56}), "Stamp", kLight)
+        ->SetRaycastTarget(false);
     Label(Anchored("Text", complete, {0, 0.5f}, {64, 0}, {236, 56}), 10505, TextType::Content, 22, kDark,
           TextAnchor::MiddleLeft, 14);
     complete->SetActive(false);

@@ -13,7 +13,9 @@ void UIMission::Show() {
     UIControllerBasic::Show();
 }
 
-void UIMission::UpdatePage() { UpdateUI(); }
+void UIMission::UpdatePage() {
+    UpdateUI();
+}
 
 void UIMission::UpdateUI() {
     const PlayerController* player = RewardScreenParts::Player();
@@ -41,7 +43,8 @@ void UIMission::UpdateUI() {
         ++index;
     }
     // A table that shrank since the last rebuild leaves no stale mission on show.
-    for (; index < MissionComponentList.size(); ++index) MissionComponentList[index]->gameObject().SetActive(false);
+    for (; index < MissionComponentList.size(); ++index)
+        MissionComponentList[index]->gameObject().SetActive(false);
     // Enter claims the first mission that can be claimed.
     DefaultButton = nullptr;
     for (const auto& ref : MissionComponentList) {

@@ -9,7 +9,8 @@
 
 namespace atl::game {
 
-std::string UIMissionComponent::ProgressText(std::string_view missionText, std::int32_t goal, std::int32_t counter) {
+std::string UIMissionComponent::ProgressText(std::string_view missionText, std::int32_t goal,
+                                             std::int32_t counter) {
     const std::string shownGoal = std::to_string(goal);
     std::string text = FormatText(missionText, {shownGoal});
     text += " (";
@@ -26,15 +27,24 @@ void UIMissionComponent::SetMission(const MissionTableData& missionTableData, st
     ShownState = avaiable;
     OnClickCallback = std::move(callback);
     if (engine::Text* text = ContentText.Get())
-        text->SetText(ProgressText(RewardScreenParts::Text(missionTableData.nametid), missionTableData.missionqty,
-                                   missionCount));
-    if (engine::Text* qty = ItemQuantityText.Get()) qty->SetText(RewardScreenParts::Quantity(missionTableData.rewardqty));
+        text->SetText(ProgressText(RewardScreenParts::Text(missionTableData.nametid),
+                                   missionTableData.missionqty, missionCount));
+    if (engine::Text* qty = ItemQuantityText.Get())
+        qty->SetText(RewardScreenParts::Quantity(missionTableData.rewardqty));
     if (engine::Image* image = RewardImage.Get()) {
         switch (missionTableData.rewardtype) {
-        case RewardType::Amber: image->SetSprite(AmberIcon); break;
-        case RewardType::Food: image->SetSprite(FoodIcon); break;
-        case RewardType::Seed: image->SetSprite(SeedIcon); break;
-        default: image->SetSprite(RewardScreenParts::RewardIcon(missionTableData.rewardtype)); break;
+        case RewardType::Amber:
+            image->SetSprite(AmberIcon);
+            break;
+        case RewardType::Food:
+            image->SetSprite(FoodIcon);
+            break;
+        case RewardType::Seed:
+            image->SetSprite(SeedIcon);
+            break;
+        default:
+            image->SetSprite(RewardScreenParts::RewardIcon(missionTableData.rewardtype));
+            break;
         }
     }
     if (engine::Button* button = ClaimButton.Get()) {

@@ -35,8 +35,8 @@ GameObject* BuildMissionRow(engine::Transform* parent) {
     entry->ButtonFrameDisable = engine::Resources::Load<engine::Texture>("UI/ButtonDisabled");
     entry->ButtonTint = kButton;
 
-    entry->ContentText = Label(Anchored("ContentText", row, {0, 0.5f}, {24, 0}, {560, 64}), 0, TextType::Content, 24,
-                               kDark, TextAnchor::MiddleLeft, 14);
+    entry->ContentText = Label(Anchored("ContentText", row, {0, 0.5f}, {24, 0}, {560, 64}), 0,
+                               TextType::Content, 24, kDark, TextAnchor::MiddleLeft, 14);
     GameObject* icon = Anchored("RewardImage", row, {0, 0.5f}, {600, 0}, {48, 48});
     entry->RewardImage = Picture(icon, "Amber", kLight);
     entry->RewardImage->SetPreserveAspect(true);
@@ -44,9 +44,10 @@ GameObject* BuildMissionRow(engine::Transform* parent) {
     entry->ItemQuantityText = Label(Anchored("ItemQuantityText", row, {0, 0.5f}, {654, 0}, {64, 48}), 0,
                                     TextType::Number, 26, kDark, TextAnchor::MiddleLeft);
     engine::Ref<UIMissionComponent> ref(entry);
-    engine::Button* claim = MakeButton("ClaimButton", row, {1, 0.5f}, {-16, 0}, {176, 60}, 10008, {}, kButton, [ref] {
-        if (UIMissionComponent* e = ref.Get()) e->OnClickClaim();
-    });
+    engine::Button* claim =
+        MakeButton("ClaimButton", row, {1, 0.5f}, {-16, 0}, {176, 60}, 10008, {}, kButton, [ref] {
+            if (UIMissionComponent* e = ref.Get()) e->OnClickClaim();
+        });
     // The grey face stands for "not yet" by itself, drawn as it is.
     claim->disabledColor = {1, 1, 1, 1};
     entry->ClaimButton = claim;
@@ -61,8 +62,10 @@ GameObject* BuildUIMission(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UIMission", parent, true);
     auto* screen = root->AddComponent<UIMission>();
     GameObject* panel = RewardScreenParts::RewardWindow(root, screen, {1000, 600}, 10305, 10502);
-    screen->MissionScrollview = RewardScreenParts::EntryGrid(panel, {0, -34}, {kRow.x, 448}, kRow, {0, 10}, 1);
-    screen->MissionComponentTemplate = ShopTemplateParts::MakeTemplate("UIMission/MissionRow", BuildMissionRow);
+    screen->MissionScrollview =
+        RewardScreenParts::EntryGrid(panel, {0, -34}, {kRow.x, 448}, kRow, {0, 10}, 1);
+    screen->MissionComponentTemplate =
+        ShopTemplateParts::MakeTemplate("UIMission/MissionRow", BuildMissionRow);
     return root;
 }
 

@@ -20,7 +20,8 @@ using game::RewardState;
 using game::SystemLanguage;
 using game::UITAG;
 
-class RewardScreensLanguagesTest : public RenderedScreensTest, public ::testing::WithParamInterface<SystemLanguage> {
+class RewardScreensLanguagesTest : public RenderedScreensTest,
+                                   public ::testing::WithParamInterface<SystemLanguage> {
 protected:
     void SetUp() override {
         RenderedScreensTest::SetUp();
@@ -60,7 +61,9 @@ TEST_P(RewardScreensLanguagesTest, EveryRewardScreenFitsItsTexts) {
     data->dailybonuscheckerstate = RewardState::Available;
     data->OnAfterRead();
     player.PlayerData = data;
-    player.DNAUnlockData = {{3101, RewardState::Checked}, {3201, RewardState::Available}, {3302, RewardState::Available},
+    player.DNAUnlockData = {{3101, RewardState::Checked},
+                            {3201, RewardState::Available},
+                            {3302, RewardState::Available},
                             {3503, RewardState::Available}};
     player.DNARankData = {};
     manager->GetController(UITAG::UIMain)->Show();
@@ -85,9 +88,10 @@ TEST_P(RewardScreensLanguagesTest, EveryRewardScreenFitsItsTexts) {
 INSTANTIATE_TEST_SUITE_P(Languages, RewardScreensLanguagesTest,
                          ::testing::Values(SystemLanguage::English, SystemLanguage::ChineseTraditional,
                                            SystemLanguage::ChineseSimplified, SystemLanguage::Japanese,
-                                           SystemLanguage::Korean, SystemLanguage::Thai, SystemLanguage::Russian,
-                                           SystemLanguage::Spanish, SystemLanguage::Portuguese,
-                                           SystemLanguage::Vietnamese, SystemLanguage::Indonesian),
+                                           SystemLanguage::Korean, SystemLanguage::Thai,
+                                           SystemLanguage::Russian, SystemLanguage::Spanish,
+                                           SystemLanguage::Portuguese, SystemLanguage::Vietnamese,
+                                           SystemLanguage::Indonesian),
                          [](const auto& info) { return game::EnumName(info.param); });
 
 } // namespace

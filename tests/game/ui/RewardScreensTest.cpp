@@ -12,11 +12,6 @@
 #include "engine/script/WaitConditions.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/ResourceEffect.hpp"
-#include "records/tables/DNACountRewardTableData.hpp"
-#include "records/tables/DNATableData.hpp"
-#include "records/tables/DNAUnlockRewardTableData.hpp"
-#include "records/tables/DailyBonusTableData.hpp"
-#include "records/tables/MissionTableData.hpp"
 #include "game/ui/RewardScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
 #include "game/ui/UIDailyBonus.hpp"
@@ -24,6 +19,11 @@
 #include "game/ui/UIIndex.hpp"
 #include "game/ui/UIMain.hpp"
 #include "game/ui/UIMission.hpp"
+#include "records/tables/DNACountRewardTableData.hpp"
+#include "records/tables/DNATableData.hpp"
+#include "records/tables/DNAUnlockRewardTableData.hpp"
+#include "records/tables/DailyBonusTableData.hpp"
+#include "records/tables/MissionTableData.hpp"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -54,12 +54,27 @@ protected:
         AddName(90103, "Play {0} games");
         auto* tables = game::TableController::Instance();
         tables->MissionTable = *game::TableController::ListToDictionary(std::vector<game::MissionTableData>{
-            {.id = 1, .nametid = 90101, .missiontype = game::MissionType::UseSeed, .missionqty = 10,
-             .rewardtype = RewardType::Amber, .rewardid = 2, .rewardqty = 50},
-            {.id = 2, .nametid = 90102, .missiontype = game::MissionType::UseFood, .missionqty = 5,
-             .rewardtype = RewardType::Seed, .rewardid = 4, .rewardqty = 10},
-            {.id = 3, .nametid = 90103, .missiontype = game::MissionType::MiniGame, .missionqty = 3,
-             .rewardtype = RewardType::Battery, .rewardid = 5, .rewardqty = 1},
+            {.id = 1,
+             .nametid = 90101,
+             .missiontype = game::MissionType::UseSeed,
+             .missionqty = 10,
+             .rewardtype = RewardType::Amber,
+             .rewardid = 2,
+             .rewardqty = 50},
+            {.id = 2,
+             .nametid = 90102,
+             .missiontype = game::MissionType::UseFood,
+             .missionqty = 5,
+             .rewardtype = RewardType::Seed,
+             .rewardid = 4,
+             .rewardqty = 10},
+            {.id = 3,
+             .nametid = 90103,
+             .missiontype = game::MissionType::MiniGame,
+             .missionqty = 3,
+             .rewardtype = RewardType::Battery,
+             .rewardid = 5,
+             .rewardqty = 1},
         });
         tables->ItemTable = *game::TableController::ListToDictionary(std::vector<game::ItemTableData>{
             {.id = 2, .nametid = 14002}, {.id = 3, .nametid = 14003}, {.id = 4, .nametid = 14004}});
@@ -77,7 +92,11 @@ protected:
         tables->DNACountRewardTable =
             *game::TableController::ListToDictionary(std::vector<game::DNACountRewardTableData>{
                 {.id = 1, .conditionrank = 2, .rewardtype = RewardType::Seed, .rewardid = 4, .rewardqty = 50},
-                {.id = 2, .conditionrank = 3, .rewardtype = RewardType::Amber, .rewardid = 2, .rewardqty = 300},
+                {.id = 2,
+                 .conditionrank = 3,
+                 .rewardtype = RewardType::Amber,
+                 .rewardid = 2,
+                 .rewardqty = 300},
             });
     }
 
@@ -86,8 +105,9 @@ protected:
         auto data = std::make_shared<game::PlayerData>(*Player().PlayerData);
         std::int32_t* c[] = {&data->mission1counter, &data->mission2counter, &data->mission3counter,
                              &data->mission4counter, &data->mission5counter};
-        RewardState* s[] = {&data->mission1checkerstate, &data->mission2checkerstate, &data->mission3checkerstate,
-                            &data->mission4checkerstate, &data->mission5checkerstate};
+        RewardState* s[] = {&data->mission1checkerstate, &data->mission2checkerstate,
+                            &data->mission3checkerstate, &data->mission4checkerstate,
+                            &data->mission5checkerstate};
         for (std::size_t i = 0; i < 5; ++i) {
             *c[i] = i < counters.size() ? counters[i] : 0;
             *s[i] = i < states.size() ? states[i] : N;
@@ -101,7 +121,8 @@ protected:
         record.id = id;
         record.rewardqty = days;
         record.RewardSturctures.emplace();
-        for (std::int32_t d = 1; d <= days; ++d) record.RewardSturctures->push_back({RewardType::Amber, 2, 10 * d});
+        for (std::int32_t d = 1; d <= days; ++d)
+            record.RewardSturctures->push_back({RewardType::Amber, 2, 10 * d});
         return record;
     }
     void Bonus(std::int32_t counter, RewardState state) {
@@ -112,7 +133,9 @@ protected:
     }
 
     game::UIMission* MissionScreen() { return manager->GetController<game::UIMission>(UITAG::UIMission); }
-    game::UIDailyBonus* BonusScreen() { return manager->GetController<game::UIDailyBonus>(UITAG::UIDailyBonus); }
+    game::UIDailyBonus* BonusScreen() {
+        return manager->GetController<game::UIDailyBonus>(UITAG::UIDailyBonus);
+    }
     game::UIIndex* IndexScreen() { return manager->GetController<game::UIIndex>(UITAG::UIIndex); }
 
     /// The flying icons' effect object over the screens' canvas.
@@ -133,7 +156,6 @@ private:
     game::ResourceEffect* effect_ = nullptr;
 };
 
-
 // ---- missions ----
 
 TEST_F(RewardScreensTest, AMissionShowsItsProgressUpToTheGoalAndItsButtonByState) {
@@ -141,17 +163,17 @@ TEST_F(RewardScreensTest, AMissionShowsItsProgressUpToTheGoalAndItsButtonByState
         std::int32_t counter;
         RewardState state;
         const char* text;
-        bool button;       // shown
-        bool claimable;    // and interactable, on the claimable face
-        bool done;         // the tick in its place
+        bool button;    // shown
+        bool claimable; // and interactable, on the claimable face
+        bool done;      // the tick in its place
     };
     const Case cases[] = {
         {0, N, "Use 10 seeds (0/10)", true, false, false},
         {7, N, "Use 10 seeds (7/10)", true, false, false},
         {10, A, "Use 10 seeds (10/10)", true, true, false},
-        {14, A, "Use 10 seeds (10/10)", true, true, false},  // never more than the goal
+        {14, A, "Use 10 seeds (10/10)", true, true, false}, // never more than the goal
         {10, C, "Use 10 seeds (10/10)", false, false, true},
-        {-3, N, "Use 10 seeds (0/10)", true, false, false},  // nor below nothing
+        {-3, N, "Use 10 seeds (0/10)", true, false, false}, // nor below nothing
     };
     game::UIMission* screen = MissionScreen();
     for (const Case& c : cases) {
@@ -217,8 +239,9 @@ TEST_F(RewardScreensTest, AClaimableMissionIsClaimedOnceAndTheAnswerTakesItsButt
     EXPECT_EQ(Effect()->flightsInProgress(), 3) << "three amber icons fly to the counter";
     EXPECT_EQ(screen->MissionComponentList[0]->ShownState, A) << "the rebuild still shows the record held";
 
-    Answer(R"({"resultcode":1,"data":{"playerinfo":{"amber":550,"mission1counter":10,"mission1checkerstate":2,)"
-           R"("mission2counter":5,"mission3counter":3,"mission3checkerstate":2}}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerinfo":{"amber":550,"mission1counter":10,"mission1checkerstate":2,)"
+        R"("mission2counter":5,"mission3counter":3,"mission3checkerstate":2}}})");
     const game::UIMissionComponent& first = *screen->MissionComponentList[0];
     EXPECT_EQ(first.ShownState, C);
     EXPECT_FALSE(first.ClaimButton->gameObject().activeSelf());
@@ -260,12 +283,12 @@ TEST_F(RewardScreensTest, TheOpenMissionScreenShowsTheNewDaysRecordWhenItArrives
 TEST_F(RewardScreensTest, TheCalendarShowsTakenDaysTodayAndTheDaysToCome) {
     auto* tables = game::TableController::Instance();
     tables->DailyBonusTable.TryAdd(1, Calendar(1, 7));
-    tables->DailyBonusTable.TryAdd(2, Calendar(2, 3));  // only the first record is the calendar
+    tables->DailyBonusTable.TryAdd(2, Calendar(2, 3)); // only the first record is the calendar
     struct Case {
         std::int32_t counter;
         RewardState state;
         std::vector<std::string> buttons;
-        int claimable;  // the day that can be taken, 0 for none
+        int claimable; // the day that can be taken, 0 for none
     };
     const Case cases[] = {
         {3, A, {"DAY 1", "DAY 2", "DAY 3", "Claim", "DAY 5", "DAY 6", "DAY 7"}, 4},
@@ -287,7 +310,8 @@ TEST_F(RewardScreensTest, TheCalendarShowsTakenDaysTodayAndTheDaysToCome) {
             EXPECT_EQ(day.Day, static_cast<std::int32_t>(i + 1));
             EXPECT_EQ(day.GetStamp->gameObject().activeSelf(), taken) << "day " << i + 1;
             EXPECT_EQ(day.Picture->color().r, taken ? 0.5f : 1.0f) << "day " << i + 1;
-            EXPECT_EQ(day.ClaimButton->interactable(), c.claimable == static_cast<int>(i + 1)) << "day " << i + 1;
+            EXPECT_EQ(day.ClaimButton->interactable(), c.claimable == static_cast<int>(i + 1))
+                << "day " << i + 1;
             EXPECT_EQ(day.RewardTitle->text(), "Amber x " + std::to_string(10 * (i + 1)));
             EXPECT_EQ(day.Picture->sprite()->path, "DailyBonusPicture/Amber");
         }
@@ -303,8 +327,8 @@ TEST_F(RewardScreensTest, ACalendarDayWithNoRewardIsLeftOutAsTheServerPaysByTheL
     const int types[] = {2, 4, 0, 3, 5};
     for (int d = 1; d <= 5; ++d)
         text += ",\"rewardtyped" + std::to_string(d) + "\":" + std::to_string(types[d - 1]) + ",\"rewardidd" +
-                std::to_string(d) + "\":" + std::to_string(types[d - 1]) + ",\"rewardqtyd" + std::to_string(d) +
-                "\":" + std::to_string(d);
+                std::to_string(d) + "\":" + std::to_string(types[d - 1]) + ",\"rewardqtyd" +
+                std::to_string(d) + "\":" + std::to_string(d);
     text += "}";
     auto record = json::Read<game::DailyBonusTableData>(text);
     ASSERT_TRUE(record.has_value());
@@ -316,12 +340,13 @@ TEST_F(RewardScreensTest, ACalendarDayWithNoRewardIsLeftOutAsTheServerPaysByTheL
     screen->Show();
     ASSERT_EQ(screen->UIDailyBonusComponents.size(), 4u);
     std::vector<std::string> pictures;
-    for (const auto& day : screen->UIDailyBonusComponents) pictures.push_back(day->Picture->sprite()->path);
-    EXPECT_THAT(pictures, ElementsAre("DailyBonusPicture/Amber", "DailyBonusPicture/Seed", "DailyBonusPicture/Food",
-                                      "DailyBonusPicture/Battery"));
+    for (const auto& day : screen->UIDailyBonusComponents)
+        pictures.push_back(day->Picture->sprite()->path);
+    EXPECT_THAT(pictures, ElementsAre("DailyBonusPicture/Amber", "DailyBonusPicture/Seed",
+                                      "DailyBonusPicture/Food", "DailyBonusPicture/Battery"));
 
     game::DailyBonusTableData longer = Calendar(1, 5);
-    longer.rewardqty = 3;  // more rewards listed than days: the days count
+    longer.rewardqty = 3; // more rewards listed than days: the days count
     EXPECT_EQ(game::UIDailyBonus::CalendarDays(longer), 3u);
     longer.RewardSturctures.reset();
     EXPECT_EQ(game::UIDailyBonus::CalendarDays(longer), 0u);
@@ -342,7 +367,8 @@ TEST_F(RewardScreensTest, TodaysBonusIsClaimedOnceAndTheAnswerStampsTheDay) {
     EXPECT_TRUE(screen->UIDailyBonusComponents[0]->ClaimButton->interactable());
     EXPECT_FALSE(screen->UIDailyBonusComponents[0]->Claimed);
 
-    Answer(R"({"resultcode":1,"data":{"playerinfo":{"amber":10,"dailybonuscounter":1,"dailybonuscheckerstate":2}}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerinfo":{"amber":10,"dailybonuscounter":1,"dailybonuscheckerstate":2}}})");
     const game::UIDailyBonusComponent& first = *screen->UIDailyBonusComponents[0];
     EXPECT_TRUE(first.Claimed);
     EXPECT_TRUE(first.GetStamp->gameObject().activeSelf());
@@ -400,8 +426,10 @@ TEST_F(RewardScreensTest, OpeningTheIndexAsksForBothListsAndShowsThemOnceAnswere
     EXPECT_THAT(Functions(), ElementsAre("getPlayerUnlockRewardState", "getPlayerRankRewardState"));
     EXPECT_TRUE(screen->Dirty);
     EXPECT_EQ(screen->Components[0]->ShownState, N) << "what was known when it opened";
-    Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":1},{"rewardid":3902,"rewardstate":2}]}})");
-    Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":1,"rewardstate":1},{"rewardid":2,"rewardstate":0}]}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":1},{"rewardid":3902,"rewardstate":2}]}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerreward":[{"rewardid":1,"rewardstate":1},{"rewardid":2,"rewardstate":0}]}})");
     Frames(1);
     EXPECT_FALSE(screen->Dirty);
     EXPECT_EQ(screen->Components[0]->ShownState, A);
@@ -486,8 +514,10 @@ TEST_F(RewardScreensTest, TheMainScreensIndexDotGoesOutWithTheLastClaim) {
     EXPECT_TRUE(main->IndexRedDot->activeSelf());
     game::UIIndex* screen = IndexScreen();
     screen->Show();
-    Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":1},{"rewardid":3401,"rewardstate":2}]}})");
-    Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":1,"rewardstate":2},{"rewardid":2,"rewardstate":0}]}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":1},{"rewardid":3401,"rewardstate":2}]}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerreward":[{"rewardid":1,"rewardstate":2},{"rewardid":2,"rewardstate":0}]}})");
     Frames(1);
     EXPECT_TRUE(main->IndexRedDot->activeSelf());
     engine::StateDump dump;
@@ -538,7 +568,8 @@ TEST_F(RewardScreensTest, EnterClaimsWhatCanBeClaimedAndNothingElse) {
 
     Player().DNAUnlockData = {{3101, C}, {3401, A}};
     IndexScreen()->Show();
-    Answer(R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":2},{"rewardid":3401,"rewardstate":1}]}})");
+    Answer(
+        R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":2},{"rewardid":3401,"rewardstate":1}]}})");
     Answer(R"({"resultcode":1,"data":{"playerreward":[]}})");
     Frames(1);
     manager->OnPressEnter();
@@ -554,12 +585,15 @@ TEST_F(RewardScreensTest, EnterClaimsWhatCanBeClaimedAndNothingElse) {
 // ---- the event pop-up ----
 
 TEST_F(RewardScreensTest, TheEventPopupTakesOnlyAWebPageAsItsCampaign) {
-    const char* refused[] = {"", "file:///etc/passwd", "javascript:alert(1)", "-x https://a", "https://", "https://a b"};
-    for (const char* url : refused) EXPECT_FALSE(game::UIEventPopup::SetCampaignPage(engine().resources(), url)) << url;
+    const char* refused[] = {"",         "file:///etc/passwd", "javascript:alert(1)", "-x https://a",
+                             "https://", "https://a b"};
+    for (const char* url : refused)
+        EXPECT_FALSE(game::UIEventPopup::SetCampaignPage(engine().resources(), url)) << url;
     auto* popup = manager->GetController<game::UIEventPopup>(UITAG::UIEventPopup);
     EXPECT_EQ(popup->CampaignUrl, game::UIEventPopup::kDefaultCampaignUrl) << "nothing refused was taken";
 
-    ASSERT_TRUE(game::UIEventPopup::SetCampaignPage(engine().resources(), "https://festival.example/summer?from=game"));
+    ASSERT_TRUE(game::UIEventPopup::SetCampaignPage(engine().resources(),
+                                                    "https://festival.example/summer?from=game"));
     manager->ClearAllUI();
     manager->UIComponent.clear();
     popup = manager->GetController<game::UIEventPopup>(UITAG::UIEventPopup);
@@ -576,20 +610,22 @@ TEST_F(RewardScreensTest, TheEventLinkHandsThePageToTheOpenerAndAMissingBrowserI
     const fs::path out = dir / "argument";
     {
         std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << ".tmp' && mv '" << out.string() << ".tmp' '"
-               << out.string() << "'\n";
+        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << ".tmp' && mv '" << out.string()
+               << ".tmp' '" << out.string() << "'\n";
     }
     fs::permissions(opener, fs::perms::owner_all);
-    ASSERT_TRUE(game::UIEventPopup::SetCampaignPage(engine().resources(), "https://festival.example/?a=1&b=$(id)"));
+    ASSERT_TRUE(
+        game::UIEventPopup::SetCampaignPage(engine().resources(), "https://festival.example/?a=1&b=$(id)"));
     manager->GetController(UITAG::UIMain)->Show();
     auto* popup = manager->GetController<game::UIEventPopup>(UITAG::UIEventPopup);
     popup->Show();
 
     engine::Platform::SetUrlOpener(opener.string());
-    manager->OnPressEnter();  // the link is the pop-up's default button
+    manager->OnPressEnter(); // the link is the pop-up's default button
     engine::Platform::SetUrlOpener("xdg-open");
     // The opener is not waited for: give it a moment to write what it got.
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     const std::string received((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(received, "https://festival.example/?a=1&b=$(id)");
@@ -599,8 +635,9 @@ TEST_F(RewardScreensTest, TheEventLinkHandsThePageToTheOpenerAndAMissingBrowserI
     EXPECT_FALSE(popup->OnClickLink());
     engine::Platform::SetUrlOpener("xdg-open");
     EXPECT_TRUE(popup->IsShow()) << "the game goes on, the pop-up can still be closed";
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                            [](const std::string& line) { return line.find("could not be opened") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("could not be opened") != std::string::npos;
+    }));
     manager->OnPressEscape();
     EXPECT_FALSE(popup->IsShow());
     fs::remove_all(dir);
