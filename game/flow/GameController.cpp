@@ -11,6 +11,7 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "records/gateway/ServerRespond.hpp"
+#include "records/gateway/WalletAddress.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DeviceLanguage.hpp"
@@ -67,7 +68,8 @@ RTDBCallback GameController::Needed(std::string what, RTDBCallback then) {
         }
         auto answer = json::Read<Respond>(args.Result);
         if (!answer || answer->resultcode != ServerRespondCode::Success || !answer->data) {
-            Log::Warning("GameController: " + what + " gave no usable answer: " + Log::Outside(args.Result, 120));
+            Log::Warning("GameController: " + what + " gave no usable answer: " +
+                         Log::Outside(WalletAddress::MaskAll(args.Result), 120));
             controller->StartupCallFailed(what);
         }
     };

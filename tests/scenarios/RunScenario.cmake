@@ -37,17 +37,19 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 get_filename_component(name "${SCRIPT}" NAME)
 file(COPY "${SCRIPT}" DESTINATION "${WORK}")
-# A sibling <name>.store.json changes the stored player before the scenario
-# plays (a tile at the highest level, a full quota): <name>.setup.script is
-# played first on the same data folder (it signs in, so the player exists),
-# then atoll_store_fixture applies the changes, then the scenario signs in
-# again as the same player.
+# A sibling <name>.setup.script is played first on the same data folder: a
+# first run (it signs in, so the player exists; it may bind a wallet the
+# scenario then finds after the restart). A sibling <name>.store.json then
+# changes the stored player before the scenario plays (a tile at the highest
+# level, a full quota, a mailbox of messages): atoll_store_fixture applies the
+# changes between the two runs, and the scenario signs in again as the same
+# player. The setup's own dumps land in <folder> too.
 string(REGEX REPLACE "\\.script$" ".store.json" store_file "${SCRIPT}")
-if(EXISTS "${store_file}")
-  string(REGEX REPLACE "\\.script$" ".setup.script" setup_file "${SCRIPT}")
-  if(NOT EXISTS "${setup_file}")
-    message(FATAL_ERROR "${store_file} needs ${setup_file} to sign in first")
-  endif()
+string(REGEX REPLACE "\\.script$" ".setup.script" setup_file "${SCRIPT}")
+if(EXISTS "${store_file}" AND NOT EXISTS "${setup_file}")
+  message(FATAL_ERROR "${store_file} needs ${setup_file} to sign in first")
+endif()
+if(EXISTS "${setup_file}")
   get_filename_component(setup_name "${setup_file}" NAME)
   file(COPY "${setup_file}" DESTINATION "${WORK}")
   execute_process(
@@ -59,6 +61,8 @@ if(EXISTS "${store_file}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "atoll exited with ${rc} in ${setup_name}:\n${out}\n${err}")
   endif()
+endif()
+if(EXISTS "${store_file}")
   execute_process(COMMAND "${FIXTURE}" "${WORK}/data" "${store_file}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

@@ -12,8 +12,8 @@
 #include "engine/script/WaitConditions.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/ResourceEffect.hpp"
-#include "game/ui/RewardScripting.hpp"
-#include "game/ui/ScreenScripting.hpp"
+#include "game/ui/RewardDump.hpp"
+#include "game/ui/ScreenDump.hpp"
 #include "game/ui/UIDailyBonus.hpp"
 #include "game/ui/UIEventPopup.hpp"
 #include "game/ui/UIIndex.hpp"
@@ -522,7 +522,8 @@ TEST_F(RewardScreensTest, TheMainScreensIndexDotGoesOutWithTheLastClaim) {
     EXPECT_TRUE(main->IndexRedDot->activeSelf());
     engine::StateDump dump;
     engine::WaitConditions conditions;
-    game::RegisterScreenScripting(dump, conditions);
+    game::RegisterScreenDump(dump);
+    game::RegisterScreenWaits(conditions);
     EXPECT_EQ(nlohmann::json::parse(dump.Text())["mainScreen"]["redDots"]["index"], true);
     EXPECT_TRUE(conditions.Find("screen")->holds("UIIndex"));
     screen->Components[0]->RewardButton->Press();
@@ -647,7 +648,7 @@ TEST_F(RewardScreensTest, TheEventLinkHandsThePageToTheOpenerAndAMissingBrowserI
 
 TEST_F(RewardScreensTest, EachRewardScreenWritesItsSectionWhileItIsOpen) {
     engine::StateDump dump;
-    game::RegisterRewardScreensScripting(dump);
+    game::RegisterRewardScreensDump(dump);
     auto sections = [&] { return nlohmann::json::parse(dump.Text()); };
     EXPECT_TRUE(sections().empty()) << "no screen open, no section";
 
