@@ -71,7 +71,7 @@ private:
 /// Google sign-in works) and the design tables. Null with `error` set when it
 /// cannot start.
 std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::shared_ptr<const atl::engine::Clock> clock,
-                                                                  std::string& error) {
+                                                                  std::uint64_t randomSeed, std::string& error) {
     using namespace atl;
     const auto dataDir = engine::Paths::DataDir();
     if (!engine::Paths::EnsureDir(dataDir)) {
@@ -82,6 +82,7 @@ std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::shared_ptr
     settings.dataDir = dataDir;
     settings.tablesDir = server::DefaultTablesDir();
     settings.clock = std::move(clock);
+    settings.randomSeed = randomSeed;
     return server::EmbeddedServer::Start(
         dataDir, [settings](std::string* why) { return server::OpenGameService(settings, why); }, &error);
 }
@@ -108,6 +109,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     std::string demo;
+    std::uint64_t serverSeed = 0;
     atl::game::SettingsOverrides overrides;
 };
 
@@ -128,6 +130,11 @@ void AddOptions(CLI::App& cli, Options& o) {
                    "Desktop Google sign-in through the server's emulated provider (true/false)");
     cli.add_option("--google-web-client-id", over.googleWebClientId, "The game's Google web client identifier");
     cli.add_flag("--developer", over.developer, "Offer the developer sign-in");
+    cli.add_option("--server-seed", o.serverSeed,
+                   "The game's own server draws its chances (hatches, a new tile's look) from this seed, so that a "
+                   "scripted run repeats them")
+        ->check(CLI::PositiveNumber)
+        ->option_text("N");
     cli.add_option("--demo", o.demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
 }
 
@@ -168,15 +175,19 @@ int PrepareSettings(const Options& o, atl::app::DeepLinkIntake& links, atl::game
 
 /// Without a configured game server, starts opening the embedded one (on a
 /// first start: creating its stores) while the engine and the renderer start.
-std::future<EmbeddedStart> OpenEmbeddedServer(const atl::game::GameSettings& settings, atl::game::ScriptedPlay& play) {
-    if (!settings.hosted.baseUrl.empty()) return {};
+std::future<EmbeddedStart> OpenEmbeddedServer(const atl::game::GameSettings& settings, std::uint64_t seed,
+                                              atl::game::ScriptedPlay& play) {
+    if (!settings.hosted.baseUrl.empty()) {
+        if (seed != 0) atl::engine::Log::Warning("atoll: --server-seed has no effect against another game server (--backend)");
+        return {};
+    }
     // A script's run and the embedded server read the same clock, which
     // follows the game time (a --fast run waits out production timers).
     std::shared_ptr<const atl::engine::Clock> clock = play.UseGameClock();
-    return std::async(std::launch::async, [clock] {
+    return std::async(std::launch::async, [clock, seed] {
         EmbeddedStart start;
         const auto opening = std::chrono::steady_clock::now();
-        start.server = StartEmbeddedServer(clock, start.error);
+        start.server = StartEmbeddedServer(clock, seed, start.error);
         start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
         return start;
     });
@@ -250,6 +261,7 @@ atl::game::WiringSettings GameStart(const atl::game::GameSettings& settings) {
     wiring.developerSignIn = settings.developer;
     wiring.developerAccount = settings.developerAccount;
     wiring.depositAddress = settings.depositAddress;
+    wiring.eventUrl = settings.eventUrl;
     return wiring;
 }
 
@@ -274,7 +286,7 @@ int main(int argc, char** argv) {
     if (const int rc = play.Prepare(); rc != 0) return rc;
     game::GameSettings settings;
     if (const int rc = PrepareSettings(options, links, settings); rc >= 0) return rc;
-    std::future<EmbeddedStart> embeddedStarting = OpenEmbeddedServer(settings, play);
+    std::future<EmbeddedStart> embeddedStarting = OpenEmbeddedServer(settings, options.serverSeed, play);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -19,6 +19,7 @@
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/ScreensPorts.hpp"
+#include "game/ui/UIEventPopup.hpp"
 #include "game/ui/UIPurchasePopup.hpp"
 #include "game/world/WorldSetup.hpp"
 
@@ -33,6 +34,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterWorld(engine);
     RegisterFlowScenes(engine);
     RegisterScreenTemplates(engine.resources());
+    if (!settings.eventUrl.empty()) UIEventPopup::SetCampaignPage(engine.resources(), settings.eventUrl);
     GameContext& context = GameContext::Of(engine);
     WireInputToIsland(context);
     WireMainSceneInput(engine);

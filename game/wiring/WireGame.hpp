@@ -22,6 +22,8 @@ struct WiringSettings {
     std::string developerAccount;
     /// The deposit address of the purchase pop-up; empty: none.
     std::string depositAddress;
+    /// The event pop-up's campaign page; empty: the built-in one.
+    std::string eventUrl;
 };
 
 /// The composition root of the game: registers the scenes and templates,
