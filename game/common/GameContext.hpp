@@ -51,7 +51,11 @@ public:
     GameContext& operator=(const GameContext&) = delete;
 
     /// The context of `engine`, made on first use.
-    [[nodiscard]] static GameContext& Of(engine::Engine& engine) { return engine.GetOrAddSystem<GameContext>(); }
+    [[nodiscard]] static GameContext& Of(engine::Engine& engine) {
+        // Asked many times a frame: the kept answer first, inline.
+        if (GameContext* found = engine.GetSystem<GameContext>()) return *found;
+        return engine.GetOrAddSystem<GameContext>();
+    }
     /// The context of the current engine; null when no engine runs.
     [[nodiscard]] static GameContext* TryCurrent() {
         engine::Engine* engine = engine::Engine::TryCurrent();
@@ -179,16 +183,15 @@ private:
         int fills = 0;
     };
 
-    /// The slot of a type in `slots`, or null. The same type's type_info is one
-    /// object in this program: its address answers at once; equality covers
-    /// a copy from elsewhere.
+    /// The slot of a type in `slots`, or null. A type's type_info is one
+    /// object in this program (its libraries are linked in, none loaded), so
+    /// its address names the type: asked every frame, often for a manager
+    /// that is not there (a screen without an island), the answer costs no
+    /// comparison of names.
     template <class Slots>
     [[nodiscard]] static auto* FindSlot(Slots& slots, const std::type_info& type) {
         for (auto& slot : slots) {
             if (slot.type == &type) return &slot;
-        }
-        for (auto& slot : slots) {
-            if (*slot.type == type) return &slot;
         }
         return static_cast<decltype(&slots.front())>(nullptr);
     }
