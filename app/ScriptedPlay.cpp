@@ -1,5 +1,5 @@
 #include "app/ScriptedPlay.hpp"
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
@@ -37,7 +37,7 @@ void RegisterWaits(engine::WaitConditions& conditions) {
     RegisterScreenWaits(conditions);
     RegisterGameboyWaits(conditions);
     RegisterWorldWaits(conditions);
-    app::RegisterBubbleWait(conditions);
+    RegisterBubbleWait(conditions);
 }
 
 /// Every section of the dump but the server's (added where the embedded
@@ -154,7 +154,7 @@ void ScriptedPlay::Attach(engine::Engine& engine) {
     runner_->SetClock(clock_.get());
     if (clockStart_ && !clock_)
         engine::Log::Warning("atoll: --clock-start has no effect against another game server (--backend)");
-    runner_->SetObjectLocator(app::LocateIslandObject);
+    runner_->SetObjectLocator(LocateIslandObject);
     prepared_.reset();
 }
 

@@ -35,6 +35,7 @@ Engine::~Engine() {
     sequences_.clear();
     closing_ = true;
     systemsByType_.clear();
+    systemLooked_.clear();
     systems_.clear();
     // Work still waiting is let go here, on the main loop, not on whichever
     // thread drops the last handle.

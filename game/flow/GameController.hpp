@@ -22,10 +22,10 @@ class RTDBConnection;
 /// state step, about once a second, moves the automatic phases on once the
 /// gateway has nothing outstanding.
 ///
-/// Created by the accessor (never placed in a scene) so that it survives the
+/// Made by the composition root on an object of its own that survives the
 /// change to the main scene; the scene-loading sequence runs on its object.
-/// The login sends the hosted authentication's current user; managers of
-/// later work are reached through FlowConnections::Current().
+/// The login sends the hosted authentication's current user; the island and
+/// the screens are reached through the flow's ports (FlowPorts.hpp).
 class GameController : public Singleton<GameController> {
 public:
     /// Current phase. Read directly by other managers; change it through
@@ -42,6 +42,10 @@ public:
     /// Account identifier sent at login when no user is signed in and the
     /// developer sign-in is enabled. A setting with no built-in value.
     static std::string EditorAcount;
+    /// Why no game server can be reached, or empty. With a reason, Init
+    /// says so and leaves the gateway uninitialised, so every request answers
+    /// "not initialised" at once and the loading scene tells the player.
+    std::string NoGameServer;
 
     /// Told when the login call fails (no game server configured, call
     /// faulted or canceled) or the server refuses it (an answer other than
@@ -105,8 +109,6 @@ public:
     void StateStep();
 
 protected:
-    /// Lets the player controller ask whether the game is in play.
-    void Awake() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
 

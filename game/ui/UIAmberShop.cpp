@@ -12,7 +12,7 @@ void UIAmberShop::Show() {
 }
 
 void UIAmberShop::UpdateComponent() {
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     engine::GameObject* root = AmberComponentRoot.Get();
     if (!tables || !root) return;
     std::erase_if(TileComponentList, [](const auto& ref) { return !ref; });
@@ -33,7 +33,7 @@ void UIAmberShop::UpdateComponent() {
 }
 
 void UIAmberShop::OnClickBuy(const PurchaseTableData&) {
-    if (UIController* manager = UIController::Find()) {
+    if (UIController* manager = UIController::TryGet()) {
         if (UIControllerBasic* popup = manager->GetController(UITAG::UIPurchasePopup)) popup->Show();
     }
 }

@@ -30,7 +30,7 @@ void UIEggShop::OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& resul
 
 void UIEggShop::UpdateComponent() {
     const PlayerController* player = ShopCommon::Player();
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     engine::GameObject* root = EggComponentRoot.Get();
     if (!player || !tables || !root) return;
     engine::Ref<UIEggShop> self(this);

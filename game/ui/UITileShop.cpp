@@ -30,7 +30,7 @@ void UITileShop::OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& resu
 
 void UITileShop::UpdateComponent() {
     const PlayerController* player = ShopCommon::Player();
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     engine::GameObject* root = TileComponentRoot.Get();
     if (!player || !tables || !root) return;
     engine::Ref<UITileShop> self(this);

@@ -14,7 +14,8 @@
 #include "game/gateway/GatewayDump.hpp"
 #include "game/player/PlayerDump.hpp"
 #include "game/flow/GameController.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -41,9 +42,6 @@ protected:
         std::filesystem::remove_all(dataDir_);
         engine::Paths::SetDataDirOverride(dataDir_);
         engine::Prefs::Reload();
-        GameController::ResetStatus();
-        PlayerController::ResetStatus();
-        TableController::ResetStatus();
         DeviceLanguage::Set(SystemLanguage::Japanese);
         engine_ = std::make_unique<engine::Engine>();
         RegisterFlowDump(dump);
@@ -87,8 +85,7 @@ TEST_F(GameScriptingTest, GameStateAndWaitForStateFollowTheStateMachine) {
     EXPECT_TRUE(state->holds("None"));
     EXPECT_EQ(state->describe(), "the state is None");
 
-    GameController* controller = GameController::Instance();
-    ASSERT_NE(controller, nullptr);
+    GameController* controller = &GameContext::Current().MakeCrossScene<GameController>();
     controller->gameState = GameState::LoginAccount;
     EXPECT_TRUE(state->holds("LoginAccount"));
     EXPECT_FALSE(state->holds("None"));
@@ -204,8 +201,8 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
 // asked for, muted or not, as a headless run (no sound device) plays them.
 TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-    AudioController::ResetStatus();
-    ConnectAudio(*engine_);
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
@@ -219,9 +216,9 @@ TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     EXPECT_EQ(audio["fade"], "in");
     EXPECT_NEAR(audio["music"]["volume"].get<double>(), 0.5, 0.03);
 
-    PlayerConnections::Current().PlaySE("Jump");
+    CurrentPort<SoundPort>()->PlaySE("Jump");
     AudioController::Get().SwitchSE();
-    PlayerConnections::Current().PlaySE("Born");
+    CurrentPort<SoundPort>()->PlaySE("Born");
     audio = Dump()["audio"];
     EXPECT_EQ(audio["seOn"], false);
     EXPECT_EQ(audio["effects"], (nlohmann::json::array({
@@ -232,5 +229,4 @@ TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     EXPECT_EQ(audio["effectChannel"]["state"], "Stopped");
     EXPECT_EQ(Dump()["prefs"]["SE"], 0);
     EXPECT_TRUE(Dump()["audio"]["effects"].empty());
-    PlayerConnections::Reset();
 }

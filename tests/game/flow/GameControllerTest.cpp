@@ -1,6 +1,7 @@
 // The state machine's steps, entry actions and scene-loading sequence.
 
 #include "engine/platform/Platform.hpp"
+#include "game/ui/FontController.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
 #include "tests/game/flow/TableAnswer.hpp"
 
@@ -18,11 +19,13 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         auth->user = backend::User{"user-42", {{"google.com"}}};
-        c = GameController::Instance();
+        MakeLoadingManagers(GameContext::Of(engine()), {});
+        MakePlayerManagers(GameContext::Of(engine()));
+        c = GameController::TryGet();
         ASSERT_NE(c, nullptr);
         c->SetGameState(GameState::Init);
         // A returning player unless a test says otherwise.
-        PlayerController::Instance()->PlayerData->istutorialdisplayed = true;
+        PlayerController::Get().PlayerData->istutorialdisplayed = true;
     }
 
     std::vector<std::string> Functions() const {
@@ -179,9 +182,8 @@ TEST_F(GameControllerTest, EventPopupShowsOnlyBeforeTheSixteenthOfJuly2023) {
 
 TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultHandler) {
     int handled = 0;
-    auto& flow = FlowConnections::Current();
-    flow.GeneralErrorHandle = [&](const std::string&) { ++handled; };
-    PlayerController::Instance()->PlayerData->istutorialdisplayed = false;
+    screenPort.generalErrorHandle = [&](const std::string&) { ++handled; };
+    PlayerController::Get().PlayerData->istutorialdisplayed = false;
     c->SetGameState(GameState::Gameplay);
     EXPECT_THAT(screens, ElementsAre("UIMain", "UINewbie"));
     EXPECT_THAT(Functions(), ElementsAre("closeTutorialFromServer"));
@@ -192,7 +194,7 @@ TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultH
     EXPECT_THAT(screens, ElementsAre("UIMain"));
     EXPECT_EQ(Functions().size(), 1u);
 
-    RTDBConnection::Instance()->GetPlayerInfo({});
+    RTDBConnection::Get().GetPlayerInfo({});
     Answer(1, R"({"resultcode":1})");
     engine().Step(0.1f);
     EXPECT_EQ(handled, 1);
@@ -265,22 +267,23 @@ TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone
     EXPECT_EQ(state(), GameState::Init);
 }
 
-TEST_F(GameControllerTest, InitClearsTheManagersGuardsInOrderThenInitialisesTheGateway) {
-    std::vector<std::string> order;
-    auto& flow = FlowConnections::Current();
-    flow.ResetAudioController = [&] { order.push_back("Audio"); };
-    flow.ResetCameraControl = [&] { order.push_back("Camera"); };
-    flow.ResetFontController = [&] { order.push_back("Font"); };
-    flow.ResetSceneController = [&] { order.push_back("Scene"); };
-    flow.ResetUIController = [&] { order.push_back("UI"); };
-    flow.initGateway = [&] {
-        order.push_back(RTDBConnection::IsQuitting() || TableController::IsQuitting() ? "guarded" : "gateway");
-    };
-    engine::DestroyImmediate(&PlayerController::Instance()->gameObject());
-    engine::DestroyImmediate(&RTDBConnection::Instance()->gameObject());
-    engine::DestroyImmediate(&TableController::Instance()->gameObject());
-    ASSERT_TRUE(RTDBConnection::IsQuitting());
+TEST_F(GameControllerTest, InitClearsTheManagersGuardsThenInitialisesTheGateway) {
+    auto& context = GameContext::Current();
+    context.MakeCrossScene<FontController>();
+    engine::DestroyImmediate(&PlayerController::Get().gameObject());
+    engine::DestroyImmediate(&TableController::Get().gameObject());
+    engine::DestroyImmediate(&FontController::Get().gameObject());
+    engine::DestroyImmediate(&RTDBConnection::Get().gameObject());
+    ASSERT_TRUE(context.QuitGuardSet<RTDBConnection>());
+    RTDBConnection& gateway = context.MakeCrossScene<RTDBConnection>();  // as a restart makes one
+    ASSERT_FALSE(gateway.isInit);
+    log.clear();
     c->SetGameState(GameState::Init);
-    EXPECT_THAT(order, ElementsAre("Audio", "Camera", "Font", "Scene", "UI", "gateway"));
-    EXPECT_FALSE(PlayerController::IsQuitting());
+    EXPECT_FALSE(context.QuitGuardSet<PlayerController>());
+    EXPECT_FALSE(context.QuitGuardSet<TableController>());
+    EXPECT_FALSE(context.QuitGuardSet<FontController>());
+    EXPECT_TRUE(gateway.isInit);
+    // A cleared guard reads as a manager not made yet: no quit warning.
+    EXPECT_EQ(PlayerController::Instance(), nullptr);
+    for (const auto& line : log) EXPECT_EQ(line.find("already destroyed"), std::string::npos) << line;
 }

@@ -320,13 +320,14 @@ TEST_F(LoadingSceneTest, DeveloperSignInOnlyWhenEnabled) {
 }
 
 TEST_F(LoadingSceneTest, WithoutAGameServerThePopupSaysSoAndNoSignInRuns) {
-    // As the program runs without --backend: the gateway is never initialised.
-    int initialised = 0;
-    FlowConnections::Current().initGateway = [&] { ++initialised; };
+    // As the program runs when its embedded server cannot start: the gateway
+    // is never initialised.
     engine::Prefs::SetString(GlobalDefine::LoginMethodName, "Google");
     StartGame();
+    controller()->NoGameServer = "the embedded server cannot start";
     ASSERT_TRUE(RunUntil([&] { return popup()->IsOpen(); }, 20));
-    EXPECT_EQ(initialised, 1);
+    EXPECT_FALSE(RTDBConnection::Get().isInit);
+    EXPECT_TRUE(Logged("atoll: no game server is configured: the embedded server cannot start"));
     EXPECT_EQ(popup()->Text(), LoadingTexts::kNoServerEn);
     EXPECT_TRUE(Active(popup()->OneButton));
     EXPECT_TRUE(signIns.empty());
@@ -336,7 +337,7 @@ TEST_F(LoadingSceneTest, WithoutAGameServerThePopupSaysSoAndNoSignInRuns) {
     popup()->OneButton->Press();
     EXPECT_FALSE(popup()->IsOpen());
     EXPECT_TRUE(Active(handler()->LoginButtons));
-    RTDBConnection::Instance()->Init();
+    RTDBConnection::Get().Init();
     Press(handler()->GoogleSignInButton);
     FinishSignIn();
     EXPECT_EQ(state(), GameState::LoginRTDB);

@@ -23,7 +23,7 @@ protected:
     /// As a new run of the game: no controller, no tables, a fresh server.
     void StartOver() {
         if (auto* c = controller()) engine::DestroyImmediate(&c->gameObject());
-        if (auto* tables = engine::FindObjectOfType<TableController>()) engine::DestroyImmediate(&tables->gameObject());
+        if (auto* tables = TableController::TryGet()) engine::DestroyImmediate(&tables->gameObject());
         transport = std::make_shared<test::ScriptedTransport>();
         backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
     }
@@ -128,8 +128,8 @@ TEST_F(StartupFailureTest, TheSceneLoadsOnlyWithTheTablesInPlace) {
             popup()->OneButton->Press();
             AnswerAllPending(test::TableAnswer());
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene || state() == GameState::Gameplay; }, 12));
-            ASSERT_NE(TableController::Instance(), nullptr);
-            EXPECT_TRUE(TableController::Instance()->IsComplete());
+            ASSERT_NE(TableController::TryGet(), nullptr);
+            EXPECT_TRUE(TableController::Get().IsComplete());
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 20));
             StartOver();
         }

@@ -63,8 +63,10 @@ protected:
     void SetUp() override {
         ShopsTest::SetUp();
         engine::Prefs::DeleteAll();
-        audio = game::AudioController::Instance();
-        ASSERT_NE(audio, nullptr);
+        // The audio and the state machine, as the game makes them by play.
+        auto& context = game::GameContext::Of(engine());
+        audio = &context.MakeCrossScene<game::AudioController>();
+        context.MakeCrossScene<game::GameController>();
     }
 
     UISetting* Open() {
@@ -252,7 +254,7 @@ TEST_F(SettingsTest, DeletionAsksFirstAndRestartsOnlyOnACompletedCall) {
         {CallOutcome::Cancel(), false},
     };
     for (const Case& c : cases) {
-        auto* flow = game::GameController::Instance();
+        auto* flow = &game::GameController::Get();
         flow->gameState = game::GameState::Gameplay;
         UISetting* screen = Open();
         const std::size_t before = transport->Calls().size();

@@ -12,12 +12,12 @@ namespace atl::game {
 /// What the island's click receiver asks of the map, the screens and the
 /// player: the tile objects by coordinate, the interaction mode, the map info
 /// panel, the tile move and the nest. A tile is its tile object (a
-/// component of the island). The game's implementation sits on the scene
-/// controller, the screen manager and the player controller; tests give
-/// their own.
-class IslandAccess {
+/// component of the island). The game's side (InputToIsland.cpp in
+/// game/wiring) sits on the scene controller, the screen manager and the
+/// player controller; tests give their own.
+class IslandPort {
 public:
-    virtual ~IslandAccess() = default;
+    virtual ~IslandPort() = default;
 
     /// The coordinate of the cell under a world point.
     [[nodiscard]] virtual Vec2Int PointToCoordinate(engine::Vec2 world) const = 0;

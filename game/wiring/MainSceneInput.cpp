@@ -1,4 +1,10 @@
-#include "game/input/InputConnections.hpp"
+// What the main scene gets beside the island's own objects: the camera
+// control on its main camera, the click receiver on a collider behind the
+// island, and the camera's areas kept around the tiles.
+
+#include "game/common/GameContext.hpp"
+#include "game/input/IslandPort.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -8,17 +14,13 @@
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/GameIslandAccess.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/GlobalDefine.hpp"
-#include "game/ui/UIConnections.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldConnections.hpp"
 
 #include <vector>
 
@@ -34,9 +36,8 @@ protected:
         timer_ -= engine::Time::deltaTime();
         if (timer_ > 0) return;
         timer_ = 1;
-        const PlayerController* player =
-            PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
-        CameraControl* control = CameraControl::Find();
+        const PlayerController* player = PlayerController::TryGet();
+        CameraControl* control = CameraControl::TryGet();
         if (!player || !control || !player->PlayerMapData) return;
         std::vector<Vec2Int> now;
         for (const auto& tile : player->PlayerMapData->TileDatas) {
@@ -55,8 +56,7 @@ protected:
         if (first) {
             // Start over the island, as it frames itself, whatever the camera
             // glided to before the map was there.
-            auto scenes = engine::FindObjectsOfType<SceneController>();
-            if (!scenes.empty()) scenes.front()->FrameIsland();
+            if (SceneController* scene = SceneController::TryGet()) scene->FrameIsland();
             if (const engine::Camera* camera = control->_camera.Get()) {
                 control->CameraFocusImmediate(camera->transform().position().xy(),
                                               camera->orthographicSize());
@@ -72,8 +72,7 @@ private:
 } // namespace
 
 void SetUpIslandInput() {
-    if (engine::Camera* camera = engine::Camera::main(); camera && !CameraControl::Find()) {
-        CameraControl::ResetStatus();
+    if (engine::Camera* camera = engine::Camera::main(); camera && !CameraControl::TryGet()) {
         auto* control = camera->gameObject().AddComponent<CameraControl>();
         control->_camera = camera;
     }
@@ -86,32 +85,12 @@ void SetUpIslandInput() {
         object->AddComponent<engine::BoxCollider2D>(engine::Vec2{hi.x - lo.x, hi.y - lo.y});
         // Behind every other collider of the island, whatever their sprites' order.
         object->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(-100000);
-        object->AddComponent<WorldMapClickReceiver>()->SetIsland(&GameIslandAccess::Shared());
+        object->AddComponent<WorldMapClickReceiver>()->SetIsland(CurrentPort<IslandPort>());
         object->AddComponent<IslandCameraFit>();
     }
 }
 
-void ConnectInput(engine::Engine& engine) {
-    FlowConnections::Current().ResetCameraControl = [] { CameraControl::ResetStatus(); };
-    WorldConnections::Current().CameraFocus = [](engine::GameObject& target, float zoom, float seconds) {
-        if (CameraControl* control = CameraControl::Find()) control->CameraFocus(target, zoom, seconds);
-    };
-    UIConnections& ui = UIConnections::Current();
-    ui.SetCameraStopControl = [](bool stop) {
-        if (CameraControl* control = CameraControl::Find()) control->StopControl = stop;
-    };
-    if (!ui.ShowIndicator) {
-        ui.ShowIndicator = [](Vec2Int coordinate) {
-            auto found = engine::FindObjectsOfType<SceneController>();
-            if (!found.empty()) found.front()->ShowIndicator(coordinate);
-        };
-    }
-    if (!ui.CloseIndicator) {
-        ui.CloseIndicator = [] {
-            auto found = engine::FindObjectsOfType<SceneController>();
-            if (!found.empty()) found.front()->CloseIndicator();
-        };
-    }
+void WireMainSceneInput(engine::Engine& engine) {
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         if (scene.path() == kMainScenePath) SetUpIslandInput();
     });

@@ -1,4 +1,11 @@
-#include "game/input/GameIslandAccess.hpp"
+// The island's click receiver talks to the game: the scene controller's map
+// builder and tiles, the player controller's tile move, the screen manager's
+// mode and the map info panel. Every call finds the managers afresh, and
+// does nothing where they are missing.
+
+#include "game/common/GameContext.hpp"
+#include "game/input/IslandPort.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -29,11 +36,7 @@ public:
     }
 };
 
-SceneController* Scene() {
-    if (!engine::Engine::TryCurrent() || SceneController::IsQuitting()) return nullptr;
-    auto found = engine::FindObjectsOfType<SceneController>();
-    return found.empty() ? nullptr : found.front();
-}
+SceneController* Scene() { return SceneController::TryGet(); }
 
 MapBuilder* Map() {
     SceneController* scene = Scene();
@@ -41,7 +44,7 @@ MapBuilder* Map() {
 }
 
 UIMapInfo* Panel(bool load) {
-    UIController* ui = UIController::Find();
+    UIController* ui = UIController::TryGet();
     if (!ui) return nullptr;
     UIControllerBasic* screen =
         load ? ui->CreateUIController(UITAG::UIMapInfo) : ui->FindLoaded(UITAG::UIMapInfo);
@@ -52,30 +55,39 @@ TileBuilder* AsTile(engine::Component& c) {
     return dynamic_cast<TileBuilder*>(&c);
 }
 
-} // namespace
+class InputToIsland final : public IslandPort {
+public:
+    [[nodiscard]] Vec2Int PointToCoordinate(engine::Vec2 world) const override;
+    [[nodiscard]] engine::Component* GetTileBuilder(Vec2Int coordinate) const override;
+    [[nodiscard]] Vec2Int TileCoordinate(engine::Component& tile) const override;
+    void MoveTile(engine::Component& tile, Vec2Int coordinate) override;
+    void OnClickAnimation(engine::Component& tile) override;
+    void OnClickNest() override;
+    [[nodiscard]] bool IsTileMoveMode() const override;
+    void SwitchToNormalMode() override;
+    [[nodiscard]] bool MapInfoIsShow() const override;
+    [[nodiscard]] engine::Component* MapInfoTargetTile() const override;
+    void MapInfoShow(engine::Component& tile) override;
+    void MapInfoClose() override;
+};
 
-GameIslandAccess& GameIslandAccess::Shared() {
-    static GameIslandAccess access;
-    return access;
-}
-
-Vec2Int GameIslandAccess::PointToCoordinate(engine::Vec2 world) const {
+Vec2Int InputToIsland::PointToCoordinate(engine::Vec2 world) const {
     return TileBuilder::PointToCoordinate(world.x, world.y);
 }
 
-engine::Component* GameIslandAccess::GetTileBuilder(Vec2Int coordinate) const {
+engine::Component* InputToIsland::GetTileBuilder(Vec2Int coordinate) const {
     MapBuilder* map = Map();
     return map ? map->GetTileBuilder(coordinate) : nullptr;
 }
 
-Vec2Int GameIslandAccess::TileCoordinate(engine::Component& tile) const {
+Vec2Int InputToIsland::TileCoordinate(engine::Component& tile) const {
     const TileBuilder* t = AsTile(tile);
     return t && t->SelfTileData ? t->SelfTileData->Coordinate() : Vec2Int{-1, -1};
 }
 
-void GameIslandAccess::MoveTile(engine::Component& tile, Vec2Int coordinate) {
+void InputToIsland::MoveTile(engine::Component& tile, Vec2Int coordinate) {
     TileBuilder* t = AsTile(tile);
-    PlayerController* player = PlayerController::IsQuitting() ? nullptr : PlayerController::TryGet();
+    PlayerController* player = PlayerController::TryGet();
     if (!t || !t->SelfTileData || !player) return;
     player->MoveTile(*t->SelfTileData, coordinate);
     t->NormalizePosition();
@@ -83,35 +95,35 @@ void GameIslandAccess::MoveTile(engine::Component& tile, Vec2Int coordinate) {
     if (SceneController* scene = Scene()) scene->ShowIndicator(coordinate);
 }
 
-void GameIslandAccess::OnClickAnimation(engine::Component& tile) {
+void InputToIsland::OnClickAnimation(engine::Component& tile) {
     if (TileBuilder* t = AsTile(tile)) t->OnClickAnimation();
 }
 
-void GameIslandAccess::OnClickNest() {
+void InputToIsland::OnClickNest() {
     if (SceneController* scene = Scene()) scene->OnClickNest();
 }
 
-bool GameIslandAccess::IsTileMoveMode() const {
-    const UIController* ui = UIController::Find();
+bool InputToIsland::IsTileMoveMode() const {
+    const UIController* ui = UIController::TryGet();
     return ui && ui->gameMode() == GameMode::TileMove;
 }
 
-void GameIslandAccess::SwitchToNormalMode() {
-    if (UIController* ui = UIController::Find()) ui->SwitchGameMode(GameMode::Normal);
+void InputToIsland::SwitchToNormalMode() {
+    if (UIController* ui = UIController::TryGet()) ui->SwitchGameMode(GameMode::Normal);
 }
 
-bool GameIslandAccess::MapInfoIsShow() const {
+bool InputToIsland::MapInfoIsShow() const {
     const UIMapInfo* panel = Panel(false);
     return panel && panel->IsShow();
 }
 
-engine::Component* GameIslandAccess::MapInfoTargetTile() const {
+engine::Component* InputToIsland::MapInfoTargetTile() const {
     const UIMapInfo* panel = Panel(false);
     const auto* target = panel ? dynamic_cast<TileInfoTarget*>(panel->TargetTileBuilder()) : nullptr;
     return target ? target->tile.Get() : nullptr;
 }
 
-void GameIslandAccess::MapInfoShow(engine::Component& tile) {
+void InputToIsland::MapInfoShow(engine::Component& tile) {
     TileBuilder* t = AsTile(tile);
     UIMapInfo* panel = t ? Panel(true) : nullptr;
     if (!panel) return;
@@ -123,8 +135,12 @@ void GameIslandAccess::MapInfoShow(engine::Component& tile) {
     panel->Show(*target);
 }
 
-void GameIslandAccess::MapInfoClose() {
+void InputToIsland::MapInfoClose() {
     if (UIMapInfo* panel = Panel(false)) panel->Close();
 }
+
+} // namespace
+
+void WireInputToIsland(GameContext& context) { context.Fill<IslandPort>(std::make_unique<InputToIsland>()); }
 
 } // namespace atl::game

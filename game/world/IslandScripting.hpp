@@ -10,7 +10,7 @@ namespace atl::engine {
 class WaitConditions;
 }
 
-namespace atl::app {
+namespace atl::game {
 
 /// Registers `wait-for bubble ID`: until a bubble stands on the island over
 /// the tile (food) or the animal (amber) whose record id is ID, or over the
@@ -29,4 +29,4 @@ void RegisterBubbleWait(engine::WaitConditions& conditions);
 /// such thing on the island or it is covered everywhere.
 [[nodiscard]] std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::string& why);
 
-} // namespace atl::app
+} // namespace atl::game

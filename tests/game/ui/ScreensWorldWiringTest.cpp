@@ -4,46 +4,41 @@
 
 #include "tests/game/ui/ScreensFixture.hpp"
 
-#include "app/ScreenWorldLinks.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/ResourceEffect.hpp"
 #include "game/ui/UIMain.hpp"
-#include "game/ui/LevelUpConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UIMapInfo.hpp"
 #include "game/world/AnimalObject.hpp"
-#include "game/world/WorldConnections.hpp"
+#include "game/world/WorldPorts.hpp"
 
 namespace atl::test {
 namespace {
 
 using game::UITAG;
 
-class ScreenWorldLinksTest : public ScreensTest {
+class ScreensWorldWiringTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        game::WorldConnections::Reset();
-        game::LevelUpConnections::Reset();
-        app::ConnectScreensToWorld();
-    }
-    void TearDown() override {
-        game::WorldConnections::Reset();
-        game::LevelUpConnections::Reset();
-        game::ResourceEffect::CounterIcon = nullptr;
-        ScreensTest::TearDown();
+        // The game's adapters in place of the screen tests' doubles.
+        auto& context = game::GameContext::Of(engine());
+        game::WireWorldToScreens(context);
+        game::WireEffectsToScreens(context);
+        game::WireScreensToWorld(context);
     }
 };
 
-TEST_F(ScreenWorldLinksTest, TheNestOpensTheEggShop) {
-    const auto& world = game::WorldConnections::Current();
-    ASSERT_TRUE(world.ShowEggShop);
-    world.ShowEggShop();
+TEST_F(ScreensWorldWiringTest, TheNestOpensTheEggShop) {
+    game::WorldScreensPort* world = game::CurrentPort<game::WorldScreensPort>();
+    ASSERT_NE(world, nullptr);
+    world->ShowEggShop();
     EXPECT_NE(manager->FindOpen(UITAG::UIEggShop), nullptr);
 }
 
-TEST_F(ScreenWorldLinksTest, ATappedAnimalOpensTheMapInfoPanelOverIt) {
-    const auto& world = game::WorldConnections::Current();
+TEST_F(ScreensWorldWiringTest, ATappedAnimalOpensTheMapInfoPanelOverIt) {
+    game::WorldScreensPort& world = *game::CurrentPort<game::WorldScreensPort>();
     EXPECT_FALSE(world.MapInfoIsShow());
     auto* object = engine::GameObject::Create("Animal");
     object->transform().SetPosition({4, 5, 5});
@@ -65,10 +60,11 @@ TEST_F(ScreenWorldLinksTest, ATappedAnimalOpensTheMapInfoPanelOverIt) {
     EXPECT_EQ(targets.size(), 1u);
 }
 
-TEST_F(ScreenWorldLinksTest, FlyingIconsEndOnTheMainScreensCounterIcons) {
+TEST_F(ScreensWorldWiringTest, FlyingIconsEndOnTheMainScreensCounterIcons) {
     using game::ResourceKind;
-    auto& counter = game::ResourceEffect::CounterIcon;
-    ASSERT_TRUE(counter);
+    const game::EffectsScreensPort* port = game::CurrentPort<game::EffectsScreensPort>();
+    ASSERT_NE(port, nullptr);
+    auto counter = [port](ResourceKind kind) { return port->CounterIcon(kind); };
     EXPECT_EQ(counter(ResourceKind::Food), nullptr) << "no main screen open: the effect's own default";
     auto* main = manager->GetController<game::UIMain>(UITAG::UIMain);
     main->Show();
@@ -87,15 +83,17 @@ TEST_F(ScreenWorldLinksTest, FlyingIconsEndOnTheMainScreensCounterIcons) {
     EXPECT_NE(counter(ResourceKind::Food), counter(ResourceKind::Seed));
 }
 
-TEST_F(ScreenWorldLinksTest, WithoutAnIslandThePanelsCallsChangeNothing) {
-    const auto& panels = game::LevelUpConnections::Current();
-    ASSERT_TRUE(panels.PlayFeedEffect && panels.RemoveAnimal && panels.DestropyTile);
+TEST_F(ScreensWorldWiringTest, WithoutAnIslandThePanelsCallsChangeNothing) {
+    game::ScreensWorldPort* panels = game::CurrentPort<game::ScreensWorldPort>();
+    ASSERT_NE(panels, nullptr);
     auto animal = std::make_shared<game::AnimalData>();
     auto tile = std::make_shared<game::TileData>();
     Player().PlayerMapData->TileDatas = {tile};
-    panels.PlayFeedEffect(animal);
-    panels.RemoveAnimal(animal);
-    panels.DestropyTile(tile);
+    panels->PlayFeedEffect(animal);
+    panels->RemoveAnimal(animal);
+    panels->DestropyTile(tile);
+    panels->ShowIndicator({3, 4});
+    panels->CloseIndicator();
     EXPECT_EQ(Player().PlayerMapData->TileDatas.size(), 1u);
 }
 

@@ -1,4 +1,4 @@
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
-namespace atl::app {
+namespace atl::game {
 namespace {
 
 /// The loaded scene's controller, never made for a script.
-game::SceneController* FindScene() {
-    auto found = engine::FindObjectsOfType<game::SceneController>();
-    return found.empty() ? nullptr : found.front();
+SceneController* FindScene() {
+    return SceneController::TryGet();
 }
 
 bool Live(const engine::GameObject* object) {
@@ -31,13 +30,13 @@ bool Live(const engine::GameObject* object) {
 
 /// The food bubble over tile `id`, the amber bubble over animal `id`, or the
 /// egg's for "egg"; null when none is up.
-engine::GameObject* BubbleOf(const game::SceneController& scene, std::string_view id) {
+engine::GameObject* BubbleOf(const SceneController& scene, std::string_view id) {
     if (id == "egg") {
         engine::GameObject* egg = scene.EggIndicator.Get();
         return Live(egg) ? egg : nullptr;
     }
     for (const auto& entry : scene.FoodIndicator) {
-        const game::TileBuilder* tile = entry.tile.Get();
+        const TileBuilder* tile = entry.tile.Get();
         if (tile && tile->SelfTileData && tile->SelfTileData->id == id && Live(entry.bubble.Get()))
             return entry.bubble.Get();
     }
@@ -48,17 +47,17 @@ engine::GameObject* BubbleOf(const game::SceneController& scene, std::string_vie
 }
 
 bool HasBubble(std::string_view id) {
-    const game::SceneController* scene = FindScene();
+    const SceneController* scene = FindScene();
     return scene && BubbleOf(*scene, id);
 }
 
 std::string Bubbles() {
-    const game::SceneController* scene = FindScene();
+    const SceneController* scene = FindScene();
     if (!scene) return "there is no island";
     std::string shown;
     auto add = [&](const std::string& what) { shown += (shown.empty() ? "" : ", ") + what; };
     for (const auto& entry : scene->FoodIndicator) {
-        const game::TileBuilder* tile = entry.tile.Get();
+        const TileBuilder* tile = entry.tile.Get();
         if (tile && tile->SelfTileData && Live(entry.bubble.Get())) add("food over tile " + tile->SelfTileData->id);
     }
     for (const auto& entry : scene->AmberIndicator) {
@@ -105,14 +104,14 @@ std::optional<engine::Vec2> TapAreaOf(engine::GameObject& object, std::string& w
 /// than what stands there (trash lies where the server put it, animals and
 /// the robot walk): the cell's middle, or the free point of a grid over the
 /// cell nearest to it.
-std::optional<engine::Vec2> TapPointOfCell(game::Vec2Int cell, std::string& why) {
-    const engine::Vec2 centre = game::TileBuilder::GetTilePosition(cell).xy();
+std::optional<engine::Vec2> TapPointOfCell(Vec2Int cell, std::string& why) {
+    const engine::Vec2 centre = TileBuilder::GetTilePosition(cell).xy();
     std::vector<engine::Vec2> points;
     constexpr int kSteps = 6;
     for (int i = -kSteps; i <= kSteps; ++i) {
         for (int j = -kSteps; j <= kSteps; ++j) {
-            points.push_back({centre.x + game::TileBuilder::GetTileX() * static_cast<float>(i) / kSteps,
-                              centre.y + game::TileBuilder::GetTileY() * static_cast<float>(j) / kSteps});
+            points.push_back({centre.x + TileBuilder::GetTileX() * static_cast<float>(i) / kSteps,
+                              centre.y + TileBuilder::GetTileY() * static_cast<float>(j) / kSteps});
         }
     }
     std::stable_sort(points.begin(), points.end(), [&](engine::Vec2 a, engine::Vec2 b) {
@@ -120,9 +119,9 @@ std::optional<engine::Vec2> TapPointOfCell(game::Vec2Int cell, std::string& why)
     });
     engine::WorldPointerRaycaster router(engine::Engine::Current());
     for (const engine::Vec2 p : points) {
-        if (game::TileBuilder::PointToCoordinate(p.x, p.y) != cell) continue;
+        if (TileBuilder::PointToCoordinate(p.x, p.y) != cell) continue;
         const engine::Collider2D* hit = router.ColliderAt(p);
-        if (!hit || hit->gameObject().GetComponent<game::WorldMapClickReceiver>()) return p;
+        if (!hit || hit->gameObject().GetComponent<WorldMapClickReceiver>()) return p;
     }
     why = "what stands there covers all of the cell";
     return std::nullopt;
@@ -145,12 +144,12 @@ void RegisterBubbleWait(engine::WaitConditions& conditions) {
 }
 
 std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::string& why) {
-    const game::SceneController* scene = FindScene();
+    const SceneController* scene = FindScene();
     if (!scene) {
         why = "there is no island";
         return std::nullopt;
     }
-    if (name == "nest") return TapPointOfCell(game::GlobalDefine::DefaultTileCoordinate, why);
+    if (name == "nest") return TapPointOfCell(GlobalDefine::DefaultTileCoordinate, why);
     const auto colon = name.find(':');
     const std::string_view kind = name.substr(0, colon);
     const std::string_view id = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);
@@ -168,7 +167,7 @@ std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::strin
     }
     if (kind == "animal") {
         for (const auto& entry : scene->Animals) {
-            game::AnimalObject* animal = entry.object.Get();
+            AnimalObject* animal = entry.object.Get();
             if (entry.data && entry.data->id == id && animal && Live(&animal->gameObject()))
                 return TapAreaOf(animal->gameObject(), why);
         }
@@ -176,9 +175,9 @@ std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::strin
         return std::nullopt;
     }
     if (kind == "tile") {
-        if (game::MapBuilder* builder = scene->MainMapBuilder.Get()) {
+        if (MapBuilder* builder = scene->MainMapBuilder.Get()) {
             for (const auto& ref : builder->GetTileBuilders()) {
-                const game::TileBuilder* tile = ref.Get();
+                const TileBuilder* tile = ref.Get();
                 if (tile && tile->SelfTileData && tile->SelfTileData->id == id && Live(&tile->gameObject()))
                     return TapPointOfCell(tile->SelfTileData->Coordinate(), why);
             }
@@ -198,4 +197,4 @@ std::optional<engine::Vec2> LocateIslandObject(std::string_view name, std::strin
     return std::nullopt;
 }
 
-} // namespace atl::app
+} // namespace atl::game

@@ -1,0 +1,58 @@
+// Where the managers that live across scenes are made: each when the game
+// first needs it, and again after a restart destroyed it.
+//   the loading scene loads:      game controller, gateway
+//   the server accepts the login: tables, player (FlowManagersPort)
+//   the main scene loads:         fonts, audio
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/Scene.hpp"
+#include "game/audio/AudioController.hpp"
+#include "game/common/GameContext.hpp"
+#include "game/flow/FlowPorts.hpp"
+#include "game/flow/FlowScenes.hpp"
+#include "game/flow/GameController.hpp"
+#include "game/gateway/RTDBConnection.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/tables/TableController.hpp"
+#include "game/ui/FontController.hpp"
+#include "game/wiring/WireGame.hpp"
+
+namespace atl::game {
+namespace {
+
+class FlowToManagers final : public FlowManagersPort {
+public:
+    explicit FlowToManagers(GameContext& context) : context_(context) {}
+    void MakePlayerManagers() override { game::MakePlayerManagers(context_); }
+
+private:
+    GameContext& context_;
+};
+
+} // namespace
+
+void MakeLoadingManagers(GameContext& context, const WiringSettings& settings) {
+    if (!context.TryGet<GameController>()) context.MakeCrossScene<GameController>().NoGameServer = settings.noGameServer;
+    context.MakeCrossScene<RTDBConnection>();
+}
+
+void MakePlayerManagers(GameContext& context) {
+    // The player controller hands the tables its language as it wakes.
+    context.MakeCrossScene<TableController>();
+    context.MakeCrossScene<PlayerController>();
+}
+
+void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings) {
+    GameContext& context = GameContext::Of(engine);
+    context.Fill<FlowManagersPort>(std::make_unique<FlowToManagers>(context));
+    engine.AddSceneLoadedHook([&context, settings](engine::Scene& scene) {
+        if (scene.path() == kLoadingScenePath) MakeLoadingManagers(context, settings);
+        if (scene.path() == kMainScenePath) {
+            context.MakeCrossScene<FontController>();
+            // The island's music: the controller starts the theme when it wakes.
+            context.MakeCrossScene<AudioController>();
+        }
+    });
+}
+
+} // namespace atl::game
