@@ -5,7 +5,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
 #include "engine/ui/Graphic.hpp"
-#include "engine/ui/Signal.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <memory>
 
@@ -36,7 +36,7 @@ public:
     /// Interactable, and no canvas group above it says otherwise.
     [[nodiscard]] bool IsInteractable() const;
 
-    [[nodiscard]] Signal& onClick() { return onClick_; }
+    [[nodiscard]] Signal<>& onClick() { return onClick_; }
 
     /// Graphic tinted by the state; null: the graphic on the button's object.
     [[nodiscard]] Graphic* targetGraphic() const;
@@ -77,7 +77,7 @@ protected:
 private:
     void ApplyTint();
 
-    Signal onClick_;
+    Signal<> onClick_;
     Ref<Graphic> targetGraphic_;
     Transition transition_ = Transition::ColorTint;
     bool interactable_ = true;
