@@ -57,8 +57,9 @@ public:
     /// Shows the current state again (after changing colours or pictures).
     void RefreshState() { ApplyTint(); }
 
-    /// Runs the click handlers when the button is interactable and active.
-    void Press();
+    /// Runs the click handlers when the button is interactable and active;
+    /// true when it did.
+    bool Press();
 
     /// Shown pressed: a pointer went down on it and is over it now.
     [[nodiscard]] bool pressed() const { return down_ && inside_ && interactable_; }

@@ -74,10 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"InOrder", Act::Nothing, Act::Nothing, Act::Nothing, "abc", "abc", 3},
         ChangeCase{"AddedHearsTheNextCall", Act::AddD, Act::Nothing, Act::Nothing, "abc", "abcd", 4},
         ChangeCase{"RemovingItself", Act::Nothing, Act::RemoveSelf, Act::Nothing, "abc", "ac", 2},
-        ChangeCase{"RemovedLaterStillHearsThisCall", Act::Nothing, Act::RemoveNext, Act::Nothing, "abc", "ab", 2},
+        ChangeCase{"RemovedLaterStillHearsThisCall", Act::Nothing, Act::RemoveNext, Act::Nothing, "abc", "ab",
+                   2},
         ChangeCase{"ClearedDuringTheCall", Act::Nothing, Act::RemoveAll, Act::Nothing, "abc", "", 0},
         // The inner call runs the whole list, then the outer one goes on.
-        ChangeCase{"InvokedAgainFromInside", Act::InvokeAgain, Act::Nothing, Act::Nothing, "abcabc", "abc", 3},
+        ChangeCase{"InvokedAgainFromInside", Act::InvokeAgain, Act::Nothing, Act::Nothing, "abcabc", "abc",
+                   3},
         ChangeCase{"ReplacingItself", Act::AddDAndRemoveSelf, Act::Nothing, Act::Nothing, "abc", "bcd", 3},
         ChangeCase{"LastRemovesItself", Act::Nothing, Act::Nothing, Act::RemoveSelf, "abc", "ab", 2}),
     [](const auto& info) { return std::string(info.param.name); });
