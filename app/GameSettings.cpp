@@ -2,7 +2,7 @@
 
 #include "engine/core/LocalFile.hpp"
 
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <toml++/toml.h>
 

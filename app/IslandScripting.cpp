@@ -6,7 +6,7 @@
 #include "engine/physics/WorldPointerRaycaster.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"

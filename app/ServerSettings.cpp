@@ -1,6 +1,6 @@
 #include "app/ServerSettings.hpp"
 
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>
@@ -224,7 +224,10 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
             !reader.Integer("workers", next.workerThreads, 0, 4096) ||
             !reader.Integer("max_body_bytes", next.maxBodyBytes, 1024, 64 << 20) ||
             !reader.Integer("max_header_bytes", next.maxHeaderBytes, 1024, 1 << 20) ||
+            !reader.Integer("max_connections", next.maxConnections, 1, 1'000'000) ||
             !reader.Integer("idle_timeout", next.idleTimeoutSeconds, 1, 86400) ||
+            !reader.Integer("header_timeout", next.headerTimeoutSeconds, 1, 3600) ||
+            !reader.Integer("body_timeout", next.bodyTimeoutSeconds, 1, 86400) ||
             !reader.Bool("access_log", next.accessLog)) {
             error = reader.error;
             return false;

@@ -46,7 +46,10 @@ struct ServerSettings {
     unsigned workerThreads = 0;
     std::size_t maxBodyBytes = 64 * 1024;
     std::size_t maxHeaderBytes = 8 * 1024;
+    std::size_t maxConnections = 16384;
     unsigned idleTimeoutSeconds = 60;
+    unsigned headerTimeoutSeconds = 10;
+    unsigned bodyTimeoutSeconds = 30;
     bool accessLog = true;
 };
 

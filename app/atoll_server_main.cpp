@@ -18,6 +18,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -56,7 +57,18 @@ bool EnsureDataDir(const std::filesystem::path& dir) {
     return true;
 }
 
+/// Every connection holds a descriptor: the soft limit (often 1024) is
+/// raised to the hard one, and the HTTP server sizes its connection limit
+/// to what is left.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int Serve(const ServerSettings& settings) {
+    RaiseDescriptorLimit();
     // Signals are taken by this thread alone (sigwait below); every thread
     // started from here on inherits the mask.
     sigset_t signals;
@@ -101,7 +113,10 @@ int Serve(const ServerSettings& settings) {
                                           .workerThreads = settings.workerThreads,
                                           .maxBodyBytes = settings.maxBodyBytes,
                                           .maxHeaderBytes = settings.maxHeaderBytes,
+                                          .maxConnections = settings.maxConnections,
                                           .idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds),
+                                          .headerTimeout = std::chrono::seconds(settings.headerTimeoutSeconds),
+                                          .bodyTimeout = std::chrono::seconds(settings.bodyTimeoutSeconds),
                                           .accessLog = settings.accessLog});
     if (!http.Start(&error)) {
         std::cerr << "atoll-server: " << error << "\n";

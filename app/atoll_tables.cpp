@@ -3,7 +3,7 @@
 
 #include "app/ProgramOptions.hpp"
 #include "engine/json/JsonWriter.hpp"
-#include "game/tables/DesignTables.hpp"
+#include "records/tables/DesignTables.hpp"
 
 #include <CLI/CLI.hpp>
 

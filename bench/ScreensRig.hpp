@@ -18,7 +18,7 @@
 #include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DesignTables.hpp"
+#include "records/tables/DesignTables.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenConnections.hpp"

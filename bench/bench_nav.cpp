@@ -24,6 +24,10 @@ namespace {
 
 using namespace atl::engine;
 
+// Two area kinds, as an island has.
+constexpr int kLand = 0;
+constexpr int kWater = 1;
+
 constexpr float kTileX = 3.625f;
 constexpr float kTileY = 1.36f;
 
@@ -40,7 +44,7 @@ std::vector<NavPolygon> Tiles(int count) {
         const int x = i % columns;
         const int y = i / columns;
         NavPolygon p;
-        p.area = i % 7 == 3 ? NavMesh::kWater : NavMesh::kLand;
+        p.area = i % 7 == 3 ? kWater : kLand;
         for (Vec2 v : ground) p.points.push_back(TileCentre(x, y) + v);
         polys.push_back(std::move(p));
     }
@@ -222,7 +226,7 @@ void BM_Agents100OneFrame(benchmark::State& state) {
         go->transform().SetPosition({start.x, start.y, start.y});
         auto* agent = go->AddComponent<NavMeshAgent>();
         agent->SetUpdateRotation(false);
-        agent->SetAreaMask(1 << NavMesh::kLand);
+        agent->SetAreaMask(1 << kLand);
         agents.push_back(agent);
         goals.push_back(TileCentre(24 - i % 25, 24 - (i * 7) % 25));
     }
@@ -260,7 +264,7 @@ void BM_RebuildAndAgents100Replan(benchmark::State& state) {
         go->transform().SetPosition({start.x, start.y, start.y});
         auto* agent = go->AddComponent<NavMeshAgent>();
         agent->SetUpdateRotation(false);
-        agent->SetAreaMask(1 << NavMesh::kLand);
+        agent->SetAreaMask(1 << kLand);
         agents.push_back(agent);
     }
     engine.Step(1.0f / 60);

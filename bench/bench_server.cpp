@@ -26,7 +26,7 @@
 #include "LoadGenerator.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/auth/TokenSigner.hpp"
 #include "server/core/Router.hpp"

@@ -5,13 +5,13 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
-#include "game/tables/CSVReader.hpp"
-#include "game/tables/ContentData.hpp"
-#include "game/tables/CsvText.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/CSVReader.hpp"
+#include "records/tables/ContentData.hpp"
+#include "records/tables/CsvText.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/tables/TableServerRespond.hpp"
-#include "game/tables/TileTableData.hpp"
+#include "records/tables/TableServerRespond.hpp"
+#include "records/tables/TileTableData.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -42,6 +42,10 @@ namespace {
 
 using namespace atl::engine;
 
+// The demo island's two area kinds.
+constexpr int kLand = 0;
+constexpr int kWater = 1;
+
 // The island's grid: columns 3.625 apart, rows 2.72 apart, odd columns half a
 // row higher (the tiles' pictures are drawn for this pitch).
 constexpr float kColumnPitch = 3.625f;
@@ -95,7 +99,7 @@ struct DemoTile {
     int column = 0;
     int row = 0;
     Vec2 centre;
-    int area = NavMesh::kLand;
+    int area = kLand;
 };
 
 enum class Role { Standing, Land, Ocean };
@@ -261,7 +265,7 @@ public:
             out.Key("y"), out.Float(tile.centre.y);
             out.Key("width"), out.Float(kColumnPitch);
             out.Key("height"), out.Float(kRowPitch);
-            out.Key("area"), out.String(tile.area == NavMesh::kWater ? "water" : "land");
+            out.Key("area"), out.String(tile.area == kWater ? "water" : "land");
             out.EndObject();
         }
         out.EndArray();
@@ -349,7 +353,7 @@ void BuildEngineDemo(Scene&) {
             const int kind = kGround[column][row];
             const Vec2 c = TileCentre(column, row);
             const Vec3 at{c.x, c.y, c.y};
-            const int area = kind == kOcean ? NavMesh::kWater : NavMesh::kLand;
+            const int area = kind == kOcean ? kWater : kLand;
             demo->tiles.push_back({column, row, c, area});
             auto* tile = Picture(TilePicture(kind, kLooks[column][row]), at, {0.5f, 0.5f}, -5, true);
             tile->gameObject().AddComponent<NavShape>(NavShape::TileGround(kColumnPitch, kRowPitch), area);
@@ -370,7 +374,7 @@ void BuildEngineDemo(Scene&) {
     if (!surface->BuildNavMesh()) Log::Warning("demo: the navigation mesh could not be built");
 
     std::vector<DemoTile> land, water;
-    for (const DemoTile& tile : demo->tiles) (tile.area == NavMesh::kWater ? water : land).push_back(tile);
+    for (const DemoTile& tile : demo->tiles) (tile.area == kWater ? water : land).push_back(tile);
 
     // The labels over tapped animals, and a line saying what to do.
     auto* canvas = GameObject::Create("Canvas");
@@ -387,8 +391,8 @@ void BuildEngineDemo(Scene&) {
         hint->SetColor({1, 1, 1, 1});
     }
 
-    const int landType = AgentType("DemoLand", 0.35f, 1.4f, NavMesh::kLand);
-    const int oceanType = AgentType("DemoOcean", 0.4f, 1.1f, NavMesh::kWater);
+    const int landType = AgentType("DemoLand", 0.35f, 1.4f, kLand);
+    const int oceanType = AgentType("DemoOcean", 0.4f, 1.1f, kWater);
 
     struct Placement {
         const char* skeleton;

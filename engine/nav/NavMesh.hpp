@@ -21,10 +21,7 @@ struct NavMeshAgentType {
 
 /// The navigation mesh of the active surface (`NavMeshSurface::active()`).
 namespace NavMesh {
-/// Area kinds the island uses; up to 16 areas exist.
-inline constexpr int kLand = 0;
-inline constexpr int kWater = 1;
-/// Every area.
+/// Every area (up to 16 kinds exist, 0…15; what each means is the game's).
 inline constexpr int AllAreas = -1;
 
 /// The nearest point of the mesh within `maxDistance` of `point` (x, y) on an

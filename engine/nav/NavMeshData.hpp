@@ -10,7 +10,7 @@
 namespace atl::engine {
 
 /// One walkable convex polygon in world units (either winding) and its area
-/// kind (0…15; see `NavMesh::kLand`, `NavMesh::kWater`).
+/// kind (0…15).
 struct NavPolygon {
     std::vector<Vec2> points;
     int area = 0;

@@ -17,7 +17,7 @@ public:
 
     [[nodiscard]] const std::vector<Vec2>& points() const { return points_; }
     void SetPoints(std::vector<Vec2> points) { points_ = std::move(points); }
-    /// Area kind 0…15 (`NavMesh::kLand`, `NavMesh::kWater`, …).
+    /// Area kind 0…15 (what each means is the game's: the island's land and water).
     [[nodiscard]] int area() const { return area_; }
     void SetArea(int area) { area_ = area; }
 

@@ -12,9 +12,9 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
-#include "game/tables/EnumMember.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/DeviceLanguage.hpp"
+#include "records/tables/EnumMember.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <array>
 #include <string>

@@ -10,17 +10,17 @@
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/gateway/ServerRespond.hpp"
+#include "records/gateway/ServerRespond.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
+#include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 
-#include "game/gateway/ServerTimeRespond.hpp"
-#include "game/player/AnimalDataServerRespond.hpp"
-#include "game/player/PlayerDataServerRespond.hpp"
-#include "game/player/TileDataServerRespond.hpp"
-#include "game/tables/TableServerRespond.hpp"
+#include "records/gateway/ServerTimeRespond.hpp"
+#include "records/player/AnimalDataServerRespond.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
+#include "records/player/TileDataServerRespond.hpp"
+#include "records/tables/TableServerRespond.hpp"
 
 #include <chrono>
 

@@ -8,9 +8,9 @@
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingTexts.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/gateway/ServerRespond.hpp"
-#include "game/tables/DeviceLanguage.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/gateway/ServerRespond.hpp"
+#include "records/tables/DeviceLanguage.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <atomic>
 

@@ -16,7 +16,7 @@
 #include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/ui/UIConnections.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.hpp"
-#include "game/tables/Vec2Int.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 namespace atl::engine {
 class Component;

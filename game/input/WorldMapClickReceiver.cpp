@@ -6,7 +6,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/input/IslandAccess.hpp"
 #include "game/input/TouchQuery.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 namespace atl::game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "game/tables/Vec2Int.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 #include <optional>
 

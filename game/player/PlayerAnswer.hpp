@@ -4,7 +4,7 @@
 
 #include "engine/json/JsonReader.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
-#include "game/gateway/ServerRespondCode.hpp"
+#include "records/gateway/ServerRespondCode.hpp"
 
 #include <optional>
 

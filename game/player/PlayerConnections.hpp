@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Coroutine.hpp"
-#include "game/player/AnimalData.hpp"
-#include "game/player/TileData.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/player/TileData.hpp"
 
 #include <cstdint>
 #include <functional>

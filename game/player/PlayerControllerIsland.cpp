@@ -4,11 +4,11 @@
 
 #include "engine/core/Log.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/ElapsedSeconds.hpp"
+#include "records/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerAnswer.hpp"
 #include "game/player/PlayerConnections.hpp"
-#include "game/player/PlayerDataServerRespond.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 
 #include "engine/core/Log.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/MailDataServerRespond.hpp"
+#include "records/player/MailDataServerRespond.hpp"
 #include "game/player/PlayerAnswer.hpp"
 #include "game/player/PlayerConnections.hpp"
-#include "game/player/PlayerDataServerRespond.hpp"
-#include "game/player/TrashDataServerRespond.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
+#include "records/player/TrashDataServerRespond.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <algorithm>

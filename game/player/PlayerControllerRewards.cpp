@@ -6,9 +6,9 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerAnswer.hpp"
 #include "game/player/PlayerConnections.hpp"
-#include "game/player/PlayerDataServerRespond.hpp"
-#include "game/player/RewardDataServerRespond.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
+#include "records/player/RewardDataServerRespond.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <algorithm>

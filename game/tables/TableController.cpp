@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/json/JsonReader.hpp"
-#include "game/tables/DeviceLanguage.hpp"
-#include "game/tables/TableServerRespond.hpp"
+#include "records/tables/DeviceLanguage.hpp"
+#include "records/tables/TableServerRespond.hpp"
 
 namespace atl::game {
 

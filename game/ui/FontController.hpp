@@ -3,7 +3,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Font.hpp"
 #include "game/common/Singleton.hpp"
-#include "game/tables/SystemLanguage.hpp"
+#include "records/tables/SystemLanguage.hpp"
 #include "game/ui/FontFacade.hpp"
 #include "game/ui/TextType.hpp"
 

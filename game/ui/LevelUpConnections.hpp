@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/player/AnimalData.hpp"
-#include "game/player/TileData.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/player/TileData.hpp"
 
 #include <functional>
 #include <memory>

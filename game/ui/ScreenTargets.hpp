@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
-#include "game/player/AnimalData.hpp"
-#include "game/player/TileData.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/player/TileData.hpp"
+#include "records/tables/RewardType.hpp"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Resources.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UITextPopUp.hpp"

@@ -6,7 +6,7 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UIAmberShop.hpp"
 #include "game/ui/UIAnimalLevelUp.hpp"

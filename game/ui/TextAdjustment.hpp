@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "game/tables/LanguageOptionType.hpp"
-#include "game/tables/SystemLanguage.hpp"
+#include "records/tables/LanguageOptionType.hpp"
+#include "records/tables/SystemLanguage.hpp"
 #include "game/ui/ParamSave.hpp"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "engine/core/Resources.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
-#include "game/tables/PurchaseTableData.hpp"
+#include "records/tables/PurchaseTableData.hpp"
 #include "game/ui/UIAmberShopComponent.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/PurchaseTableData.hpp"
+#include "records/tables/PurchaseTableData.hpp"
 #include "game/ui/ShopEntry.hpp"
 
 namespace atl::game {

@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/AnimalData.hpp"
+#include "records/player/AnimalData.hpp"
 #include "game/ui/ScreenTargets.hpp"
 #include "game/ui/UIAnimalLevelUp_AnimalComponent.hpp"
 #include "game/ui/UIControllerBasic.hpp"

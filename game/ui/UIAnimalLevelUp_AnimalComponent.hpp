@@ -5,7 +5,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/AnimalData.hpp"
+#include "records/player/AnimalData.hpp"
 #include "game/ui/UISkeletonGraphic.hpp"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/Vec2Int.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 #include <functional>
 

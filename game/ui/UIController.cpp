@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/gateway/ServerRespond.hpp"
+#include "records/gateway/ServerRespond.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/UIConnections.hpp"

@@ -6,7 +6,7 @@
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
-#include "game/tables/EggTableData.hpp"
+#include "records/tables/EggTableData.hpp"
 #include "game/ui/UIEggShopComponent.hpp"
 #include "game/ui/UISlotQuotaShop.hpp"
 

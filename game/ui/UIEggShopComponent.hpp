@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/EggTableData.hpp"
+#include "records/tables/EggTableData.hpp"
 #include "game/ui/ShopEntry.hpp"
 
 namespace atl::game {

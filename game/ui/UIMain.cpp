@@ -3,7 +3,7 @@
 #include "engine/core/Clock.hpp"
 #include "engine/core/GameObject.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/ScreenTargets.hpp"
 #include "game/ui/UIController.hpp"

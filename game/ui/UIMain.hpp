@@ -4,7 +4,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 
 #include <chrono>

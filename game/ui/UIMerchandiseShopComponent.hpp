@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/MerchandiseTableData.hpp"
+#include "records/tables/MerchandiseTableData.hpp"
 #include "game/ui/ShopEntry.hpp"
 
 namespace atl::game {

@@ -4,8 +4,8 @@
 #include "engine/anim/SkeletonJson.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/Renderer.hpp"
-#include "game/tables/AnimalSkinType.hpp"
-#include "game/tables/AnimalSlotType.hpp"
+#include "records/tables/AnimalSkinType.hpp"
+#include "records/tables/AnimalSlotType.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/anim/Skeleton.hpp"
 #include "engine/anim/Skin.hpp"
 #include "engine/ui/Graphic.hpp"
-#include "game/player/AnimalData.hpp"
+#include "records/player/AnimalData.hpp"
 
 #include <memory>
 #include <optional>

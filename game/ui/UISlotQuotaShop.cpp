@@ -1,9 +1,9 @@
 #include "game/ui/UISlotQuotaShop.hpp"
 
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/gateway/ServerRespond.hpp"
+#include "records/gateway/ServerRespond.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UITextPopUp.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/EnumMember.hpp"
+#include "records/tables/EnumMember.hpp"
 
 #include <array>
 #include <cstdint>

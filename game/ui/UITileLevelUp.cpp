@@ -7,7 +7,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/LevelUpConnections.hpp"
 #include "game/ui/ShopCommon.hpp"

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/TileData.hpp"
+#include "records/player/TileData.hpp"
 #include "game/ui/ScreenTargets.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UISkeletonGraphic.hpp"

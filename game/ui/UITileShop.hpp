@@ -6,7 +6,7 @@
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/gateway/GeneralEventArgs.hpp"
-#include "game/tables/TileTableData.hpp"
+#include "records/tables/TileTableData.hpp"
 #include "game/ui/UITileShopComponent.hpp"
 #include "game/ui/UISlotQuotaShop.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/TileTableData.hpp"
+#include "records/tables/TileTableData.hpp"
 #include "game/ui/ShopEntry.hpp"
 
 namespace atl::game {

@@ -6,7 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
-#include "game/tables/EnumMember.hpp"
+#include "records/tables/EnumMember.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/WorldConnections.hpp"

@@ -4,8 +4,8 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "game/player/AnimalData.hpp"
-#include "game/tables/AnimalMoveType.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/tables/AnimalMoveType.hpp"
 #include "game/world/AnimalState.hpp"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Coroutine.hpp"
 #include "engine/core/Object.hpp"
-#include "game/player/EggData.hpp"
+#include "records/player/EggData.hpp"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "game/world/ImageLoader.hpp"
 
 #include "engine/core/Resources.hpp"
-#include "game/tables/EnumMember.hpp"
+#include "records/tables/EnumMember.hpp"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/tables/RewardType.hpp"
+#include "records/tables/RewardType.hpp"
 
 #include <cstdint>
 #include <memory>

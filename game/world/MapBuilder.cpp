@@ -7,7 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "game/tables/TileType.hpp"
+#include "records/tables/TileType.hpp"
 #include "game/world/TileBuilder.hpp"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
-#include "game/player/MapData.hpp"
-#include "game/tables/Vec2Int.hpp"
+#include "records/player/MapData.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 #include <memory>
 #include <optional>

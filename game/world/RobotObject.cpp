@@ -5,7 +5,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
 

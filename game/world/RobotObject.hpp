@@ -4,7 +4,7 @@
 #include "engine/core/Coroutine.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "game/player/AnimalData.hpp"
+#include "records/player/AnimalData.hpp"
 
 #include <cstdint>
 #include <functional>

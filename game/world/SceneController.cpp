@@ -13,7 +13,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/input/ClickEvent.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/EggObject.hpp"

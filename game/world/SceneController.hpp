@@ -4,9 +4,9 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "game/common/Singleton.hpp"
-#include "game/player/AnimalData.hpp"
-#include "game/player/EggData.hpp"
-#include "game/tables/Vec2Int.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/player/EggData.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 #include <cstdint>
 #include <map>

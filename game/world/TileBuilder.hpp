@@ -3,8 +3,8 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "game/player/TileData.hpp"
-#include "game/tables/Vec2Int.hpp"
+#include "records/player/TileData.hpp"
+#include "records/tables/Vec2Int.hpp"
 
 #include <memory>
 #include <vector>

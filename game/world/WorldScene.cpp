@@ -17,9 +17,10 @@
 #include "game/effects/ResourceEffect.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/player/PlayerConnections.hpp"
-#include "game/player/ElapsedSeconds.hpp"
+#include "records/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
+#include "game/world/IslandArea.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/EggObject.hpp"
 #include "game/world/MapBuilder.hpp"
@@ -65,7 +66,7 @@ void BuildWorldScene() {
     groundSprite->SetStatic(true);
     auto* groundShape = nestGround->AddComponent<engine::NavShape>();
     groundShape->SetPoints(engine::NavShape::TileGround(TileBuilder::Tile_x, 2 * TileBuilder::Tile_y));
-    groundShape->SetArea(engine::NavMesh::kLand);
+    groundShape->SetArea(IslandArea::kLand);
     builder->HomeCell = GlobalDefine::DefaultTileCoordinate;
     builder->HomeGround = nestGround;
 

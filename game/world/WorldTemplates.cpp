@@ -9,7 +9,8 @@
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/input/ClickEvent.hpp"
-#include "game/tables/TileType.hpp"
+#include "records/tables/TileType.hpp"
+#include "game/world/IslandArea.hpp"
 #include "game/world/AnimalDefaultSkin.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/EggObject.hpp"
@@ -64,7 +65,7 @@ int LandAgent() {
     const int found = engine::NavMesh::FindAgentType("Land");
     return found >= 0 ? found
                       : engine::NavMesh::AddAgentType({.name = "Land", .radius = 0.3f, .speed = 1.2f,
-                                                       .areaMask = 1 << engine::NavMesh::kLand});
+                                                       .areaMask = 1 << IslandArea::kLand});
 }
 int SwimAgent() {
     const int found = engine::NavMesh::FindAgentType("Ocean");
@@ -141,7 +142,7 @@ GameObject* BuildGround(const std::string& path, const std::string& name, Transf
     shape->SetPoints(engine::NavShape::TileGround(TileBuilder::Tile_x, 2 * TileBuilder::Tile_y));
     // "Tile03vv" is the shallow-water kind.
     const int kind = std::stoi(name.substr(4, 2));
-    shape->SetArea(kind == static_cast<int>(TileType::Ocean) ? engine::NavMesh::kWater : engine::NavMesh::kLand);
+    shape->SetArea(kind == static_cast<int>(TileType::Ocean) ? IslandArea::kWater : IslandArea::kLand);
     return object;
 }
 

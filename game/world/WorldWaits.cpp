@@ -4,7 +4,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/script/WaitConditions.hpp"
-#include "game/player/ElapsedSeconds.hpp"
+#include "records/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/MapBuilder.hpp"

@@ -4,6 +4,8 @@
 #include "server/auth/RateLimiter.hpp"
 #include "server/game/GameService.hpp"
 
+#include "engine/core/JsonDepth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -14,6 +16,13 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t kLongestName = 64;
+constexpr std::string_view kFunctions = "/functions/";
+constexpr std::string_view kAuth = "/auth/";
+
+std::string_view PathOf(std::string_view target) {
+    if (const auto query = target.find('?'); query != std::string_view::npos) target = target.substr(0, query);
+    return target;
+}
 
 bool IsFunctionName(std::string_view name) {
     if (name.empty() || name.size() > kLongestName) return false;
@@ -30,6 +39,12 @@ RouteResponse Failure(int status, std::string_view code, std::string_view messag
     response.body = ErrorBody(code, message);
     response.refusal = refusal;
     return response;
+}
+
+RouteResponse TooDeep() {
+    return Failure(400, "INVALID_ARGUMENT",
+                   "the body nests deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels",
+                   Refusal::InvalidArgument);
 }
 
 struct StatusMapping {
@@ -93,12 +108,18 @@ void Router::FinishInterruptedDeletions() {
 
 Router::~Router() = default;
 
-RouteResponse Router::Handle(const RouteRequest& request) {
-    std::string_view path = request.target;
-    if (const auto query = path.find('?'); query != std::string_view::npos) path = path.substr(0, query);
+bool Router::MayWait(const RouteRequest& request) const {
+    const std::string_view path = PathOf(request.target);
+    if (request.method != "POST") return false;
+    if (path.starts_with(kFunctions)) {
+        const std::string_view name = path.substr(kFunctions.size());
+        return IsFunctionName(name) && game_.WritesStore(name);
+    }
+    return path.starts_with(kAuth);
+}
 
-    constexpr std::string_view kFunctions = "/functions/";
-    constexpr std::string_view kAuth = "/auth/";
+RouteResponse Router::Handle(const RouteRequest& request) {
+    const std::string_view path = PathOf(request.target);
     if (path.starts_with(kFunctions)) {
         const std::string_view name = path.substr(kFunctions.size());
         if (request.method != "POST") return Failure(405, "INVALID_ARGUMENT", "use POST", Refusal::InvalidArgument);
@@ -111,6 +132,7 @@ RouteResponse Router::Handle(const RouteRequest& request) {
     }
     if (path.starts_with(kAuth)) {
         if (request.method != "POST") return Failure(405, "INVALID_ARGUMENT", "use POST", Refusal::InvalidArgument);
+        if (!engine::JsonDepthWithin(request.body)) return TooDeep();
         AuthReply reply = auth_.Handle(path.substr(kAuth.size()), request.body, request.peer);
         metrics_->RecordAuth(reply.status);
         RouteResponse response;
@@ -157,9 +179,13 @@ RouteResponse Router::CallFunction(std::string_view name, const RouteRequest& re
             return Failure(429, "RESOURCE_EXHAUSTED", "too many calls; slow down", Refusal::RateLimited);
         }
     }
+    // The data is written out again below, recursively: a body nested far
+    // deeper than any call's is refused before it is even parsed.
+    if (!engine::JsonDepthWithin(request.body)) return TooDeep();
     const Json body = Json::parse(request.body, nullptr, false);
-    if (!body.is_object() || !body.contains("data")) {
-        return Failure(400, "INVALID_ARGUMENT", "the body must be {\"data\": ...}", Refusal::InvalidArgument);
+    if (!body.is_object() || body.size() != 1 || !body.contains("data")) {
+        return Failure(400, "INVALID_ARGUMENT", "the body must be {\"data\": ...} and nothing else",
+                       Refusal::InvalidArgument);
     }
     const Json& data = body["data"];
     if (!data.is_null() && !data.is_object()) {

@@ -58,6 +58,12 @@ public:
     ~Router();
 
     [[nodiscard]] RouteResponse Handle(const RouteRequest& request);
+    /// True when serving `request` may wait for a store write: a game
+    /// function that writes, or any sign-in request. A transport runs those
+    /// on threads that may block and the rest (reads, refusals, the health
+    /// and metrics pages) where the request arrived, sparing the hand-over.
+    /// Looks at the method and target only.
+    [[nodiscard]] bool MayWait(const RouteRequest& request) const;
     [[nodiscard]] Metrics& metrics() { return *metrics_; }
     /// The deletions found unfinished at the start: how many were finished
     /// and how many are left (the game side would not answer; they stay

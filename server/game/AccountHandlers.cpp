@@ -1,6 +1,6 @@
 // The account: first login, the player record, language, tutorial, deletion.
 
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Eggs and animals: buying and hatching the egg, levelling, feeding,
 // collecting amber, removing.
 
-#include "game/player/AnimalDataServerRespond.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/player/AnimalDataServerRespond.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
 #include <utility>

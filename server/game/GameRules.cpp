@@ -1,7 +1,7 @@
 #include "server/game/GameRules.hpp"
 
 #include "engine/core/Clock.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <utility>
 #include <algorithm>
@@ -299,7 +299,7 @@ bool IsWalletAddress(std::string_view text) {
 
 } // namespace atl::server
 
-#include "game/player/PlayerDataServerRespond.hpp"
+#include "records/player/PlayerDataServerRespond.hpp"
 
 namespace atl::server {
 

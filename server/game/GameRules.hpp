@@ -4,7 +4,7 @@
 // settings, the call in progress and the rules used by several families
 // (daily resets, rewards, missions, answers). Internal to server/game.
 
-#include "game/tables/TableServerRespond.hpp"
+#include "records/tables/TableServerRespond.hpp"
 #include "server/game/CallArgs.hpp"
 #include "server/game/GameService.hpp"
 #include "server/store/Store.hpp"

@@ -114,6 +114,14 @@ public:
     /// the same) that the text table answers carry. False with `error` set
     /// for an unknown player, an empty or over-long text or a bad reward.
     virtual bool SendMail(const OperatorMail& mail, std::string* error) = 0;
+    /// True when `function` may write the store, and so wait its turn for the
+    /// store's writer; false for the functions that only read or need no
+    /// store (and for names outside the catalogue). Transports run the former
+    /// on threads that may block. Unsure implementations keep the default.
+    [[nodiscard]] virtual bool WritesStore(std::string_view function) const {
+        (void)function;
+        return true;
+    }
     /// The names of the functions served, in catalogue order.
     [[nodiscard]] virtual std::vector<std::string> Functions() const = 0;
     /// Runs `work` in one read transaction of the game store, beside the

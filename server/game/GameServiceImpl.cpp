@@ -3,8 +3,8 @@
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/Log.hpp"
-#include "game/tables/DesignTables.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/DesignTables.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/GameService.hpp"
 #include "server/game/Handlers.hpp"
 #include "server/store/SqliteStore.hpp"
@@ -275,6 +275,11 @@ public:
             error);
         if (!missing.empty()) return fail("no such player: " + missing);
         return status == StoreStatus::Ok;
+    }
+
+    bool WritesStore(std::string_view function) const override {
+        const auto found = index_.find(function);
+        return found != index_.end() && kFunctions[found->second].mode == TxMode::Write;
     }
 
     std::vector<std::string> Functions() const override {

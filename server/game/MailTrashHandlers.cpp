@@ -1,7 +1,7 @@
 // The mailbox and the trash on the island.
 
-#include "game/player/MailDataServerRespond.hpp"
-#include "game/player/TrashDataServerRespond.hpp"
+#include "records/player/MailDataServerRespond.hpp"
+#include "records/player/TrashDataServerRespond.hpp"
 #include "server/game/Handlers.hpp"
 
 #include <utility>

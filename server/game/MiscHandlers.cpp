@@ -1,10 +1,10 @@
 // Tables, time and the calls that need no player.
 
 #include "engine/json/Fields.hpp"
-#include "game/gateway/GasPriceRespond.hpp"
-#include "game/gateway/GlobalDefineRespond.hpp"
-#include "game/gateway/ServerTimeRespond.hpp"
-#include "game/gateway/ShowWalletRespond.hpp"
+#include "records/gateway/GasPriceRespond.hpp"
+#include "records/gateway/GlobalDefineRespond.hpp"
+#include "records/gateway/ServerTimeRespond.hpp"
+#include "records/gateway/ShowWalletRespond.hpp"
 #include "server/game/Handlers.hpp"
 
 namespace atl::server::handlers {

@@ -1,8 +1,8 @@
 // Rewards and progression: the mini-game, daily missions, the daily bonus
 // and the collection index.
 
-#include "game/player/RewardDataServerRespond.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/player/RewardDataServerRespond.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
 #include <utility>

@@ -1,7 +1,7 @@
 // Tiles: buying, moving, levelling, planting, harvesting, removing.
 
-#include "game/player/TileDataServerRespond.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/player/TileDataServerRespond.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
 #include <utility>

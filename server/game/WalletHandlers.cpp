@@ -1,7 +1,7 @@
 // Wallet binding, amber withdrawals and the shops' purchases.
 
-#include "game/player/WithdrawServerRespond.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/player/WithdrawServerRespond.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/game/Handlers.hpp"
 
 #include <utility>

@@ -1,17 +1,24 @@
 #include "server/http/HttpServer.hpp"
 
+#include "server/auth/AuthService.hpp"
 #include "server/core/Router.hpp"
+#include "server/http/RequestReader.hpp"
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -25,13 +32,27 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
 
 namespace {
 
 std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
 
-using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
+
+/// Connections being answered 503 at once; beyond this many a connection
+/// over the limit is closed without an answer, so that a flood cannot make
+/// the refusals themselves use up the descriptors.
+constexpr std::size_t kMaxRefusing = 64;
+/// After an answer that closes the connection the server stops sending and
+/// reads for this long (at most kLingerBytes), so that what the client sent
+/// meanwhile does not turn the close into a reset that destroys the answer.
+constexpr auto kLinger = 2s;
+constexpr std::size_t kLingerBytes = 256 * 1024;
+/// The first pause of the accept loop when out of descriptors; each pause in
+/// a row doubles it, up to kLongestPause.
+constexpr auto kFirstPause = 50ms;
+constexpr auto kLongestPause = 1000ms;
 
 void WriteAccessLine(const std::string& peer, std::string_view method, std::string_view target, int status,
                      const RouteResponse* routed, std::chrono::steady_clock::duration elapsed) {
@@ -39,12 +60,33 @@ void WriteAccessLine(const std::string& peer, std::string_view method, std::stri
     // body, where tokens and payload values travel) reaches the log.
     if (const auto query = target.find('?'); query != std::string_view::npos) target = target.substr(0, query);
     if (target.size() > 96) target = target.substr(0, 96);
-    std::string line = "access: " + peer + " " + std::string(method) + " ";
+    if (method.size() > 16) method = method.substr(0, 16);
+    std::string line = "access: " + peer + " ";
+    for (char c : method) line += (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) ? '?' : c;
+    line += ' ';
     for (char c : target) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
     line += " " + std::to_string(status);
     if (routed && routed->resultcode >= 0) line += " resultcode=" + std::to_string(routed->resultcode);
     line += " " + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) + "us\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+/// Accept errors that say the process or the system is out of something;
+/// accepting again at once would fail the same way.
+bool IsOutOfResources(const beast::error_code& ec) {
+    if (ec.category() != boost::system::system_category()) return false;
+    const int value = ec.value();
+    return value == EMFILE || value == ENFILE || value == ENOBUFS || value == ENOMEM;
+}
+
+/// The connection limit that fits `wanted` into the descriptor limit.
+std::size_t FitToDescriptors(std::size_t wanted, std::size_t* descriptorLimit) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+    const auto current = static_cast<std::size_t>(limit.rlim_cur);
+    *descriptorLimit = current;
+    const std::size_t reserve = std::max<std::size_t>(64, current / 16);
+    return std::min(wanted, current > reserve ? current - reserve : 1);
 }
 
 } // namespace
@@ -57,6 +99,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
     asio::io_context acceptContext{1};
     std::optional<tcp::acceptor> acceptor;
+    asio::steady_timer pauseTimer{acceptContext};
+    std::chrono::milliseconds pause{0};
     std::thread acceptThread;
 
     std::vector<std::unique_ptr<asio::io_context>> ioContexts;
@@ -65,6 +109,13 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::size_t nextContext = 0;
 
     std::optional<asio::thread_pool> workers;
+
+    std::size_t maxConnections = 1;
+    std::atomic<std::size_t> connections{0};
+    std::atomic<std::size_t> refusing{0};
+    std::atomic<std::uint64_t> refusedOverCapacity{0};
+    std::atomic<std::uint64_t> acceptErrors{0};
+    std::atomic<std::uint64_t> acceptPauses{0};
 
     std::atomic<bool> stopping{false};
     std::mutex flightMutex;
@@ -75,6 +126,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::uint16_t boundPort = 0;
 
     void Accept();
+    void PauseAccepting(const beast::error_code& ec);
+    void Admit(tcp::socket socket);
     void BeginCall() {
         std::lock_guard lock(flightMutex);
         ++inFlight;
@@ -87,137 +140,249 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
 namespace {
 
-/// One keep-alive connection: reads a request, hands it to the workers,
-/// writes the answer on the connection's own io thread, and reads again.
+/// One connection. A served one reads a request, routes it (on its io thread
+/// or on a worker), writes the answer and reads the next; one over the
+/// connection limit is only answered 503. Everything of a session runs on
+/// its io_context's one thread but the routing on a worker, which touches
+/// only the finished request and hands its answer back by post.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::shared_ptr<HttpServer::Impl> server)
-        : stream_(std::move(socket)), server_(std::move(server)) {
+    enum class Role { Serve, RefuseOverCapacity };
+
+    Session(tcp::socket socket, std::shared_ptr<HttpServer::Impl> server, Role role)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), server_(std::move(server)), role_(role),
+          reader_({.maxHeaderBytes = server_->settings.maxHeaderBytes, .maxBodyBytes = server_->settings.maxBodyBytes}) {
         beast::error_code ec;
-        const auto endpoint = stream_.socket().remote_endpoint(ec);
+        const auto endpoint = socket_.remote_endpoint(ec);
         peer_ = ec ? std::string("?") : endpoint.address().to_string();
     }
+    ~Session() {
+        if (role_ == Role::Serve) {
+            server_->connections.fetch_sub(1);
+        } else {
+            server_->refusing.fetch_sub(1);
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    void Run() { ReadHeader(); }
+    /// Any thread: the session runs on its socket's io thread from here on.
+    void Start() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Run(); });
+    }
 
 private:
-    void ReadHeader() {
-        parser_.emplace();
-        parser_->body_limit(server_->settings.maxBodyBytes);
-        parser_->header_limit(static_cast<std::uint32_t>(server_->settings.maxHeaderBytes));
-        stream_.expires_after(server_->settings.idleTimeout);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    enum class Phase { Idle, Header, Body, Call, Answer, Closing };
+
+    void Run() {
+        if (role_ == Role::RefuseOverCapacity) {
+            return Refuse({503, "UNAVAILABLE", "the server is serving as many connections as it can; try again"});
+        }
+        // The first request's header is due from the moment of the accept:
+        // a connection that sends nothing is no better than a slow one.
+        phase_ = Phase::Header;
+        Deadline(server_->settings.headerTimeout);
+        Continue();
     }
 
-    void OnHeader(beast::error_code ec) {
-        if (ec) return OnReadError(ec);
-        started_ = std::chrono::steady_clock::now();
-        const auto& header = parser_->get();
-        if (header[http::field::content_length].size() > 0 && parser_->content_length() &&
-            *parser_->content_length() > server_->settings.maxBodyBytes) {
-            return Refuse(http::status::payload_too_large, "the request body is too large");
+    /// Parses what is buffered and acts on it, reading more when it needs to.
+    void Continue() {
+        for (;;) {
+            switch (reader_.Parse()) {
+            case RequestReader::Step::NeedMore:
+                if (phase_ == Phase::Idle && reader_.Started()) {
+                    phase_ = Phase::Header;
+                    Deadline(server_->settings.headerTimeout);
+                }
+                if (phase_ == Phase::Body && expectContinue_) {
+                    expectContinue_ = false;
+                    return SendContinue();
+                }
+                return Read();
+            case RequestReader::Step::HeaderDone: {
+                phase_ = Phase::Body;
+                started_ = std::chrono::steady_clock::now();
+                Deadline(server_->settings.bodyTimeout);
+                const auto& request = reader_.request();
+                expectContinue_ =
+                    request.version() >= 11 && beast::iequals(request[http::field::expect], "100-continue");
+                continue;
+            }
+            case RequestReader::Step::Complete: return Dispatch();
+            case RequestReader::Step::Refused: return Refuse(reader_.refusal());
+            }
         }
-        if (beast::iequals(header[http::field::expect], "100-continue")) {
-            auto continueResponse = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-            http::async_write(stream_, *continueResponse,
-                              [self = shared_from_this(), continueResponse](beast::error_code writeError, std::size_t) {
-                                  if (writeError) return self->Close();
-                                  self->ReadBody();
-                              });
-            return;
-        }
-        ReadBody();
     }
 
-    void ReadBody() {
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
-    }
-
-    void OnReadError(beast::error_code ec) {
-        if (ec == http::error::body_limit) return Refuse(http::status::payload_too_large, "the request body is too large");
-        if (ec == http::error::header_limit) {
-            return Refuse(http::status::request_header_fields_too_large, "the request headers are too large");
-        }
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted) {
-            return Close();
-        }
-        // Anything else from the parser is a malformed request; socket
-        // errors just end the connection.
-        if (ec.category() == beast::http::make_error_code(http::error::bad_target).category()) {
-            return Refuse(http::status::bad_request, "malformed HTTP request");
-        }
-        Close();
-    }
-
-    void OnRead(beast::error_code ec) {
-        if (ec) return OnReadError(ec);
-        request_ = parser_->release();
-        keepAlive_ = request_.keep_alive();
-        server_->BeginCall();
-        // The game call runs on a worker; the answer comes back to this
-        // connection's io thread to be written.
-        asio::post(*server_->workers, [self = shared_from_this()] {
-            const auto authorization = self->request_[http::field::authorization];
-            RouteRequest routed{.method = View(self->request_.method_string()),
-                                .target = View(self->request_.target()),
-                                .authorization = View(authorization),
-                                .body = self->request_.body(),
-                                .peer = self->peer_};
-            auto response = std::make_shared<RouteResponse>(self->server_->router.Handle(routed));
-            asio::dispatch(self->stream_.get_executor(), [self, response] { self->Write(std::move(*response)); });
+    void Read() {
+        socket_.async_read_some(reader_.Prepare(), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->reader_.Commit(n);
+            if (ec) return self->OnReadError(ec);
+            self->Continue();
         });
     }
 
-    void Write(RouteResponse routed) {
+    void OnReadError(beast::error_code) {
+        if (timedOut_) {
+            timedOut_ = false;
+            if (phase_ == Phase::Header && reader_.Started()) {
+                return Refuse({408, "DEADLINE_EXCEEDED", "the request header did not arrive in time"});
+            }
+            if (phase_ == Phase::Body) return Refuse({408, "DEADLINE_EXCEEDED", "the request body did not arrive in time"});
+        }
+        // An idle or silent connection that timed out, the client's close, a
+        // reset: there is nobody to answer.
+        Close();
+    }
+
+    void SendContinue() {
+        auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+        http::async_write(socket_, *interim, [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
+            if (ec) return self->Close();
+            self->Read();
+        });
+    }
+
+    void Dispatch() {
+        timer_.cancel();
+        ++deadlines_;
+        phase_ = Phase::Call;
+        auto& request = reader_.request();
+        keepAlive_ = request.keep_alive();
+        server_->BeginCall();
+        inCall_ = true;
+        if (!server_->router.MayWait(Routed())) return Answer(server_->router.Handle(Routed()));
+        // The router only reads the finished request, which nothing else
+        // touches until the answer comes back to this connection's thread.
+        asio::post(*server_->workers, [self = shared_from_this()] {
+            auto response = std::make_shared<RouteResponse>(self->server_->router.Handle(self->Routed()));
+            asio::post(self->socket_.get_executor(), [self, response] { self->Answer(std::move(*response)); });
+        });
+    }
+
+    RouteRequest Routed() {
+        auto& request = reader_.request();
+        return {.method = View(request.method_string()),
+                .target = View(request.target()),
+                .authorization = View(request[http::field::authorization]),
+                .body = request.body(),
+                .peer = peer_};
+    }
+
+    void Answer(RouteResponse routed) {
         const bool keep = keepAlive_ && !server_->stopping.load();
-        response_.emplace(static_cast<http::status>(routed.status), request_.version());
+        const auto& request = reader_.request();
+        response_.emplace(static_cast<http::status>(routed.status), request.version());
         response_->set(http::field::server, "atoll-server");
         response_->set(http::field::content_type, routed.contentType);
         response_->keep_alive(keep);
         response_->body() = std::move(routed.body);
         response_->prepare_payload();
         if (server_->settings.accessLog) {
-            WriteAccessLine(peer_, View(request_.method_string()), View(request_.target()), routed.status, &routed,
+            WriteAccessLine(peer_, View(request.method_string()), View(request.target()), routed.status, &routed,
                             std::chrono::steady_clock::now() - started_);
         }
-        http::async_write(stream_, *response_, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
-            self->server_->EndCall();
-            if (ec || !keep) return self->Close();
-            self->request_ = {};
-            self->ReadHeader();
-        });
+        Send(keep);
     }
 
-    /// Answers a request that will not be read to its end, then closes.
-    void Refuse(http::status status, std::string_view message) {
-        response_.emplace(status, 11);
+    /// Answers a request that will not be read to its end (or a connection
+    /// over the limit), then closes.
+    void Refuse(const RequestRefusal& refusal) {
+        const bool header = reader_.HeaderRead();
+        const unsigned version = header ? reader_.request().version() : 11;
+        response_.emplace(static_cast<http::status>(refusal.status), version);
         response_->set(http::field::server, "atoll-server");
         response_->set(http::field::content_type, "application/json");
         response_->keep_alive(false);
-        response_->body() = "{\"error\":{\"status\":\"INVALID_ARGUMENT\",\"message\":\"" + std::string(message) + "\"}}";
+        response_->body() = ErrorBody(refusal.code, refusal.message);
         response_->prepare_payload();
         if (server_->settings.accessLog) {
-            WriteAccessLine(peer_, "-", "-", static_cast<int>(status), nullptr, std::chrono::steady_clock::duration{});
+            const auto& request = reader_.request();
+            WriteAccessLine(peer_, header ? View(request.method_string()) : "-", header ? View(request.target()) : "-",
+                            refusal.status, nullptr,
+                            header ? std::chrono::steady_clock::now() - started_ : std::chrono::steady_clock::duration{});
         }
-        http::async_write(stream_, *response_,
-                          [self = shared_from_this()](beast::error_code, std::size_t) { self->Close(); });
+        Send(false);
+    }
+
+    void Send(bool keep) {
+        phase_ = Phase::Answer;
+        Deadline(server_->settings.bodyTimeout);
+        http::async_write(socket_, *response_, [self = shared_from_this(), keep](beast::error_code ec, std::size_t) {
+            if (self->inCall_) {
+                self->inCall_ = false;
+                self->server_->EndCall();
+            }
+            if (ec) return self->Close();
+            if (!keep) return self->Linger();
+            self->NextRequest();
+        });
+    }
+
+    void NextRequest() {
+        response_.reset();
+        reader_.Next();
+        phase_ = Phase::Idle;
+        Deadline(server_->settings.idleTimeout);
+        Continue();
+    }
+
+    /// Stops sending and reads away what the client still sends, for a
+    /// little while, before closing.
+    void Linger() {
+        phase_ = Phase::Closing;
+        beast::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        Deadline(kLinger);
+        ReadAway();
+    }
+
+    void ReadAway() {
+        socket_.async_read_some(reader_.Prepare(), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->lingered_ += n;
+            if (ec || self->lingered_ > kLingerBytes) return self->Close();
+            self->ReadAway();
+        });
     }
 
     void Close() {
+        if (closed_) return;
+        closed_ = true;
+        timer_.cancel();
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.close();
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
     }
 
-    beast::tcp_stream stream_;
+    /// From now on, the operation pending at `after` is cancelled and the
+    /// phase's time-out handled (OnReadError, or a failed write).
+    void Deadline(std::chrono::steady_clock::duration after) {
+        timedOut_ = false;
+        timer_.expires_after(after);
+        // A wait that had already expired when the deadline moved still
+        // completes without error: only the latest deadline counts.
+        timer_.async_wait([self = shared_from_this(), deadline = ++deadlines_](beast::error_code ec) {
+            if (ec || deadline != self->deadlines_ || self->phase_ == Phase::Call) return;
+            self->timedOut_ = true;
+            beast::error_code ignored;
+            self->socket_.cancel(ignored);
+        });
+    }
+
+    tcp::socket socket_;
+    asio::steady_timer timer_;
     std::shared_ptr<HttpServer::Impl> server_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    Request request_;
+    Role role_;
+    RequestReader reader_;
     std::optional<Response> response_;
+    Phase phase_ = Phase::Idle;
     bool keepAlive_ = true;
+    bool expectContinue_ = false;
+    bool inCall_ = false;
+    bool timedOut_ = false;
+    bool closed_ = false;
+    std::size_t lingered_ = 0;
+    std::uint64_t deadlines_ = 0;
     std::string peer_;
     std::chrono::steady_clock::time_point started_{};
 };
@@ -228,16 +393,54 @@ void HttpServer::Impl::Accept() {
     asio::io_context& target = *ioContexts[nextContext];
     nextContext = (nextContext + 1) % ioContexts.size();
     acceptor->async_accept(target, [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+        if (self->stopping.load()) return;
         if (ec) {
             if (ec == asio::error::operation_aborted || !self->acceptor->is_open()) return;
-            // Out of descriptors and the like: keep accepting, the others still work.
-        } else if (!self->stopping.load()) {
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<Session>(std::move(socket), self)->Run();
+            self->acceptErrors.fetch_add(1);
+            if (IsOutOfResources(ec)) return self->PauseAccepting(ec);
+            // Otherwise one connection failed before it was taken (reset by
+            // its client, say): the next one may be fine.
+        } else {
+            self->pause = 0ms;
+            self->Admit(std::move(socket));
         }
-        if (!self->stopping.load()) self->Accept();
+        self->Accept();
     });
+}
+
+void HttpServer::Impl::PauseAccepting(const beast::error_code& ec) {
+    // The connection stays in the listen queue and would fail again at once:
+    // accepting again only after a pause keeps this thread from spinning,
+    // and the connections already served keep their io threads.
+    if (pause == 0ms) {
+        const std::string line = "http: cannot accept connections (" + ec.message() + "); pausing\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    pause = pause == 0ms ? std::chrono::duration_cast<std::chrono::milliseconds>(kFirstPause)
+                         : std::min(pause * 2, std::chrono::duration_cast<std::chrono::milliseconds>(kLongestPause));
+    acceptPauses.fetch_add(1);
+    pauseTimer.expires_after(pause);
+    pauseTimer.async_wait([self = shared_from_this()](beast::error_code waitError) {
+        if (waitError || self->stopping.load()) return;
+        self->Accept();
+    });
+}
+
+void HttpServer::Impl::Admit(tcp::socket socket) {
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    Session::Role role = Session::Role::Serve;
+    if (connections.load() >= maxConnections) {
+        refusedOverCapacity.fetch_add(1);
+        if (refusing.load() >= kMaxRefusing) return; // closed here, unanswered
+        refusing.fetch_add(1);
+        role = Session::Role::RefuseOverCapacity;
+    } else {
+        connections.fetch_add(1);
+    }
+    // Only this thread admits, so the count cannot pass the limit between
+    // the check and the increment; sessions leaving only lower it.
+    std::make_shared<Session>(std::move(socket), shared_from_this(), role)->Start();
 }
 
 HttpServer::HttpServer(Router& router, HttpServerSettings settings)
@@ -254,6 +457,14 @@ bool HttpServer::Start(std::string* error) {
     // two pools is a thread wake-up, and more threads mean more of them).
     const unsigned ioThreads = impl.settings.ioThreads ? impl.settings.ioThreads : std::max(1u, cores / 4);
     const unsigned workerThreads = impl.settings.workerThreads ? impl.settings.workerThreads : std::max(2u, cores / 2);
+
+    std::size_t descriptorLimit = 0;
+    impl.maxConnections = FitToDescriptors(std::max<std::size_t>(1, impl.settings.maxConnections), &descriptorLimit);
+    if (impl.maxConnections < impl.settings.maxConnections) {
+        const std::string line = "http: serving at most " + std::to_string(impl.maxConnections) +
+                                 " connections (the descriptor limit is " + std::to_string(descriptorLimit) + ")\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
 
     beast::error_code ec;
     const auto address = asio::ip::make_address(impl.settings.address, ec);
@@ -281,15 +492,34 @@ bool HttpServer::Start(std::string* error) {
         impl.guards.push_back(asio::make_work_guard(*impl.ioContexts.back()));
     }
     for (auto& context : impl.ioContexts) {
-        impl.ioThreads.emplace_back([&io = *context] { io.run(); });
+        // A context makes its reactor (and its descriptors) the first time a
+        // socket of it is made: here, not at an accept that may come when
+        // the process is out of descriptors, where it would throw.
+        tcp::socket warmUp(*context);
+        impl.ioThreads.emplace_back([&io = *context] {
+            pthread_setname_np(pthread_self(), "http-io");
+            io.run();
+        });
     }
     impl.Accept();
-    impl.acceptThread = std::thread([&impl] { impl.acceptContext.run(); });
+    impl.acceptThread = std::thread([&impl] {
+        pthread_setname_np(pthread_self(), "http-accept");
+        impl.acceptContext.run();
+    });
     impl.started = true;
     return true;
 }
 
 std::uint16_t HttpServer::port() const { return impl_->boundPort; }
+
+HttpServerStats HttpServer::stats() const {
+    const Impl& impl = *impl_;
+    return {.connections = impl.connections.load(),
+            .maxConnections = impl.maxConnections,
+            .refusedOverCapacity = impl.refusedOverCapacity.load(),
+            .acceptErrors = impl.acceptErrors.load(),
+            .acceptPauses = impl.acceptPauses.load()};
+}
 
 void HttpServer::Stop(std::chrono::milliseconds grace) {
     Impl& impl = *impl_;
@@ -300,6 +530,7 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
     asio::post(impl.acceptContext, [&impl] {
         beast::error_code ignored;
         impl.acceptor->close(ignored);
+        impl.pauseTimer.cancel();
     });
     impl.acceptThread.join();
     // 2. The calls already taken are finished and answered.

@@ -4,16 +4,16 @@
 // leaves the implementation, so another database can stand behind the same
 // interface.
 
-#include "game/gateway/WithdrawData.hpp"
-#include "game/player/AnimalData.hpp"
-#include "game/player/EggData.hpp"
-#include "game/player/GameUserData.hpp"
-#include "game/player/PlayerData.hpp"
-#include "game/player/PlayerMailData.hpp"
-#include "game/player/PlayerRewardData.hpp"
-#include "game/player/TileData.hpp"
-#include "game/player/TrashData.hpp"
-#include "game/tables/ContentData.hpp"
+#include "records/gateway/WithdrawData.hpp"
+#include "records/player/AnimalData.hpp"
+#include "records/player/EggData.hpp"
+#include "records/player/GameUserData.hpp"
+#include "records/player/PlayerData.hpp"
+#include "records/player/PlayerMailData.hpp"
+#include "records/player/PlayerRewardData.hpp"
+#include "records/player/TileData.hpp"
+#include "records/player/TrashData.hpp"
+#include "records/tables/ContentData.hpp"
 #include "server/store/PlayerState.hpp"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // Shared by the shipped-asset tests: where assets/ is, the design tables, and
 // the files of a kind under a folder.
 
-#include "game/tables/DesignTables.hpp"
+#include "records/tables/DesignTables.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,8 +5,8 @@
 
 #include "AssetFiles.hpp"
 
-#include "game/tables/EnumMember.hpp"
-#include "game/tables/RewardType.hpp"
+#include "records/tables/EnumMember.hpp"
+#include "records/tables/RewardType.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

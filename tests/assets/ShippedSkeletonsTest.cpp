@@ -11,7 +11,7 @@
 #include "engine/anim/SkeletonJson.hpp"
 #include "engine/anim/Skin.hpp"
 #include "engine/core/Resources.hpp"
-#include "game/tables/EnumMember.hpp"
+#include "records/tables/EnumMember.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // line pattern (run by PCRE2), with doubled quotes collapsed, and the readers
 // built on the grid must come back with a table or an error, never crash.
 
-#include "game/tables/CSVReader.hpp"
-#include "game/tables/ContentData.hpp"
-#include "game/tables/CsvText.hpp"
-#include "game/tables/DailyBonusTableData.hpp"
-#include "game/tables/EggTableData.hpp"
-#include "game/tables/TrashTableData.hpp"
+#include "records/tables/CSVReader.hpp"
+#include "records/tables/ContentData.hpp"
+#include "records/tables/CsvText.hpp"
+#include "records/tables/DailyBonusTableData.hpp"
+#include "records/tables/EggTableData.hpp"
+#include "records/tables/TrashTableData.hpp"
 
 #include "tests/game/tables/CsvLinePattern.hpp"
 

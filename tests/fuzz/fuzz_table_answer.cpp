@@ -6,7 +6,7 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/tables/TableServerRespond.hpp"
+#include "records/tables/TableServerRespond.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -57,7 +57,7 @@ const std::set<std::pair<int, int>> kWaterWall{{2, 1}, {2, 2}, {2, 3}};
 
 TEST_F(NavMeshAgentTest, LandAgentWalksRoundTheWaterAtItsSpeedAndArrives) {
     ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, kWaterWall)));
-    NavMeshAgent* agent = Agent(TileCentre(0, 2), 3.0f, 1 << NavMesh::kLand);
+    NavMeshAgent* agent = Agent(TileCentre(0, 2), 3.0f, 1 << kLand);
     ASSERT_TRUE(agent->SetDestination(Vec3(TileCentre(4, 2).x, TileCentre(4, 2).y, 0)));
     EXPECT_FALSE(agent->pathPending());
     EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
@@ -82,7 +82,7 @@ TEST_F(NavMeshAgentTest, LandAgentWalksRoundTheWaterAtItsSpeedAndArrives) {
 
 TEST_F(NavMeshAgentTest, OceanAgentSwimsStraightAcross) {
     ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, kWaterWall)));
-    NavMeshAgent* agent = Agent(TileCentre(0, 2), 3.0f, (1 << NavMesh::kLand) | (1 << NavMesh::kWater));
+    NavMeshAgent* agent = Agent(TileCentre(0, 2), 3.0f, (1 << kLand) | (1 << kWater));
     ASSERT_TRUE(agent->SetDestination(Vec3(TileCentre(4, 2).x, TileCentre(4, 2).y, 0)));
     EXPECT_NEAR(agent->remainingDistance(), 14.5f, 0.01f);
     Walk(agent, 400);
@@ -133,7 +133,7 @@ TEST_F(NavMeshAgentTest, DestinationBeforeTheFirstBuildIsPendingUntilTheMeshExis
         auto* tile = GameObject::Create("Tile");
         const Vec2 c = TileCentre(x, 0);
         tile->transform().SetPosition({c.x, c.y, c.y});
-        tile->AddComponent<NavShape>(NavShape::TileGround(3.625f, 2.72f), NavMesh::kLand);
+        tile->AddComponent<NavShape>(NavShape::TileGround(3.625f, 2.72f), kLand);
     }
     NavMeshAgent* agent = Agent(TileCentre(0, 0), 3.0f, -1);
     EXPECT_TRUE(agent->SetDestination(Vec3(TileCentre(2, 0).x, TileCentre(2, 0).y, 0)));
@@ -155,7 +155,7 @@ TEST_F(NavMeshAgentTest, DestinationBeforeTheFirstBuildIsPendingUntilTheMeshExis
 
 TEST_F(NavMeshAgentTest, UnreachableOrFarDestinations) {
     ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 3, {{2, 0}, {2, 1}, {2, 2}})));
-    NavMeshAgent* agent = Agent(TileCentre(0, 1), 3.0f, 1 << NavMesh::kLand);
+    NavMeshAgent* agent = Agent(TileCentre(0, 1), 3.0f, 1 << kLand);
     // Across all-water column 2: partial, and the agent stops on its own shore.
     ASSERT_TRUE(agent->SetDestination(Vec3(TileCentre(4, 1).x, TileCentre(4, 1).y, 0)));
     EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
@@ -226,7 +226,7 @@ TEST_F(NavMeshAgentTest, ARebuildAwayFromThePathLeavesItAlone) {
     // far from that walk: the agent keeps its way instead of planning again.
     const std::set<std::pair<int, int>> lake{{2, 0}, {2, 1}, {2, 2}, {2, 3}};
     ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, lake)));
-    NavMeshAgent* agent = Agent(TileCentre(0, 0), 3.0f, 1 << NavMesh::kLand);
+    NavMeshAgent* agent = Agent(TileCentre(0, 0), 3.0f, 1 << kLand);
     ASSERT_TRUE(agent->SetDestination(Vec3(TileCentre(4, 0).x, TileCentre(4, 0).y, 0)));
     for (int i = 0; i < 10; ++i) engine_.Step(kFrame);
     const float before = agent->remainingDistance();
@@ -297,7 +297,7 @@ TEST_F(NavMeshAgentTest, AHerdCrossingARemovedTileAllFindTheirWay) {
 
 TEST_F(NavMeshAgentTest, AgentTypesGiveSpeedRadiusAndAreas) {
     const int swimmer = NavMesh::AddAgentType({.name = "Ocean", .radius = 0.2f, .speed = 1.5f,
-                                               .areaMask = (1 << NavMesh::kLand) | (1 << NavMesh::kWater)});
+                                               .areaMask = (1 << kLand) | (1 << kWater)});
     EXPECT_EQ(NavMesh::FindAgentType("Ocean"), swimmer);
     EXPECT_EQ(NavMesh::FindAgentType("Nobody"), -1);
     ASSERT_TRUE(surface_->BuildNavMesh(Island(5, 5, kWaterWall)));
@@ -309,9 +309,9 @@ TEST_F(NavMeshAgentTest, AgentTypesGiveSpeedRadiusAndAreas) {
     EXPECT_NEAR(agent->remainingDistance(), 14.5f, 0.01f) << "the type's areas include water";
 
     NavMeshHit hit;
-    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(TileCentre(2, 2).x, TileCentre(2, 2).y, 0), &hit, 0.5f, 1 << NavMesh::kWater));
-    EXPECT_EQ(hit.mask, 1 << NavMesh::kWater);
-    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(TileCentre(2, 2).x, TileCentre(2, 2).y, 0), &hit, 0.5f, 1 << NavMesh::kLand));
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(TileCentre(2, 2).x, TileCentre(2, 2).y, 0), &hit, 0.5f, 1 << kWater));
+    EXPECT_EQ(hit.mask, 1 << kWater);
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(TileCentre(2, 2).x, TileCentre(2, 2).y, 0), &hit, 0.5f, 1 << kLand));
     EXPECT_FALSE(hit.hit);
 }
 

@@ -40,7 +40,7 @@ TEST(NavMeshData, LandAgentGoesAroundTheWaterAndOceanAgentCrossesIt) {
     const float straight = (to - from).Length();
 
     NavMeshPath land;
-    ASSERT_TRUE(mesh.CalculatePath(from, to, 1 << NavMesh::kLand, 0.3f, 1.0f, land));
+    ASSERT_TRUE(mesh.CalculatePath(from, to, 1 << kLand, 0.3f, 1.0f, land));
     EXPECT_EQ(land.status, NavMeshPathStatus::PathComplete);
     EXPECT_NEAR((land.corners.back() - to).Length(), 0.0f, 1e-2f);
     EXPECT_GT(PathLength(land), straight + 2.0f) << "the detour round the water is longer";
@@ -49,7 +49,7 @@ TEST(NavMeshData, LandAgentGoesAroundTheWaterAndOceanAgentCrossesIt) {
     }
 
     NavMeshPath ocean;
-    ASSERT_TRUE(mesh.CalculatePath(from, to, (1 << NavMesh::kLand) | (1 << NavMesh::kWater), 0.3f, 1.0f, ocean));
+    ASSERT_TRUE(mesh.CalculatePath(from, to, (1 << kLand) | (1 << kWater), 0.3f, 1.0f, ocean));
     EXPECT_EQ(ocean.status, NavMeshPathStatus::PathComplete);
     EXPECT_NEAR(PathLength(ocean), straight, 0.05f) << "straight through the water";
     bool wet = false;
@@ -80,7 +80,7 @@ TEST(NavMeshData, WalledOffGoalGivesAPartialPathToTheNearestReachablePoint) {
     NavMeshData mesh;
     ASSERT_TRUE(mesh.Build(Island(5, 3, {{2, 0}, {2, 1}, {2, 2}})));
     NavMeshPath path;
-    ASSERT_TRUE(mesh.CalculatePath(TileCentre(0, 1), TileCentre(4, 1), 1 << NavMesh::kLand, 0, 1.0f, path));
+    ASSERT_TRUE(mesh.CalculatePath(TileCentre(0, 1), TileCentre(4, 1), 1 << kLand, 0, 1.0f, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
     const Vec2 end = path.corners.back();
     // It stops on the near shore: the right edge of column 1.
@@ -101,13 +101,13 @@ TEST(NavMeshData, SamplePositionHonoursTheAreaMaskAndTheDistance) {
         int hitMask;
     };
     const Case cases[] = {
-        {inWater, 1.0f, 1 << NavMesh::kLand, false, 0, 0},
-        {inWater, 2.0f, 1 << NavMesh::kLand, true, 1.8125f, 1 << NavMesh::kLand},
-        {inWater, 0.1f, 1 << NavMesh::kWater, true, 0.0f, 1 << NavMesh::kWater},
-        {inWater, 0.1f, NavMesh::AllAreas, true, 0.0f, 1 << NavMesh::kWater},
+        {inWater, 1.0f, 1 << kLand, false, 0, 0},
+        {inWater, 2.0f, 1 << kLand, true, 1.8125f, 1 << kLand},
+        {inWater, 0.1f, 1 << kWater, true, 0.0f, 1 << kWater},
+        {inWater, 0.1f, NavMesh::AllAreas, true, 0.0f, 1 << kWater},
         {offIsland, 1.0f, NavMesh::AllAreas, false, 0, 0},
-        {offIsland, 1.5f, NavMesh::AllAreas, true, 1.1875f, 1 << NavMesh::kLand},
-        {offIsland, 5.0f, 1 << NavMesh::kWater, false, 0, 0},  // the nearest water is farther than 5
+        {offIsland, 1.5f, NavMesh::AllAreas, true, 1.1875f, 1 << kLand},
+        {offIsland, 5.0f, 1 << kWater, false, 0, 0},  // the nearest water is farther than 5
     };
     for (const Case& c : cases) {
         const NavMeshHit hit = mesh.SamplePosition(c.point, c.maxDistance, c.mask);

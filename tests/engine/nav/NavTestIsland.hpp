@@ -12,6 +12,10 @@
 
 namespace atl::engine::test {
 
+/// Two area kinds, as the game's island has.
+inline constexpr int kLand = 0;
+inline constexpr int kWater = 1;
+
 // The island's grid: columns 3.625 apart, rows 2.72 apart, odd columns half a row up.
 inline Vec2 TileCentre(int x, int y) {
     return {3.625f * static_cast<float>(x), 2.72f * static_cast<float>(y) + (x % 2 != 0 ? 1.36f : 0.0f)};
@@ -31,7 +35,7 @@ inline std::vector<NavPolygon> Island(int width, int height, const std::set<std:
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
             if (missing.count({x, y})) continue;
-            polys.push_back(TilePolygon(x, y, water.count({x, y}) ? NavMesh::kWater : NavMesh::kLand));
+            polys.push_back(TilePolygon(x, y, water.count({x, y}) ? kWater : kLand));
         }
     }
     return polys;

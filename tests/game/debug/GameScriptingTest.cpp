@@ -13,7 +13,7 @@
 #include "game/flow/GameController.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
+#include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "backend/Functions.hpp"
 #include "game/gateway/RTDBConnection.hpp"

@@ -17,7 +17,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
-#include "game/tables/DeviceLanguage.hpp"
+#include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 #include "tests/support/FakeSignIn.hpp"
 #include "tests/support/ScriptedTransport.hpp"

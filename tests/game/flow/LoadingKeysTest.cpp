@@ -5,7 +5,7 @@
 
 #include "engine/input/InputSystem.hpp"
 #include "game/flow/LoadingTexts.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
 #include "tests/support/Keys.hpp"
 

@@ -3,7 +3,7 @@
 #include "backend/AppleAuthManager.hpp"
 #include "engine/platform/CredentialStore.hpp"
 #include "game/flow/LoadingTexts.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
 
 #include <gmock/gmock.h>

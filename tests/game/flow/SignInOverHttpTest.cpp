@@ -3,7 +3,7 @@
 // loopback server in the test, with the whole log checked for secrets.
 
 #include "backend/HostedService.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
 
 #include <gmock/gmock.h>

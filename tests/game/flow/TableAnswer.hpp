@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/json/JsonWriter.hpp"
-#include "game/tables/DesignTables.hpp"
+#include "records/tables/DesignTables.hpp"
 
 #include <filesystem>
 #include <string>

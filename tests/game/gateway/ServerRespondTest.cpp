@@ -1,10 +1,10 @@
 #include "engine/json/JsonReader.hpp"
-#include "game/gateway/GasPriceRespond.hpp"
-#include "game/gateway/GlobalDefineRespond.hpp"
-#include "game/gateway/ServerRespond.hpp"
-#include "game/gateway/ServerTimeRespond.hpp"
-#include "game/gateway/ShowWalletRespond.hpp"
-#include "game/gateway/WithdrawData.hpp"
+#include "records/gateway/GasPriceRespond.hpp"
+#include "records/gateway/GlobalDefineRespond.hpp"
+#include "records/gateway/ServerRespond.hpp"
+#include "records/gateway/ServerTimeRespond.hpp"
+#include "records/gateway/ShowWalletRespond.hpp"
+#include "records/gateway/WithdrawData.hpp"
 
 #include <gtest/gtest.h>
 

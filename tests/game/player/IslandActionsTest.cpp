@@ -1,7 +1,7 @@
 #include "tests/game/player/PlayerFixture.hpp"
 
 #include "engine/json/JsonWriter.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 namespace atl::test {
 namespace {

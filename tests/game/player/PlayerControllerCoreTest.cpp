@@ -1,6 +1,6 @@
 #include "tests/game/player/PlayerFixture.hpp"
 
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 namespace atl::test {
 namespace {

@@ -1,13 +1,13 @@
 #include "engine/core/Log.hpp"
-#include "game/tables/CSVReader.hpp"
-#include "game/tables/ContentData.hpp"
-#include "game/tables/DailyBonusTableData.hpp"
-#include "game/tables/EggTableData.hpp"
-#include "game/tables/MerchandiseTableData.hpp"
-#include "game/tables/MissionTableData.hpp"
-#include "game/tables/PurchaseTableData.hpp"
-#include "game/tables/TileTableData.hpp"
-#include "game/tables/TrashTableData.hpp"
+#include "records/tables/CSVReader.hpp"
+#include "records/tables/ContentData.hpp"
+#include "records/tables/DailyBonusTableData.hpp"
+#include "records/tables/EggTableData.hpp"
+#include "records/tables/MerchandiseTableData.hpp"
+#include "records/tables/MissionTableData.hpp"
+#include "records/tables/PurchaseTableData.hpp"
+#include "records/tables/TileTableData.hpp"
+#include "records/tables/TrashTableData.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The hand-written CSV splitter against the line pattern itself, run by PCRE2.
 
-#include "game/tables/CsvText.hpp"
+#include "records/tables/CsvText.hpp"
 
 #include "tests/game/tables/CsvLinePattern.hpp"
 

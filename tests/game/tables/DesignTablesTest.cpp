@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/json/JsonWriter.hpp"
-#include "game/tables/DesignTables.hpp"
+#include "records/tables/DesignTables.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 #include <gtest/gtest.h>
 

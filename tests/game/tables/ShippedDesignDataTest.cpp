@@ -3,10 +3,10 @@
 // the tables keep the invariants the game rules count on. Each check is also run
 // on a copy of the data with one fault put in, so a check that cannot fail shows.
 
-#include "game/tables/DesignTables.hpp"
-#include "game/tables/EnumMember.hpp"
-#include "game/tables/GlobalDefine.hpp"
-#include "game/tables/TileType.hpp"
+#include "records/tables/DesignTables.hpp"
+#include "records/tables/EnumMember.hpp"
+#include "records/tables/GlobalDefine.hpp"
+#include "records/tables/TileType.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

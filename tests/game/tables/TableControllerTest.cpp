@@ -1,7 +1,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
-#include "game/tables/DeviceLanguage.hpp"
+#include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <gmock/gmock.h>

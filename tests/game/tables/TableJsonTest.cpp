@@ -1,8 +1,8 @@
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
-#include "game/tables/DailyBonusTableData.hpp"
-#include "game/tables/Serialization.hpp"
-#include "game/tables/TableServerRespond.hpp"
+#include "records/tables/DailyBonusTableData.hpp"
+#include "records/tables/Serialization.hpp"
+#include "records/tables/TableServerRespond.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

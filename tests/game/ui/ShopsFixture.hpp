@@ -2,13 +2,13 @@
 
 #include "tests/game/ui/ScreensFixture.hpp"
 
-#include "game/tables/AnimalTableData.hpp"
-#include "game/tables/ContentData.hpp"
-#include "game/tables/DNATableData.hpp"
-#include "game/tables/EggTableData.hpp"
-#include "game/tables/MerchandiseTableData.hpp"
-#include "game/tables/PurchaseTableData.hpp"
-#include "game/tables/TileTableData.hpp"
+#include "records/tables/AnimalTableData.hpp"
+#include "records/tables/ContentData.hpp"
+#include "records/tables/DNATableData.hpp"
+#include "records/tables/EggTableData.hpp"
+#include "records/tables/MerchandiseTableData.hpp"
+#include "records/tables/PurchaseTableData.hpp"
+#include "records/tables/TileTableData.hpp"
 #include "game/ui/UITextPopUp.hpp"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "tests/game/ui/ShopsFixture.hpp"
 
 #include "engine/platform/Platform.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UIAmberShop.hpp"
 #include "game/ui/UIMain.hpp"

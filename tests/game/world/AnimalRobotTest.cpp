@@ -3,7 +3,7 @@
 #include "engine/anim/SkeletonAnimation.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "game/input/ClickEvent.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
 

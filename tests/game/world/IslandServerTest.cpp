@@ -6,7 +6,7 @@
 
 #include "engine/anim/SkeletonAnimation.hpp"
 #include "game/input/ClickEvent.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/TrashObject.hpp"
 #include "server/game/GameService.hpp"

@@ -3,6 +3,7 @@
 #include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavMeshData.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
+#include "game/world/IslandArea.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
 #include "game/world/TrashObject.hpp"
@@ -163,8 +164,8 @@ TEST_F(MapBuilderTest, OceanTilesAreWaterOnTheMesh) {
     engine::NavMeshHit hit;
     const auto sea = TileBuilder::GetTilePosition(12, 10);
     ASSERT_TRUE(engine::NavMesh::SamplePosition(sea, &hit, 0.1f, engine::NavMesh::AllAreas));
-    EXPECT_EQ(hit.mask, 1 << engine::NavMesh::kWater);
-    EXPECT_FALSE(engine::NavMesh::SamplePosition(sea, &hit, 0.1f, 1 << engine::NavMesh::kLand));
+    EXPECT_EQ(hit.mask, 1 << game::IslandArea::kWater);
+    EXPECT_FALSE(engine::NavMesh::SamplePosition(sea, &hit, 0.1f, 1 << game::IslandArea::kLand));
 }
 
 TEST_F(MapBuilderTest, DestroyMapWithoutRootIsReported) {
@@ -238,7 +239,7 @@ TEST_F(NestGroundTest, TheNestCellHasGroundOfItsOwnThatTheSurfGoesRound) {
 
     const auto nest = TileBuilder::GetTilePosition(10, 10);
     engine::NavMeshHit hit;
-    ASSERT_TRUE(engine::NavMesh::SamplePosition(nest, &hit, 0.05f, 1 << engine::NavMesh::kLand))
+    ASSERT_TRUE(engine::NavMesh::SamplePosition(nest, &hit, 0.05f, 1 << game::IslandArea::kLand))
         << "the egg's place is land for the animals";
     const struct {
         game::Vec2Int cell;

@@ -10,7 +10,7 @@
 #include "engine/input/PointerRouter.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/input/ClickEvent.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/EggObject.hpp"
 #include "game/world/TrashObject.hpp"

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +28,11 @@ public:
             seen.push_back({std::string(function), std::string(data), std::string(uid)});
         }
         if (delay.count() > 0) std::this_thread::sleep_for(delay);
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        if (function == held) releasedWake.wait(lock, [this] { return released; });
         return outcome;
     }
+    bool WritesStore(std::string_view function) const override { return !readOnly.contains(std::string(function)); }
     bool Healthy(std::string* reason) override {
         if (!healthy && reason) *reason = "the fake store is down";
         return healthy;
@@ -48,12 +52,24 @@ public:
         std::lock_guard lock(mutex);
         return seen.size();
     }
+    /// Lets the calls of `held` answer.
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        releasedWake.notify_all();
+    }
 
     std::mutex mutex;
     std::vector<Seen> seen;
     CallOutcome outcome{CallStatus::Ok, R"({"resultcode":1,"data":{}})", 1};
     std::atomic<bool> healthy{true};
     std::chrono::milliseconds delay{0};
+    /// Functions that only read (all others count as writes).
+    std::set<std::string> readOnly;
+    /// Calls of this function wait until Release().
+    std::string held;
+    bool released = false;
+    std::condition_variable releasedWake;
 };
 
 } // namespace atl::server::testing

@@ -1,18 +1,6 @@
-#include "server/http/HttpServer.hpp"
+#include "HttpFixture.hpp"
 
-#include "server/auth/AuthService.hpp"
-#include "server/core/Router.hpp"
-
-#include "FakeGameService.hpp"
-#include "TempDir.hpp"
-
-#include <boost/asio/connect.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,74 +14,8 @@
 namespace atl::server {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using tcp = asio::ip::tcp;
-using Json = nlohmann::json;
+using namespace testing::http_fixture;
 using namespace std::chrono_literals;
-using testing::FakeGameService;
-using testing::TempDir;
-
-/// One keep-alive connection of a test client.
-class Client {
-public:
-    explicit Client(std::uint16_t port) : socket_(io_) {
-        socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-    }
-    http::response<http::string_body> Send(http::request<http::string_body> request, beast::error_code* error = nullptr) {
-        request.set(http::field::host, "127.0.0.1");
-        request.prepare_payload();
-        beast::error_code ec;
-        http::write(socket_, request, ec);
-        http::response<http::string_body> response;
-        if (!ec) http::read(socket_, buffer_, response, ec);
-        if (error) *error = ec;
-        return response;
-    }
-    http::response<http::string_body> Call(const std::string& function, const std::string& token, const std::string& body) {
-        http::request<http::string_body> request(http::verb::post, "/functions/" + function, 11);
-        request.set(http::field::authorization, "Bearer " + token);
-        request.set(http::field::content_type, "application/json");
-        request.body() = body;
-        return Send(std::move(request));
-    }
-
-private:
-    asio::io_context io_;
-    tcp::socket socket_;
-    beast::flat_buffer buffer_;
-};
-
-class HttpServerTest : public ::testing::Test {
-protected:
-    void Start(HttpServerSettings settings = {}) {
-        AuthSettings authSettings;
-        authSettings.dataDir = dir_.path();
-        std::string error;
-        auth_ = AuthService::Open(std::move(authSettings), &error);
-        ASSERT_TRUE(auth_) << error;
-        router_ = std::make_unique<Router>(game_, *auth_, nullptr);
-        settings.port = 0;
-        settings.ioThreads = 2;
-        settings.workerThreads = 4;
-        settings.accessLog = accessLog_;
-        server_ = std::make_unique<HttpServer>(*router_, settings);
-        ASSERT_TRUE(server_->Start(&error)) << error;
-        const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}").body);
-        uid_ = session["localId"];
-        token_ = session["idToken"];
-        body_ = Json{{"data", {{"authaccount", uid_}}}}.dump();
-    }
-
-    TempDir dir_;
-    FakeGameService game_;
-    std::unique_ptr<AuthService> auth_;
-    std::unique_ptr<Router> router_;
-    std::unique_ptr<HttpServer> server_;
-    std::string uid_, token_, body_;
-    bool accessLog_ = false;
-};
 
 /// Sends stderr to a file while it lives.
 class StderrCapture {

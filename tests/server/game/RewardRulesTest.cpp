@@ -2,7 +2,7 @@
 
 #include "GameFixture.hpp"
 
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 namespace atl::server::testing {
 namespace {

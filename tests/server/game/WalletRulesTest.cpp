@@ -2,8 +2,8 @@
 
 #include "GameFixture.hpp"
 
-#include "game/gateway/ServerRespondCode.hpp"
-#include "game/tables/GlobalDefine.hpp"
+#include "records/gateway/ServerRespondCode.hpp"
+#include "records/tables/GlobalDefine.hpp"
 
 namespace atl::server::testing {
 namespace {

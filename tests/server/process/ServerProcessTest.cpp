@@ -4,7 +4,7 @@
 
 #include "Child.hpp"
 
-#include "game/tables/GlobalDefine.hpp"
+#include "records/tables/GlobalDefine.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/core/Router.hpp"
 #include "server/game/GameService.hpp"
