@@ -16,12 +16,16 @@ namespace atl::game {
 /// before the screen manager does. One text and either a yes/no pair of
 /// buttons or a single button, with optional callbacks.
 ///
-/// `Self` is the pop-up. It brings `Close()`, the one thing the two do
-/// apart (the screen closes through the screen manager, the component only
+/// `Base` is what the pop-up is (a screen, a plain component) and `Self`
+/// the pop-up itself, which brings `Close()`, the one thing the two do apart
+/// (the screen closes through the screen manager, the component only
 /// deactivates), and its own `Show`, which opens it in its own way around
-/// SetMessage.
-template <class Self>
-class TextPopUpBase {
+/// SetMessage. A link in the pop-up's one chain of bases rather than a
+/// second base: the engine looks components up by dynamic cast whenever
+/// they are activated, and a class with two bases makes every such cast
+/// search longer.
+template <class Base, class Self>
+class TextPopUpBase : public Base {
 public:
     using Action = std::function<void()>;
 

@@ -12,7 +12,7 @@ namespace atl::game {
 /// exist yet: the message pop-up of play (TextPopUpBase) as a plain scene
 /// component. Show activates the component's own object; Close only
 /// deactivates it (no screen stack, no sounds).
-class UITextPopUpFacade : public engine::Component, public TextPopUpBase<UITextPopUpFacade> {
+class UITextPopUpFacade : public TextPopUpBase<engine::Component, UITextPopUpFacade> {
 public:
     /// Opens the pop-up (or reuses it when open: the new text and callbacks
     /// replace the old ones) with `text`, the one-button form when `OneOption`

@@ -20,8 +20,8 @@ void UIEggShop::OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& resul
 void UIEggShop::UpdateComponent() {
     const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
     if (!tables) return;
-    FillOffers(EggComponentList, EggComponentRoot, EggComponentTemplate, tables->EggTable,
-               &UIEggShop::OnClickBuy);
+    FillOffers<&UIEggShop::OnClickBuy>(EggComponentList, EggComponentRoot, EggComponentTemplate,
+                                       tables->EggTable);
 }
 
 void UIEggShop::OnClickBuy(const EggTableData& eggTableData) {

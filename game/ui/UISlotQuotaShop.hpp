@@ -70,24 +70,36 @@ protected:
     /// The player's amber, or nothing while there is no player.
     [[nodiscard]] static std::optional<std::int64_t> PlayerAmber();
     /// Fills `entries` from `table` (FillEntries) under `root`: each entry
-    /// gets its row, `buy` of this shop (while the shop lives) for its buy
-    /// button, and whether the player has the row's amber price. Nothing
-    /// without a player or a root.
-    template <class Shop, class Entry, class Table, class Record>
+    /// gets its row, the shop's buy method `Buy` (called while the shop
+    /// lives) for its buy button, and whether the player has the row's
+    /// amber price. Nothing without a player or a root. (The method is a
+    /// template argument so that the entries' callbacks hold only the
+    /// shop's handle, small enough to be stored without an allocation.)
+    template <auto Buy, class Entry, class Table>
     void FillOffers(std::vector<engine::Ref<Entry>>& entries, const engine::Ref<engine::GameObject>& root,
-                    const std::shared_ptr<const engine::Template>& entryTemplate, const Table& table,
-                    void (Shop::*buy)(const Record&)) {
+                    const std::shared_ptr<const engine::Template>& entryTemplate, const Table& table) {
+        using Shop = typename BuyMethod<decltype(Buy)>::Shop;
+        using Record = typename BuyMethod<decltype(Buy)>::Record;
         const std::optional<std::int64_t> amber = PlayerAmber();
         engine::GameObject* parent = root.Get();
         if (!amber || !parent) return;
-        engine::Ref<Shop> self(static_cast<Shop*>(this));
-        const auto onBuy = [self, buy](const Record& data) {
-            if (Shop* shop = self.Get()) (shop->*buy)(data);
+        const auto onBuy = [self = engine::Ref<Shop>(static_cast<Shop*>(this))](const Record& data) {
+            if (Shop* shop = self.Get()) (shop->*Buy)(data);
         };
         FillEntries(entries, *parent, entryTemplate, table, [&](Entry& entry, const Record& row) {
             entry.SetData(row, onBuy, *amber >= row.amberprice);
         });
     }
+
+private:
+    /// The shop and the record of a buy method `void Shop::OnClickBuy(const Record&)`.
+    template <class Method>
+    struct BuyMethod;
+    template <class S, class R>
+    struct BuyMethod<void (S::*)(const R&)> {
+        using Shop = S;
+        using Record = R;
+    };
 };
 
 } // namespace atl::game

@@ -14,7 +14,7 @@ namespace atl::game {
 /// fields and buttons). Information messages: one button, no callbacks,
 /// autoClose and backgroundClose. Confirmations: the pair with a yes
 /// callback.
-class UITextPopUp : public UIControllerBasic, public TextPopUpBase<UITextPopUp> {
+class UITextPopUp : public TextPopUpBase<UIControllerBasic, UITextPopUp> {
 public:
     /// Opens the pop-up with `text` (an open one is reused: text and
     /// callbacks are replaced, no second opening sound). `OneOption` shows

@@ -20,8 +20,8 @@ void UITileShop::OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& resu
 void UITileShop::UpdateComponent() {
     const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
     if (!tables) return;
-    FillOffers(TileComponentList, TileComponentRoot, TileComponentTemplate, tables->TileTable,
-               &UITileShop::OnClickBuy);
+    FillOffers<&UITileShop::OnClickBuy>(TileComponentList, TileComponentRoot, TileComponentTemplate,
+                                        tables->TileTable);
 }
 
 void UITileShop::OnClickBuy(const TileTableData& tileTableData) {
