@@ -11,8 +11,12 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "game/debug/GameScripting.hpp"
+#include "game/ui/GameboyScripting.hpp"
+#include "game/ui/MailScripting.hpp"
 #include "game/ui/ScreenScripting.hpp"
+#include "game/ui/SettingScripting.hpp"
 #include "game/ui/ShopScripting.hpp"
+#include "game/ui/UIGameboy.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -32,12 +36,17 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
                    "Play the commands of this file (tests, bots; see docs/state-dump.md)");
     cli.add_option("--dump-state", dumpFile_,
                    "Write the game's state as JSON to this file when the game ends");
+    cli.add_option("--course-seed", courseSeed_,
+                   "Build every mini-game course from this seed (the same course at any frame rate)");
 }
 
 int ScriptedPlay::Prepare() {
     RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterShopScripting(engine::StateDump::Global());
+    RegisterMailScripting(engine::StateDump::Global());
+    RegisterSettingScripting(engine::StateDump::Global());
+    RegisterGameboyScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
     RegisterWorldDump(engine::StateDump::Global());
     RegisterWorldWaitConditions(engine::WaitConditions::Global());
     app::RegisterBubbleWait(engine::WaitConditions::Global());
@@ -64,6 +73,7 @@ std::shared_ptr<engine::GameTimeClock> ScriptedPlay::UseGameClock() {
 
 void ScriptedPlay::Attach(engine::Engine& engine) {
     engine::RegisterEngineDumpSections(engine::StateDump::Global(), engine);
+    if (courseSeed_) FixGameboyCourses(engine.resources(), *courseSeed_);
     if (!prepared_) return;
     runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(
         engine, std::move(prepared_->script), engine::StateDump::Global(), engine::WaitConditions::Global()));

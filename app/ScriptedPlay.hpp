@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -16,7 +18,8 @@ namespace atl::game {
 
 /// `--script FILE` and `--dump-state FILE` of the game program: reads the
 /// script before anything runs, plays it in the engine, and writes the dump
-/// when the program ends.
+/// when the program ends. `--course-seed N` builds every mini-game course
+/// from one seed, so that a script meets the same course at any frame rate.
 ///
 ///     ScriptedPlay play;
 ///     play.AddOptions(cli);
@@ -57,6 +60,7 @@ public:
 private:
     std::string scriptFile_;
     std::string dumpFile_;
+    std::optional<std::uint32_t> courseSeed_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
     std::shared_ptr<engine::GameTimeClock> clock_;

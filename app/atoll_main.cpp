@@ -2,7 +2,9 @@
 // platform systems, and runs the frame loop until the player closes the game
 // (or, headless, until --frames have run).
 
+#include "app/DeepLinks.hpp"
 #include "app/GameLog.hpp"
+#include "app/ReceivedCalls.hpp"
 #include "app/GameSettings.hpp"
 #include "app/GameWindow.hpp"
 #include "app/ProgramOptions.hpp"
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
     cli.add_option("--demo", demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
     atl::game::ScriptedPlay play;
     play.AddOptions(cli);
+    atl::app::DeepLinkIntake links;
+    links.AddOptions(cli);
     atl::app::AddProgramOptions(cli, "atoll");
     CLI11_PARSE(cli, argc, argv);
     if (const int rc = play.Prepare(); rc != 0) return rc;
@@ -157,6 +161,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A link for a game already running on this data folder goes to it.
+    if (const int rc = links.HandOff(); rc >= 0) return rc;
     atl::app::StartGameLog();
 
     // The settings file, then the command line over it. A bad file stops the
@@ -235,9 +241,11 @@ int main(int argc, char** argv) {
         auto hosted = settings.hosted;
         hosted.baseUrl = atl::server::EmbeddedServer::BaseUrl;
         hosted.emulateProviders = true;
-        if (embedded && atl::backend::HostedService::Install(hosted, embedded->sender(), &error)) {
+        auto recorder = embedded ? std::make_shared<atl::app::LoginRecorder>(embedded->sender()) : nullptr;
+        if (embedded && atl::backend::HostedService::Install(hosted, recorder, &error)) {
             // The dump shows the store beside the client's copy of it.
             atl::app::RegisterServerDump(StateDump::Global(), embedded->game());
+            atl::app::RegisterReceivedDump(StateDump::Global(), recorder);
             Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
                        std::to_string(start.took.count()) + " ms)");
         } else {
@@ -273,16 +281,19 @@ int main(int argc, char** argv) {
 
     atl::app::AddPlantedCrash(engine);
     play.Attach(engine);
+    links.Attach(engine);
     RunOptions run;
     run.paced = !fast;
     run.frameDuration = dt;
     run.maxFrames = frames;
     const auto ran = engine.Run(run);
     const int played = play.Finish();
+    links.Detach();
     atl::app::RememberWindow(*drawing, settings.window);
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
     StateDump::Global().Unregister("server");
+    StateDump::Global().Unregister("received");
     embedded.reset();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";

@@ -28,10 +28,11 @@
 #include "engine/core/Clock.hpp"
 #include "records/tables/GlobalDefine.hpp"
 #include "server/auth/AuthService.hpp"
-#include "server/auth/TokenSigner.hpp"
 #include "server/core/Router.hpp"
 #include "server/game/GameService.hpp"
 #include "server/http/HttpServer.hpp"
+
+#include <cstdlib>
 #include "server/store/SqliteStore.hpp"
 
 #include <benchmark/benchmark.h>
@@ -236,14 +237,11 @@ public:
 
     [[nodiscard]] std::uint16_t port() const { return http_->port(); }
 
+    /// A new user of the sign-in service (the server refuses tokens of users
+    /// it does not have), logged in to the game.
     Account MakeAccount() {
-        const std::string uid = "bench" + std::to_string(nextAccount_++);
-        const std::int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        const std::string token = TokenSigner(kKey).Sign(
-            {.subject = uid, .provider = "anonymous", .kind = "id", .issuedAt = now, .expiresAt = now + 86400});
-        Account account{uid, "Bearer " + token};
+        const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}", "").body);
+        Account account{session["localId"], "Bearer " + session["idToken"].get<std::string>()};
         Call(account, "loginFromServer", {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
         return account;
     }
@@ -299,10 +297,18 @@ private:
         AuthSettings auth;
         auth.dataDir = dir_;
         auth.signingKey = kKey;
+        // Thousands of bench users from one address: no sign-up limit.
+        auth.signUpsPerHour = 0;
+        auth.signInsPerMinute = 0;
         auth_ = AuthService::Open(auth, &error);
         if (!auth_) throw std::runtime_error(error);
         router_ = std::make_unique<Router>(*game_, *auth_, nullptr);
-        http_ = std::make_unique<HttpServer>(*router_, HttpServerSettings{.port = 0, .accessLog = false});
+        // ATOLL_BENCH_WORKERS sets the worker pool (0 or unset: the server's default).
+        const char* workers = std::getenv("ATOLL_BENCH_WORKERS");
+        http_ = std::make_unique<HttpServer>(
+            *router_, HttpServerSettings{.port = 0,
+                                         .workerThreads = workers ? static_cast<unsigned>(std::atoi(workers)) : 0u,
+                                         .accessLog = false});
         if (!http_->Start(&error)) throw std::runtime_error(error);
     }
     ~Rig() {
@@ -321,7 +327,6 @@ private:
     std::unique_ptr<AuthService> auth_;
     std::unique_ptr<Router> router_;
     std::unique_ptr<HttpServer> http_;
-    std::atomic<std::uint64_t> nextAccount_{0};
 };
 
 enum class Load { ServerTime, PlayerInfo, CollectFood, UpdateLanguage };

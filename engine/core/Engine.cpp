@@ -33,6 +33,8 @@ Engine::~Engine() {
     DestroyScene(*survivors_);
     FlushDestroys();
     sequences_.clear();
+    closing_ = true;
+    systemsByType_.clear();
     systems_.clear();
     // Work still waiting is let go here, on the main loop, not on whichever
     // thread drops the last handle.

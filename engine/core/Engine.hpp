@@ -9,6 +9,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Signal.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,15 +119,22 @@ public:
     /// the cost follows the number of such components, not the size of the tree.
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-        std::vector<Component*> found;
-        CollectRegistered(typeid(T), &IsA<T>, includeInactive, found);
         std::vector<T*> out;
-        out.reserve(found.size());
-        for (Component* c : found) {
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    /// The same into `out` (cleared first), reusing its room: for a query
+    /// made every frame.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        findScratch_.clear();
+        CollectRegistered(typeid(T), &IsA<T>, includeInactive, findScratch_);
+        out.clear();
+        out.reserve(findScratch_.size());
+        for (Component* c : findScratch_) {
             if constexpr (std::is_base_of_v<Component, T>) out.push_back(static_cast<T*>(c));
             else out.push_back(dynamic_cast<T*>(c));
         }
-        return out;
     }
 
     // Systems.
@@ -136,10 +144,20 @@ public:
         systems_.push_back(std::move(system));
         return ref;
     }
+    /// The first system that is a T, or null. Found once, then kept by type:
+    /// input, layout and navigation ask for theirs many times a frame.
     template <class T>
     [[nodiscard]] T* GetSystem() const {
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < systemsByType_.size() && systemsByType_[slot]) return static_cast<T*>(systemsByType_[slot]);
         for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (!closing_) {
+                    if (systemsByType_.size() <= slot) systemsByType_.resize(slot + 1, nullptr);
+                    systemsByType_[slot] = t;
+                }
+                return t;
+            }
         }
         return nullptr;
     }
@@ -248,6 +266,19 @@ private:
     SequencePhase phase_ = SequencePhase::Frame;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    /// GetSystem's finds, by the type's slot (systems are only added, and all
+    /// let go together when the engine closes).
+    mutable std::vector<EngineSystem*> systemsByType_;
+    /// FindObjectsOfType's room (main loop only, nothing runs inside a find).
+    mutable std::vector<Component*> findScratch_;
+    bool closing_ = false;
+    /// A small number per system type asked for, the same in every engine.
+    template <class T>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = nextSystemSlot_.fetch_add(1);
+        return slot;
+    }
+    static inline std::atomic<std::size_t> nextSystemSlot_{0};
     Resources resources_;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;

@@ -40,4 +40,17 @@ Vec2 WindowPointToFrame(float x, float y, int windowWidth, int windowHeight, int
     return {fx, static_cast<float>(std::max(frameHeight, 1)) - 1.0f - fy};
 }
 
+Vec2 FramePointToWindow(float x, float y, int windowWidth, int windowHeight, int outputWidth, int outputHeight,
+                        int frameWidth, int frameHeight) {
+    const float pixelsPerPointX = windowWidth > 0 ? static_cast<float>(std::max(outputWidth, 1)) / static_cast<float>(windowWidth) : 1.0f;
+    const float pixelsPerPointY = windowHeight > 0 ? static_cast<float>(std::max(outputHeight, 1)) / static_cast<float>(windowHeight) : 1.0f;
+    const FramePlacement place = Place(outputWidth, outputHeight);
+    const float frameW = static_cast<float>(std::max(frameWidth, 1));
+    const float frameH = static_cast<float>(std::max(frameHeight, 1));
+    const float fy = frameH - 1.0f - y;
+    const float ox = x * static_cast<float>(place.width) / frameW + static_cast<float>(place.x);
+    const float oy = fy * static_cast<float>(place.height) / frameH + static_cast<float>(place.y);
+    return {ox / pixelsPerPointX, oy / pixelsPerPointY};
+}
+
 } // namespace atl::engine::Letterbox

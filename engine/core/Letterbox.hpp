@@ -35,6 +35,11 @@ inline constexpr int kAspectHeight = 9;
 /// outside the frame (below 0 or past its size).
 [[nodiscard]] Vec2 WindowPointToFrame(float x, float y, int windowWidth, int windowHeight, int outputWidth,
                                       int outputHeight, int frameWidth, int frameHeight);
+/// The way back: a frame pixel as a window point (WindowPointToFrame's
+/// inverse, for the same sizes), for what the system places in window points
+/// (an input method's window beside a text field).
+[[nodiscard]] Vec2 FramePointToWindow(float x, float y, int windowWidth, int windowHeight, int outputWidth,
+                                      int outputHeight, int frameWidth, int frameHeight);
 } // namespace Letterbox
 
 } // namespace atl::engine

@@ -24,6 +24,8 @@ bool GetKey(Key key) { return Read().GetKey(key); }
 bool GetKeyDown(Key key) { return Read().GetKeyDown(key); }
 bool GetKeyUp(Key key) { return Read().GetKeyUp(key); }
 const std::string& inputString() { return Read().inputString(); }
+const std::string& compositionString() { return Read().compositionString(); }
+int compositionCursor() { return Read().compositionCursor(); }
 bool keyboardTaken() { return Read().keyboardOwner() != nullptr; }
 bool keyboardTakenThisFrame() {
     const InputState& state = Read();

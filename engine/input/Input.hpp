@@ -84,6 +84,12 @@ namespace Input {
 /// Text typed this frame, UTF-8. Backspace adds '\b', Return adds '\n', so an
 /// input field can apply the string in order.
 [[nodiscard]] const std::string& inputString();
+/// An input method's text being composed (CJK): shown at the caret, not yet
+/// typed; it becomes `inputString` when the method commits it. Empty when
+/// nothing is being composed.
+[[nodiscard]] const std::string& compositionString();
+/// The input method's cursor in the composition, in code points.
+[[nodiscard]] int compositionCursor();
 
 /// True while an editing control (a focused text field) has the keyboard:
 /// controls bound to keys elsewhere (the camera's arrows and WASD) leave the

@@ -21,7 +21,8 @@ struct InputEvent {
         FingerCancel, // `source`
         KeyDown,      // `key`, `repeat`
         KeyUp,        // `key`
-        Text,         // `text`
+        Text,         // `text` (typed or committed by an input method)
+        Composition,  // `text`, `cursor`, `selectionLength`: an input method's text being composed
         CancelAll,    // focus lost: every touch, button and key is let go
         Wheel,        // `scroll`
     };
@@ -34,6 +35,10 @@ struct InputEvent {
     Key key = Key::Escape;
     bool repeat = false;
     std::string text;
+    /// Composition: where the input method's cursor is, and how much of the
+    /// composition it has selected, in code points from its start.
+    int cursor = 0;
+    int selectionLength = 0;
     /// Wheel steps: y positive away from the player, x positive to the right.
     Vec2 scroll;
     /// A finger id the touch would like to have (scripted fingers); −1 for none.

@@ -138,6 +138,9 @@ void InputState::CancelAll() {
             keyUp_[k] = true;
         }
     }
+    // The window lost the keyboard, and its input method with it.
+    composition_.clear();
+    compositionCursor_ = 0;
 }
 
 bool InputState::Apply(const InputEvent& e) {
@@ -202,6 +205,13 @@ bool InputState::Apply(const InputEvent& e) {
         return true;
     case Type::Text:
         text_ += e.text;
+        // Committed text ends the composition it came from.
+        composition_.clear();
+        compositionCursor_ = 0;
+        return true;
+    case Type::Composition:
+        composition_ = e.text;
+        compositionCursor_ = std::max(0, e.cursor);
         return true;
     case Type::CancelAll:
         CancelAll();

@@ -53,6 +53,11 @@ public:
     [[nodiscard]] bool GetKeyDown(Key k) const { return KeyInRange(k) && keyDown_[Index(k)]; }
     [[nodiscard]] bool GetKeyUp(Key k) const { return KeyInRange(k) && keyUp_[Index(k)]; }
     [[nodiscard]] const std::string& inputString() const { return text_; }
+    /// The input method's composition as it stands (it lasts across frames
+    /// until the method replaces, commits or drops it); empty when none.
+    [[nodiscard]] const std::string& compositionString() const { return composition_; }
+    /// The method's cursor in the composition, in code points from its start.
+    [[nodiscard]] int compositionCursor() const { return compositionCursor_; }
     /// An editing control had the keyboard at some moment of this frame.
     [[nodiscard]] bool keyboardTakenThisFrame() const { return keyboardTaken_; }
     void MarkKeyboardTaken() { keyboardTaken_ = true; }
@@ -97,6 +102,8 @@ private:
     std::array<bool, KeyCount> keyDown_{};
     std::array<bool, KeyCount> keyUp_{};
     std::string text_;
+    std::string composition_;
+    int compositionCursor_ = 0;
     bool keyboardTaken_ = false;
     const void* keyboardOwner_ = nullptr;
 };

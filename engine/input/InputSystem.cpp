@@ -73,7 +73,15 @@ constexpr std::int64_t ScriptedFingerSource = std::int64_t{1} << 62;
 
 } // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) { InputState::Of(engine).Reset(); }
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+    InputState::Of(engine).Reset();
+    // An input method's composition arrives whole, however long it grows (a
+    // sentence of Japanese does not fit the 32 bytes of the plain event), and
+    // the method shows its own list of candidates: we draw only the text being
+    // composed, at the caret.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+}
 
 InputSystem::~InputSystem() = default;
 
@@ -121,7 +129,11 @@ void InputSystem::BeginFrame() {
 
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) HandleSdlEvent(event);
+        while (SDL_PollEvent(&event) != 0) {
+            HandleSdlEvent(event);
+            // The long form's text is SDL's to allocate and ours to free.
+            if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+        }
     }
     DeliverDueScript();
 
@@ -305,6 +317,18 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
         InputEvent e;
         e.type = Type::Text;
         e.text = event.text.text;
+        Enqueue(std::move(e));
+        break;
+    }
+    case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT: {
+        const bool extended = event.type == SDL_TEXTEDITING_EXT;
+        InputEvent e;
+        e.type = Type::Composition;
+        const char* text = extended ? event.editExt.text : event.edit.text;
+        e.text = text ? text : "";
+        e.cursor = extended ? event.editExt.start : event.edit.start;
+        e.selectionLength = extended ? event.editExt.length : event.edit.length;
         Enqueue(std::move(e));
         break;
     }

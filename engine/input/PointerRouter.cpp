@@ -87,6 +87,8 @@ void PointerRouter::BeginFrame() {
         }
         ProcessPointer(t.fingerId, t.position, phase);
     }
+    // The frame's wheel turns at the mouse: a list under it scrolls.
+    if (const Vec2 wheel = Input::mouseScrollDelta(); wheel.y != 0) ProcessScroll(Input::mousePosition(), wheel.y);
 }
 
 PointerEventData PointerRouter::EventData(const Pointer& pointer, int id, Vec2 delta) const {

@@ -17,8 +17,8 @@ enum class PointerPhase { Began, Moved, Ended, Canceled };
 
 /// Routes every pointer (the mouse and each finger) to the handler
 /// interfaces of the objects under it, for the user interface and the world
-/// alike. Each frame (after the input system) it reads the touches and the
-/// mouse. Per pointer:
+/// alike. Each frame (after the input system) it reads the touches, the
+/// mouse and the wheel (OnScroll at the mouse's position). Per pointer:
 ///   press    the front-most hit (raycasters by priority, the user interface
 ///            first) is looked up; the nearest object at or above it with a
 ///            down, click or drag handler captures the pointer for that role

@@ -1,6 +1,8 @@
 #include "engine/platform/Platform.hpp"
 
+#include "engine/core/Letterbox.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Screen.hpp"
 
 #include <SDL.h>
 
@@ -120,6 +122,31 @@ std::string Platform::ClipboardText() {
     }
     std::lock_guard lock(g_mutex);
     return g_clipboard;
+}
+
+void Platform::SetTextInputActive(bool on) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (on == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void Platform::SetTextInputArea(float x, float y, float width, float height) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (!window) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    int ow = w;
+    int oh = h;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    const Vec2 topLeft = Letterbox::FramePointToWindow(x, y + height, w, h, ow, oh, Screen::width(), Screen::height());
+    const Vec2 bottomRight = Letterbox::FramePointToWindow(x + width, y, w, h, ow, oh, Screen::width(), Screen::height());
+    SDL_Rect area{static_cast<int>(topLeft.x), static_cast<int>(topLeft.y),
+                  std::max(1, static_cast<int>(bottomRight.x - topLeft.x)),
+                  std::max(1, static_cast<int>(bottomRight.y - topLeft.y))};
+    SDL_SetTextInputRect(&area);
 }
 
 std::optional<std::vector<std::string>> Platform::OpenUrlCommand(std::string_view url) {

@@ -40,6 +40,15 @@ public:
     /// What the clipboard holds (empty when it holds no text).
     [[nodiscard]] static std::string ClipboardText();
 
+    /// Whether the keyboard's typed text (and an input method) goes to the
+    /// game: on while a text field is being edited, off otherwise, so that an
+    /// input method left switched on does not take the game's keys (WASD) for
+    /// the start of a word. No window: nothing to do.
+    static void SetTextInputActive(bool on);
+    /// Where the text being edited is, in frame pixels (origin bottom-left,
+    /// y up): the input method puts its list of candidates beside it.
+    static void SetTextInputArea(float x, float y, float width, float height);
+
     /// Opens a web page in the desktop's browser. Only http and https
     /// addresses are opened; anything else is refused with a warning. The
     /// opener (xdg-open) is started directly with the address as its one

@@ -197,6 +197,10 @@ bool SdlRenderer::Open(std::string* error) {
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return fail("cannot open the window: ");
+    // SDL starts taking typed text when the video starts; the text fields
+    // take it while they are edited (Platform::SetTextInputActive), so that
+    // an input method does not swallow the game's keys in between.
+    SDL_StopTextInput();
     // Smaller than this the interface's texts cannot be read.
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
     windowState_ = {.width = w, .height = h, .fullscreen = options_.fullscreen};

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace atl::engine {
 namespace {
@@ -67,6 +70,8 @@ const std::vector<Usage>& Usages() {
         {"wheel", ScriptVerb::Wheel, {{"X"}, {"Y"}, {"STEPS"}}},
         {"key", ScriptVerb::Key, {{"NAME", Kind::Text}}},
         {"type", ScriptVerb::Type, {{"\"TEXT\"", Kind::Text}}},
+        {"compose", ScriptVerb::Compose, {{"\"TEXT\"", Kind::Text}}},
+        {"clipboard", ScriptVerb::Clipboard, {{"\"TEXT\"", Kind::Text}}},
         {"screenshot", ScriptVerb::Screenshot, {{"FILE", Kind::Text}}},
         {"dump", ScriptVerb::Dump, {{"FILE", Kind::Text}}},
         {"advance-clock", ScriptVerb::AdvanceClock, {{"SECONDS", Kind::Number, Range::NonNegative}}},
@@ -200,15 +205,39 @@ bool CheckCommand(ScriptCommand& command, std::string& reason) {
         }
         break;
     case ScriptVerb::Type:
+    case ScriptVerb::Compose:
+    case ScriptVerb::Clipboard:
         if (!IsValidUtf8(command.argument)) {
-            reason = "type: the text is not valid UTF-8";
+            reason = std::string(command.verb == ScriptVerb::Type      ? "type"
+                                 : command.verb == ScriptVerb::Compose ? "compose"
+                                                                       : "clipboard") +
+                     ": the text is not valid UTF-8";
             return false;
         }
         break;
     case ScriptVerb::Key: {
-        const SDL_Keycode code = SDL_GetKeyFromName(command.argument.c_str());
+        // Modifiers go in front, each with a '+': Ctrl+V, Ctrl+Shift+Left.
+        // What is left is the key's SDL name (which may itself be "+").
+        static constexpr std::pair<std::string_view, SDL_Keycode> kModifiers[] = {
+            {"ctrl+", SDLK_LCTRL}, {"control+", SDLK_LCTRL}, {"shift+", SDLK_LSHIFT}, {"alt+", SDLK_LALT}};
+        std::string_view name = command.argument;
+        for (bool found = true; found;) {
+            found = false;
+            for (const auto& [prefix, code] : kModifiers) {
+                if (name.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) {
+                        return a == std::tolower(static_cast<unsigned char>(b));
+                    })) {
+                    if (std::find(command.modifierKeys.begin(), command.modifierKeys.end(), code) ==
+                        command.modifierKeys.end())
+                        command.modifierKeys.push_back(code);
+                    name.remove_prefix(prefix.size());
+                    found = true;
+                }
+            }
+        }
+        const SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
         if (code == SDLK_UNKNOWN) {
-            reason = "key: unknown key " + Quote(command.argument) +
+            reason = "key: unknown key " + Quote(name) +
                      " (SDL key names, such as Escape, Return, Backspace, Tab, Space, Left)";
             return false;
         }
@@ -236,7 +265,8 @@ bool ParseWaitFor(const std::vector<Token>& tokens, const WaitConditions& condit
         return false;
     }
     command.kind = tokens[1].text;
-    const bool isText = command.kind == "text";
+    // Two kinds are the engine's own: a text on show and a file on disk.
+    const bool isText = command.kind == "text" || command.kind == "file";
     const WaitConditions::Condition* condition = isText ? nullptr : conditions.Find(command.kind);
     if (!isText && !condition) {
         if (command.kind == "screen") {
@@ -250,13 +280,13 @@ bool ParseWaitFor(const std::vector<Token>& tokens, const WaitConditions& condit
         return false;
     }
     if (tokens.size() < 3) {
-        reason = "wait-for " + command.kind + ": missing " + (isText ? "\"TEXT\"" : "NAME") + " (" +
+        reason = "wait-for " + command.kind + ": missing " + (command.kind == "text" ? "\"TEXT\"" : command.kind == "file" ? "FILE" : "NAME") + " (" +
                  kWaitForUsage + ")";
         return false;
     }
     command.argument = tokens[2].text;
     if (isText && command.argument.empty()) {
-        reason = "wait-for text: the text is empty";
+        reason = "wait-for " + command.kind + ": the " + (command.kind == "file" ? "file name" : "text") + " is empty";
         return false;
     }
     if (condition && condition->check) {

@@ -26,8 +26,10 @@ enum class ScriptVerb {
     DragObjectTo, ///< drag-object-to NAME X Y SECONDS
     Pinch,      ///< pinch X Y FACTOR SECONDS
     Wheel,      ///< wheel X Y STEPS
-    Key,        ///< key NAME
+    Key,        ///< key NAME (with modifiers in front: Ctrl+V, Shift+Home)
     Type,       ///< type "TEXT"
+    Compose,    ///< compose "TEXT": an input method's composition ("" drops it)
+    Clipboard,  ///< clipboard "TEXT": puts TEXT on the clipboard
     Screenshot, ///< screenshot FILE
     Dump,       ///< dump FILE
     AdvanceClock, ///< advance-clock SECONDS
@@ -51,6 +53,9 @@ struct ScriptCommand {
     double timeout = 30;
     /// key: the SDL key code of NAME.
     std::int32_t keyCode = 0;
+    /// key: the SDL key codes of the modifiers held with it (left Ctrl,
+    /// Shift, Alt), in the order written.
+    std::vector<std::int32_t> modifierKeys;
 };
 
 /// A script: its file name (as given, for messages) and its commands in order.

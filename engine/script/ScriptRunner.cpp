@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/script/ScriptScreenshotPass.hpp"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace atl::engine {
@@ -191,6 +193,11 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
         return Key(c);
     case ScriptVerb::Type:
         return TypeText(c);
+    case ScriptVerb::Compose:
+        return Compose(c);
+    case ScriptVerb::Clipboard:
+        if (!Platform::CopyToClipboard(c.argument)) return Fail("clipboard: the clipboard refused the text");
+        return Outcome::Done;
     case ScriptVerb::Screenshot:
         return RunScreenshot(c);
     case ScriptVerb::Dump: {
@@ -212,6 +219,10 @@ ScriptRunner::Outcome ScriptRunner::RunWaitFor(const ScriptCommand& c) {
     const WaitConditions::Condition* condition = nullptr;
     if (c.kind == "text") {
         holds = LabelShows(engine_, c.argument);
+    } else if (c.kind == "file") {
+        // Another program's sign that it is done (a test driving two programs).
+        std::error_code ignored;
+        holds = std::filesystem::exists(c.argument, ignored);
     } else {
         condition = conditions_.Find(c.kind);
         if (!condition || !condition->holds)
@@ -222,7 +233,8 @@ ScriptRunner::Outcome ScriptRunner::RunWaitFor(const ScriptCommand& c) {
     if (engine_.time() - startTime_ + kTimeSlack >= c.timeout) {
         std::string seen;
         if (condition && condition->describe) seen = " (" + condition->describe() + ")";
-        if (!condition) seen = " (" + VisibleTexts(engine_) + ")";
+        if (c.kind == "text") seen = " (" + VisibleTexts(engine_) + ")";
+        if (c.kind == "file") seen = " (there is no such file)";
         return Fail("wait-for " + WaitedFor(c) + " timed out after " + Seconds(c.timeout) +
                     " s of game time" + seen);
     }
@@ -374,15 +386,31 @@ ScriptRunner::Outcome ScriptRunner::Key(const ScriptCommand& c) {
     if (stage_ >= 2) return Outcome::Done;
     InputSystem* input = Input(c);
     if (!input) return Outcome::Fail;
-    SDL_Event event{};
     const bool down = stage_ == 0;
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = 0;
-    event.key.keysym.sym = c.keyCode;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(c.keyCode);
-    input->HandleSdlEvent(event);
+    Uint16 mod = 0;
+    for (const std::int32_t m : c.modifierKeys) {
+        mod |= m == SDLK_LCTRL ? KMOD_LCTRL : m == SDLK_LSHIFT ? KMOD_LSHIFT : m == SDLK_LALT ? KMOD_LALT : 0;
+    }
+    auto send = [&](std::int32_t code, bool press) {
+        SDL_Event event{};
+        event.type = press ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.type = event.type;
+        event.key.state = press ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = 0;
+        event.key.keysym.sym = code;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+        event.key.keysym.mod = mod;
+        input->HandleSdlEvent(event);
+    };
+    // A chord as the fingers play it: the modifiers go down first and come
+    // up last, so the key's own frame sees them held.
+    if (down) {
+        for (const std::int32_t m : c.modifierKeys) send(m, true);
+        send(c.keyCode, true);
+    } else {
+        send(c.keyCode, false);
+        for (auto m = c.modifierKeys.rbegin(); m != c.modifierKeys.rend(); ++m) send(*m, false);
+    }
     ++stage_;
     untilFrame_ = engine_.frameCount() + 1;
     untilTime_ = 0;
@@ -409,6 +437,27 @@ ScriptRunner::Outcome ScriptRunner::TypeText(const ScriptCommand& c) {
         input->HandleSdlEvent(event);
         at += n;
     }
+    untilFrame_ = engine_.frameCount() + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::Compose(const ScriptCommand& c) {
+    if (begun_) return Waiting();
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    // What an input method sends while it composes: the whole composition,
+    // its cursor at the end (the long form of the event carries any length).
+    std::string text = c.argument;
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = text.data();
+    int codePoints = 0;
+    for (char ch : text) codePoints += (static_cast<unsigned char>(ch) & 0xC0) == 0x80 ? 0 : 1;
+    event.editExt.start = codePoints;
+    event.editExt.length = 0;
+    input->HandleSdlEvent(event);
     untilFrame_ = engine_.frameCount() + 1;
     untilTime_ = 0;
     return Outcome::Wait;

@@ -108,6 +108,7 @@ private:
     Outcome Wheel(const ScriptCommand& command);
     Outcome Key(const ScriptCommand& command);
     Outcome TypeText(const ScriptCommand& command);
+    Outcome Compose(const ScriptCommand& command);
     /// Wait until the frame `untilFrame_` has run and the game time reached `untilTime_`.
     [[nodiscard]] Outcome Waiting() const;
     [[nodiscard]] Vec2 ToScreen(double x, double y) const;

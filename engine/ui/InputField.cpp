@@ -108,6 +108,30 @@ void Encode(char32_t cp, std::string& out) {
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsLatinLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+/// Part of a word for Ctrl+arrows and double clicks: letters, digits and the
+/// underscore, and every letter beyond ASCII (a run of Han or kana is one word).
+bool IsWordAt(std::string_view s, std::size_t i) {
+    char32_t cp = 0;
+    std::size_t len = 1;
+    if (!Decode(s, i, cp, len)) return false;
+    return cp >= 0x80 ? cp != 0x3000 && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xFF00 && cp <= 0xFF0F)
+                      : IsDigit(cp) || IsLatinLetter(cp) || cp == '_';
+}
+
+/// The start of the word before `i` (over any gap first).
+std::size_t PrevWord(std::string_view s, std::size_t i) {
+    while (i > 0 && !IsWordAt(s, Prev(s, i))) i = Prev(s, i);
+    while (i > 0 && IsWordAt(s, Prev(s, i))) i = Prev(s, i);
+    return i;
+}
+
+/// The end of the word after `i` (over any gap first).
+std::size_t NextWord(std::string_view s, std::size_t i) {
+    while (i < s.size() && !IsWordAt(s, i)) i = Next(s, i);
+    while (i < s.size() && IsWordAt(s, i)) i = Next(s, i);
+    return i;
+}
+
 /// Line breaks as the field keeps them: one '\n' for CR, LF or CRLF in a
 /// multi-line field; in a single line a run of breaks is one space, and
 /// breaks at either end go.
@@ -208,7 +232,11 @@ InputField* InputField::focused() {
     return nullptr;
 }
 
-InputField::~InputField() { LetGo(this); }
+InputField::~InputField() {
+    // Never a "focused" field left behind to take typed text.
+    if (focused_) Platform::SetTextInputActive(false);
+    LetGo(this);
+}
 
 InputField::LineType InputField::lineType() const {
     return contentType_ == ContentType::Standard ? lineType_ : LineType::SingleLine;
@@ -304,12 +332,34 @@ void InputField::SetText(std::string_view text) {
 }
 
 std::string InputField::DisplayText() const {
-    if (contentType_ != ContentType::Password) return text_;
+    std::string shown = text_;
+    if (!composition_.empty()) shown.insert(caret_, composition_);
+    if (contentType_ != ContentType::Password) return shown;
     std::string dots;
-    const int n = CodePoints(text_);
+    const int n = CodePoints(shown);
     dots.reserve(static_cast<std::size_t>(n) * kDot.size());
     for (int i = 0; i < n; ++i) dots += kDot;
     return dots;
+}
+
+int InputField::DisplayCaret() const { return caretPosition() + (composition_.empty() ? 0 : compositionCursor_); }
+
+void InputField::SetComposition(std::string_view composition, int cursor) {
+    if (!CanEdit()) composition = {};
+    // Only whole code points: a method's text is shown, never trusted.
+    std::string kept;
+    for (std::size_t i = 0; i < composition.size();) {
+        char32_t cp = 0;
+        std::size_t len = 1;
+        const bool ok = Decode(composition, i, cp, len);
+        if (ok && cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0)) kept.append(composition.substr(i, len));
+        i += len;
+    }
+    const int cursorKept = std::clamp(cursor, 0, CodePoints(kept));
+    if (kept == composition_ && cursorKept == compositionCursor_) return;
+    composition_ = std::move(kept);
+    compositionCursor_ = cursorKept;
+    blinkStart_ = Time::time();
 }
 
 void InputField::UpdatePlaceholder() {
@@ -351,6 +401,21 @@ void InputField::DeleteSelection() {
     caret_ = anchor_ = a;
 }
 
+void InputField::SelectWordAt(std::size_t at) {
+    at = std::min(at, text_.size());
+    std::size_t from = at;
+    std::size_t to = at;
+    // The word under the pointer, or the one just before it at a word's end;
+    // between words, the gap.
+    const bool word = (at < text_.size() && IsWordAt(text_, at)) || (at > 0 && IsWordAt(text_, Prev(text_, at)));
+    auto same = [&](std::size_t i) { return IsWordAt(text_, i) == word; };
+    while (from > 0 && same(Prev(text_, from))) from = Prev(text_, from);
+    while (to < text_.size() && same(to)) to = Next(text_, to);
+    anchor_ = from;
+    caret_ = to;
+    blinkStart_ = Time::time();
+}
+
 // ---- editing -------------------------------------------------------------
 
 void InputField::ReplaceSelection(std::string_view filteredInput) {
@@ -386,26 +451,27 @@ void InputField::Insert(std::string_view utf8) {
     ReplaceSelection(NormalizeBreaks(utf8, lineType() == LineType::MultiLineNewline));
 }
 
-void InputField::Backspace() {
+void InputField::Backspace(bool word) {
     if (!CanEdit()) return;
     if (anchor_ != caret_) {
         DeleteSelection();
     } else {
         if (caret_ == 0) return;
-        const std::size_t from = Prev(text_, caret_);
+        const std::size_t from = word ? PrevWord(text_, caret_) : Prev(text_, caret_);
         text_.erase(from, caret_ - from);
         caret_ = anchor_ = from;
     }
     Changed();
 }
 
-void InputField::DeleteForward() {
+void InputField::DeleteForward(bool word) {
     if (!CanEdit()) return;
     if (anchor_ != caret_) {
         DeleteSelection();
     } else {
         if (caret_ >= text_.size()) return;
-        text_.erase(caret_, Next(text_, caret_) - caret_);
+        const std::size_t to = word ? NextWord(text_, caret_) : Next(text_, caret_);
+        text_.erase(caret_, to - caret_);
     }
     Changed();
 }
@@ -428,18 +494,18 @@ void InputField::Paste() {
     Insert(Platform::ClipboardText());
 }
 
-void InputField::HandleTypedString(std::string_view typed) {
+void InputField::HandleTypedString(std::string_view typed, bool control) {
     std::size_t runStart = 0;
     for (std::size_t i = 0; i <= typed.size(); ++i) {
         const bool end = i == typed.size();
         const char c = end ? '\0' : typed[i];
-        const bool control = !end && (c == '\b' || c == '\n' || c == '\r');
-        if (!end && !control) continue;
+        const bool special = !end && (c == '\b' || c == '\n' || c == '\r');
+        if (!end && !special) continue;
         if (i > runStart) Insert(typed.substr(runStart, i - runStart));
         runStart = i + 1;
         if (end) break;
         if (c == '\b') {
-            Backspace();
+            Backspace(control);
         } else {
             HandleKey(Key::Return, false, false);
             if (!focused_) return;  // the edit ended: the rest is not for this field
@@ -464,18 +530,24 @@ void InputField::HandleKey(Key key, bool shift, bool control) {
     const auto [lo, hi] = std::minmax(anchor_, caret_);
     switch (key) {
     case Key::Left:
-        MoveCaret(anchor_ != caret_ && !shift ? lo : Prev(text_, caret_), shift);
+        if (control) MoveCaret(PrevWord(text_, caret_), shift);
+        else MoveCaret(anchor_ != caret_ && !shift ? lo : Prev(text_, caret_), shift);
         break;
     case Key::Right:
-        MoveCaret(anchor_ != caret_ && !shift ? hi : Next(text_, caret_), shift);
+        if (control) MoveCaret(NextWord(text_, caret_), shift);
+        else MoveCaret(anchor_ != caret_ && !shift ? hi : Next(text_, caret_), shift);
         break;
     case Key::Home: MoveCaret(0, shift); break;
     case Key::End: MoveCaret(text_.size(), shift); break;
-    case Key::Backspace: Backspace(); break;
-    case Key::Delete: DeleteForward(); break;
+    case Key::Backspace: Backspace(control); break;
+    case Key::Delete: DeleteForward(control); break;
     case Key::Return:
-        if (lineType() == LineType::MultiLineNewline) Insert("\n");
-        else DeactivateInputField();
+        if (lineType() == LineType::MultiLineNewline) {
+            Insert("\n");
+        } else {
+            DeactivateInputField();
+            onSubmit_.Invoke(text_);
+        }
         break;
     case Key::Escape: {
         // Back out of the edit: the text as it was when the edit began.
@@ -503,6 +575,11 @@ void InputField::ActivateInputField() {
     original_ = text_;
     caret_ = anchor_ = text_.size();
     blinkStart_ = Time::time();
+    composition_.clear();
+    compositionCursor_ = 0;
+    Platform::SetTextInputActive(true);
+    std::fill(std::begin(reportedArea_), std::end(reportedArea_), 0.0f);
+    ReportTextArea();
 }
 
 void InputField::DeactivateInputField() {
@@ -510,7 +587,21 @@ void InputField::DeactivateInputField() {
     focused_ = false;
     LetGo(this);
     anchor_ = caret_;
+    composition_.clear();
+    // Stopping also drops what an input method was still composing.
+    Platform::SetTextInputActive(false);
     onEndEdit_.Invoke(text_);
+}
+
+void InputField::ReportTextArea() {
+    const Text* text = textComponent_.Get();
+    const RectTransform* rt = text ? text->rectTransform() : gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    const Rect area = rt->screenRect();
+    const float values[4] = {area.x, area.y, area.width, area.height};
+    if (std::equal(std::begin(values), std::end(values), std::begin(reportedArea_))) return;
+    std::copy(std::begin(values), std::end(values), std::begin(reportedArea_));
+    Platform::SetTextInputArea(area.x, area.y, area.width, area.height);
 }
 
 // ---- pointers --------------------------------------------------------------
@@ -541,7 +632,14 @@ int InputField::PositionAt(Renderer& renderer, Vec2 p) const {
         }
         if (i == line.size()) break;
     }
-    return static_cast<int>(shownStart_) + CodePoints(std::string_view(shown).substr(0, lineStart + best));
+    int at = static_cast<int>(shownStart_) + CodePoints(std::string_view(shown).substr(0, lineStart + best));
+    // A point in or after the composition is a place in the text around it.
+    if (!composition_.empty()) {
+        const int caret = caretPosition();
+        const int length = CodePoints(composition_);
+        at = at <= caret ? at : std::max(caret, at - length);
+    }
+    return at;
 }
 
 namespace {
@@ -556,6 +654,17 @@ void InputField::OnPointerDown(const PointerEventData& data) {
     if (!interactable_ || !CanvasGroup::AllowsInteraction(gameObject())) return;
     pressFrame_ = Time::frameCount();
     const bool wasFocused = focused_;
+    // A second press soon after the first, about where it was, is a double
+    // click; a third a triple click.
+    constexpr double kClickInterval = 0.5;
+    constexpr float kClickSlop = 6;
+    const double now = Time::time();
+    const Vec2 moved = data.position - lastPressPosition_;
+    const bool again = wasFocused && lastPressTime_ >= 0 && now - lastPressTime_ <= kClickInterval &&
+                       std::abs(moved.x) <= kClickSlop && std::abs(moved.y) <= kClickSlop;
+    clickCount_ = again ? clickCount_ + 1 : 1;
+    lastPressTime_ = now;
+    lastPressPosition_ = data.position;
     // The caret goes where the pointer is in the text as the player sees it.
     int at = -1;
     Renderer* renderer = CurrentRenderer();
@@ -569,6 +678,17 @@ void InputField::OnPointerDown(const PointerEventData& data) {
     }
     ActivateInputField();
     if (!focused_ || at < 0) return;
+    // The input method keeps its composition where it is.
+    if (!composition_.empty()) return;
+    if (clickCount_ >= 3) {
+        anchor_ = 0;
+        caret_ = text_.size();
+        return;
+    }
+    if (clickCount_ == 2) {
+        SelectWordAt(OffsetOf(text_, at));
+        return;
+    }
     // Shift-click extends the selection of a field already being edited.
     MoveCaret(OffsetOf(text_, at), wasFocused && Input::GetKey(Key::Shift));
 }
@@ -576,7 +696,7 @@ void InputField::OnPointerDown(const PointerEventData& data) {
 void InputField::OnBeginDrag(const PointerEventData&) {}
 
 void InputField::OnDrag(const PointerEventData& data) {
-    if (!CanEdit()) return;
+    if (!CanEdit() || !composition_.empty()) return;
     if (Renderer* renderer = CurrentRenderer()) MoveCaret(OffsetOf(text_, PositionAt(*renderer, data.position)), true);
 }
 
@@ -602,28 +722,48 @@ void InputField::Update() {
     }
     const bool shift = Input::GetKey(Key::Shift);
     const bool control = Input::GetKey(Key::Control);
-    if (control) {
-        for (Key k : {Key::A, Key::C, Key::V, Key::X}) {
-            if (Input::GetKeyDown(k)) HandleKey(k, shift, true);
-        }
+    // While an input method composes (or has just committed or dropped its
+    // composition in this frame) Backspace, the arrows, Return and Escape
+    // are its keys: they edit the composition, not the text.
+    const bool composing = !composition_.empty() || !Input::compositionString().empty();
+    const std::string& typed = Input::inputString();
+    if (composing) {
+        std::string committed;
+        for (char c : typed)
+            if (c != '\b' && c != '\n' && c != '\r') committed += c;
+        Insert(committed);
     } else {
-        HandleTypedString(Input::inputString());
+        // A typed character never comes with Ctrl held (the shortcuts below
+        // have no text), but a Backspace does: Ctrl+Backspace takes a word.
+        HandleTypedString(typed, control);
     }
     if (!focused_) return;
-    for (Key k : {Key::Left, Key::Right, Key::Home, Key::End, Key::Delete, Key::Escape}) {
-        if (focused_ && Input::GetKeyDown(k)) HandleKey(k, shift, control);
+    SetComposition(Input::compositionString(), Input::compositionCursor());
+    if (!composing) {
+        if (control) {
+            for (Key k : {Key::A, Key::C, Key::V, Key::X}) {
+                if (focused_ && Input::GetKeyDown(k)) HandleKey(k, shift, true);
+            }
+        }
+        for (Key k : {Key::Left, Key::Right, Key::Home, Key::End, Key::Delete, Key::Escape}) {
+            if (focused_ && Input::GetKeyDown(k)) HandleKey(k, shift, control);
+        }
     }
+    if (focused_) ReportTextArea();
 }
 
 void InputField::OnDisable() {
     // Hidden or torn down with its screen: the keyboard is let go without
     // calling back into a screen that may be half destroyed; the text stays.
+    if (focused_) Platform::SetTextInputActive(false);
     focused_ = false;
     anchor_ = caret_;
+    composition_.clear();
     LetGo(this);
 }
 
 void InputField::OnDestroy() {
+    if (focused_) Platform::SetTextInputActive(false);
     focused_ = false;
     LetGo(this);
 }
@@ -644,7 +784,7 @@ void InputField::RefreshShownText(Renderer& renderer, float scale) {
     }
     const TextGeometry g = Geometry(renderer, *text, rect, scale);
     const int n = CodePoints(display);
-    const int caret = focused_ ? caretPosition() : 0;
+    const int caret = focused_ ? DisplayCaret() : 0;
     auto width = [&](int from, int to) {
         const std::size_t a = OffsetOf(display, from);
         return Width(renderer, g, std::string_view(display).substr(a, OffsetOf(display, to) - a));
@@ -712,8 +852,12 @@ void InputFieldCaret::Draw(Renderer& renderer, const Rect&, float scale) {
     auto shownOffset = [&](int codePoint) {
         return OffsetOf(shown, std::clamp(codePoint - first, 0, CodePoints(shown)));
     };
-    const std::size_t caret = shownOffset(f->caretPosition());
-    const std::size_t anchor = shownOffset(f->selectionAnchor());
+    const bool composing = !f->composition_.empty();
+    const std::size_t caret = shownOffset(f->DisplayCaret());
+    // While composing, the composition is underlined and nothing is selected.
+    const std::size_t anchor = composing ? caret : shownOffset(f->selectionAnchor());
+    const std::size_t composeFrom = shownOffset(f->caretPosition());
+    const std::size_t composeTo = shownOffset(f->caretPosition() + CodePoints(f->composition_));
     const float alpha = inheritedAlpha();
     auto fill = [&](float x, float y, float w, float h, Color c) {
         SpriteDraw d;
@@ -735,6 +879,14 @@ void InputFieldCaret::Draw(Renderer& renderer, const Rect&, float scale) {
             const float x0 = left + Width(renderer, g, line.substr(0, a));
             const float x1 = left + Width(renderer, g, line.substr(0, b));
             fill(x0, y, x1 - x0, g.lineHeight, f->selectionColor);
+        }
+        if (composing && composeTo > start && composeFrom <= end) {
+            const std::size_t a = std::max(composeFrom, start) - start;
+            const std::size_t b = std::min(composeTo, end) - start;
+            const float x0 = left + Width(renderer, g, line.substr(0, a));
+            const float x1 = left + Width(renderer, g, line.substr(0, b));
+            const float thickness = std::max(1.0f, scale * 2);
+            fill(x0, y + g.lineHeight * 0.08f, x1 - x0, thickness, f->caretColor);
         }
         const bool blinkOn = f->caretBlinkRate <= 0 ||
                              std::fmod(Time::time() - f->blinkStart_, static_cast<double>(f->caretBlinkRate)) <

@@ -22,13 +22,23 @@ class Text;
 /// A text box the player types into (a wallet address, an amount, a name).
 /// Text is UTF-8; the caret and the selection sit between code points and
 /// are counted in code points. A click focuses the field and puts the caret
-/// under the pointer, a drag selects; while focused, typed text goes in at
-/// the caret (replacing the selection), Backspace/Delete remove a code point
-/// or the selection, Left/Right/Home/End move (with Shift: select), Ctrl+A
-/// selects all, Ctrl+C/X/V copy, cut and paste through the platform
-/// clipboard. Return ends the edit of a single-line field (a new line in a
-/// multi-line one), Escape ends it and puts the text back as it was, a press
-/// anywhere else ends it too.
+/// under the pointer, a drag selects, Shift+click extends the selection, a
+/// double click selects a word and a triple click everything; while
+/// focused, typed text goes in at the caret (replacing the selection),
+/// Backspace/Delete remove a code point or the selection (with Ctrl: a word),
+/// Left/Right/Home/End move (with Shift: select; Left/Right with Ctrl: by
+/// words), Ctrl+A selects all, Ctrl+C/X/V copy, cut and paste through the
+/// platform clipboard. Return ends the edit of a single-line field and
+/// submits it (a new line in a multi-line one), Escape ends it and puts the
+/// text back as it was, a press anywhere else ends it too.
+///
+/// An input method (Chinese, Japanese, Korean) composes text before it types
+/// it: the composition is shown at the caret, underlined, with the method's
+/// own cursor, and becomes part of the text only when the method commits it;
+/// meanwhile the editing keys are the method's. While the field is edited
+/// the platform takes typed text and is told where the field is (for the
+/// method's list of candidates); otherwise it does not, so that an input
+/// method left on does not take the game's keys.
 ///
 /// What may be typed follows `contentType`; `characterLimit` (code points,
 /// 0: none) cuts what does not fit. A single-line field turns the line
@@ -98,6 +108,9 @@ public:
     /// When an edit ends (Return, Escape, a press elsewhere, Deactivate);
     /// not when the field is disabled or destroyed while focused.
     [[nodiscard]] Signal<const std::string&>& onEndEdit() { return onEndEdit_; }
+    /// When Return ends the edit of a single-line field (after onEndEdit):
+    /// the player sends what they typed.
+    [[nodiscard]] Signal<const std::string&>& onSubmit() { return onSubmit_; }
 
     [[nodiscard]] bool isFocused() const { return focused_; }
     /// Takes the keyboard (only one field has it at a time); the caret goes to the end.
@@ -112,22 +125,32 @@ public:
     [[nodiscard]] int selectionAnchor() const;
     void SetSelection(int anchor, int caret);
     [[nodiscard]] std::string selectedText() const;
+    /// What an input method is composing at the caret (not yet part of the
+    /// text); empty when nothing is.
+    [[nodiscard]] const std::string& compositionText() const { return composition_; }
 
     // What the keys do, also for scripted input. Each does nothing unless
     // the field is focused and interactable.
     /// Typed or pasted UTF-8: kept to the content type and limit, over the selection.
     void Insert(std::string_view utf8);
-    /// One frame's typed string as the input system gives it ('\b' Backspace, '\n' Return).
-    void HandleTypedString(std::string_view typed);
+    /// One frame's typed string as the input system gives it ('\b' Backspace,
+    /// '\n' Return); with `control` held a Backspace takes a word.
+    void HandleTypedString(std::string_view typed, bool control = false);
     /// One key press with the modifiers held.
     void HandleKey(Key key, bool shift, bool control);
-    void Backspace();
-    void DeleteForward();
+    /// Deletes the selection, else the code point (with `word`: the word)
+    /// before the caret.
+    void Backspace(bool word = false);
+    /// The same after the caret.
+    void DeleteForward(bool word = false);
+    /// The input method's composition now, and its cursor in code points
+    /// (what the field reads from the input state every frame).
+    void SetComposition(std::string_view composition, int cursor);
     void Copy() const;
     void Cut();
     void Paste();
 
-    /// The text as shown (dots for a password).
+    /// The text as shown (dots for a password), with the composition at the caret.
     [[nodiscard]] std::string DisplayText() const;
     /// The caret position (code points) nearest the screen point, for `renderer`'s metrics.
     [[nodiscard]] int PositionAt(Renderer& renderer, Vec2 screenPoint) const;
@@ -153,6 +176,13 @@ private:
     void Changed();
     void MoveCaret(std::size_t to, bool extend);
     void DeleteSelection();
+    /// Selects the word around byte offset `at`.
+    void SelectWordAt(std::size_t at);
+    /// The caret in the shown text (code points): past the composition's
+    /// part before the method's cursor.
+    [[nodiscard]] int DisplayCaret() const;
+    /// Tells the platform where the text is, when it moved.
+    void ReportTextArea();
     void UpdatePlaceholder();
     /// Shows the visible part of the text in the text component, keeping
     /// the caret in view; called by the caret graphic before the text draws.
@@ -170,11 +200,18 @@ private:
     bool focused_ = false;
     double blinkStart_ = 0;
     std::uint64_t pressFrame_ = 0;  // frame of the last press on the field
+    double lastPressTime_ = -1;     // game time of the last press, for double and triple clicks
+    Vec2 lastPressPosition_;
+    int clickCount_ = 0;
+    std::string composition_;       // the input method's text, shown at the caret
+    int compositionCursor_ = 0;     // its cursor, code points from its start
+    float reportedArea_[4] = {0, 0, 0, 0};
     Ref<Text> textComponent_;
     Ref<Graphic> placeholder_;
     Ref<InputFieldCaret> caretGraphic_;
     Signal<const std::string&> onValueChanged_;
     Signal<const std::string&> onEndEdit_;
+    Signal<const std::string&> onSubmit_;
 };
 
 } // namespace atl::engine

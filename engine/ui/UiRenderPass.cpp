@@ -131,8 +131,9 @@ private:
     /// The outermost canvases by sorting order (then scene order): a canvas
     /// inside another canvas is drawn as part of the outer one.
     void FindCanvases() {
+        engine_.FindObjectsOfType(found_);
         canvases_.clear();
-        for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
+        for (Canvas* c : found_) {
             bool nested = false;
             for (Transform* t = c->transform().parent(); t && !nested; t = t->parent()) {
                 nested = t->gameObject().GetComponent<Canvas>() != nullptr;
@@ -160,6 +161,7 @@ private:
     }
 
     Engine& engine_;
+    std::vector<Canvas*> found_;
     std::vector<Canvas*> canvases_;
     std::vector<CanvasLayout> parts_;
     std::vector<UiLayoutEntry> entries_;

@@ -11,6 +11,7 @@
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "records/gateway/ServerRespond.hpp"
+#include "records/gateway/WalletAddress.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DeviceLanguage.hpp"
@@ -22,7 +23,9 @@
 #include "records/player/TileDataServerRespond.hpp"
 #include "records/tables/TableServerRespond.hpp"
 
+#include <charconv>
 #include <chrono>
+#include <optional>
 
 namespace atl::game {
 
@@ -65,7 +68,8 @@ RTDBCallback GameController::Needed(std::string what, RTDBCallback then) {
         }
         auto answer = json::Read<Respond>(args.Result);
         if (!answer || answer->resultcode != ServerRespondCode::Success || !answer->data) {
-            Log::Warning("GameController: " + what + " gave no usable answer: " + Log::Outside(args.Result, 120));
+            Log::Warning("GameController: " + what + " gave no usable answer: " +
+                         Log::Outside(WalletAddress::MaskAll(args.Result), 120));
             controller->StartupCallFailed(what);
         }
     };
@@ -298,6 +302,39 @@ void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Rest
 
 void GameController::ReLogin() {
     if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
+}
+
+namespace {
+
+/// A whole decimal number with an optional sign and nothing else.
+std::optional<std::int32_t> DecimalInt(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+void GameController::OnDynamicLink(std::string_view originalString, std::string_view query) {
+    Log::Debug("Received dynamic link /OriginalString/ " + Log::Outside(originalString, 256));
+    Log::Debug("Received dynamic link /Query/ " + Log::Outside(query, 256));
+    const auto first = query.find('=');
+    if (first == std::string_view::npos) return;
+    const std::string_view rest = query.substr(first + 1);
+    const std::string value(rest.substr(0, rest.find('=')));
+    std::string target;
+    std::string recommendation;
+    if (query.find("target") != std::string_view::npos)
+        target = value;
+    else if (query.find("rec") != std::string_view::npos)
+        recommendation = value;
+    Log::Debug("target1 = " + Log::Outside(value, 64) + ", target2 = " + Log::Outside(target, 64) +
+               ", target3 = " + Log::Outside(recommendation, 64));
+    if (const auto number = DecimalInt(target); !target.empty() && number) deepLinkResponse = *number;
+    if (const auto number = DecimalInt(recommendation); !recommendation.empty() && number)
+        recommendationResponse = *number;
 }
 
 engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace atl::game {
 
@@ -89,6 +90,13 @@ public:
     void RestartProcedure();
     /// Fetches a fresh copy of the player and game-user records.
     void ReLogin();
+    /// A received deep link: `originalString` its full text as received,
+    /// `query` its query part with the leading "?". The first value of the
+    /// query (between its first and second "=") becomes deepLinkResponse
+    /// when the query names "target", else recommendationResponse when it
+    /// names "rec", provided it reads as a decimal integer; anything else
+    /// changes nothing. Sent with the next login.
+    void OnDynamicLink(std::string_view originalString, std::string_view query);
     /// Loads "Scenes/<scene>" in the background with activation held until it
     /// reaches 0.9, then finishes the start of play once the scene is in.
     engine::Coroutine LoadAsyncProccess(std::string scene);

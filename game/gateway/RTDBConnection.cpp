@@ -1,4 +1,5 @@
 #include "game/gateway/RTDBConnection.hpp"
+#include "records/gateway/WalletAddress.hpp"
 
 #include "engine/core/Log.hpp"
 
@@ -154,7 +155,9 @@ void RTDBConnection::HandleResult(const CallTask& task, const RTDBCallback& call
     args.Result = task.ResultText();
     args.Code = static_cast<std::int32_t>(RTDBResult::Success);
     args.ErrorMessage = "Task " + id + ": SUCCESS";
-    Log::Debug("HandleResult: " + Log::Outside(args.Result));
+    // Answers carry the player's account with its wallet addresses: those
+    // are written only masked.
+    Log::Debug("HandleResult: " + Log::Outside(WalletAddress::MaskAll(args.Result)));
     Invoke(callback, args, task.Id());
     if (GeneralErrorHandleCallback) {
         try {

@@ -7,6 +7,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "records/gateway/ServerTimeRespond.hpp"
 #include "records/gateway/ShowWalletRespond.hpp"
+#include "records/gateway/WalletAddress.hpp"
 #include "records/player/AnimalDataServerRespond.hpp"
 #include "records/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerAnswer.hpp"
@@ -149,7 +150,8 @@ bool PlayerController::TakePlayerInfo(const GeneralEventArgs& result) {
 }
 
 void PlayerController::OnSyncPlayerData(RTDBConnection*, const GeneralEventArgs& result) {
-    engine::Log::Debug(engine::Log::Outside(result.Result));
+    // The account in it carries the wallet addresses: masked.
+    engine::Log::Debug(engine::Log::Outside(WalletAddress::MaskAll(result.Result)));
     auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -188,8 +189,14 @@ public:
     // ---- mail, trash, wallet and purchases ----
 
     void GetMailData();
+    /// Tells the server the message was read; once it agrees, the message
+    /// reads read in MailData too (before the next list arrives).
     void ReadTextMessage(std::int64_t messageID);
-    void ClaimMessageReward(std::int64_t messaageID);
+    /// Claims the message's reward. On success the player record is the
+    /// answer's and the message in MailData is read and carries no reward
+    /// any more (the server pays a reward once); `answered` then learns
+    /// whether the claim succeeded (also when the call failed).
+    void ClaimMessageReward(std::int64_t messaageID, std::function<void(bool success)> answered = {});
     void GetTrashData();
     /// Merges the server's trash list into TrashData, in list order: a known
     /// kind takes the server's tap count while available and is removed when
@@ -200,6 +207,12 @@ public:
     std::int32_t CollectTrash(std::int32_t trashID);
     void ClaimTrash(std::int32_t trashId);
     [[nodiscard]] std::int32_t GetWithdrawBalance() const;
+    /// The amber a withdrawal may ask for now: the allowance
+    /// (GetWithdrawBalance), but never more than the amber the player holds,
+    /// and 0 when either is used up. The server takes exactly what is asked
+    /// and refuses more than the amber held, so asking for the whole
+    /// allowance with less amber in hand would only be refused.
+    [[nodiscard]] std::int32_t GetWithdrawAmount() const;
 
     std::optional<WithdrawServerRespond> WithdrawKRVFromAmberResponed(RTDBConnection* sender,
                                                                       const GeneralEventArgs& result);
@@ -229,6 +242,8 @@ private:
     /// answer's code, whether or not it carried data (Faulted for a text that
     /// holds no answer), so the shop can tell success from failure.
     ServerRespondCode TakePurchaseAnswer(const GeneralEventArgs& result);
+    /// The message `id` in MailData, read and (for a claim) without its reward.
+    void MarkMessage(std::int64_t id, bool claimed);
     /// The player answer shared by the produce and collect actions of tiles.
     void TakePlayerAndTile(const GeneralEventArgs& result);
     void TakePlayerAndAnimal(const GeneralEventArgs& result);

@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.hpp"
 #include "game/gateway/RTDBConnection.hpp"
+#include "records/gateway/ServerRespond.hpp"
+#include "records/gateway/WalletAddress.hpp"
 #include "records/player/MailDataServerRespond.hpp"
 #include "game/player/PlayerAnswer.hpp"
 #include "game/player/PlayerConnections.hpp"
@@ -26,21 +28,48 @@ void PlayerController::OnFinishGetMessages(RTDBConnection*, const GeneralEventAr
 }
 
 void PlayerController::ReadTextMessage(std::int64_t messageID) {
-    RTDBConnection::Get().ReadTextMessage(std::to_string(messageID),
-                                                Callback(&PlayerController::OnFinishReadTextMessage));
+    engine::Ref<PlayerController> self(this);
+    RTDBConnection::Get().ReadTextMessage(
+        std::to_string(messageID), [self, messageID](RTDBConnection* sender, const GeneralEventArgs& result) {
+            PlayerController* player = self.Get();
+            if (!player) return;
+            player->OnFinishReadTextMessage(sender, result);
+            // The answer carries no list; the server's word is enough to
+            // show the message read until the next list arrives.
+            const auto answer = json::Read<ServerRespond>(result.Result);
+            if (answer && answer->resultcode == ServerRespondCode::Success) player->MarkMessage(messageID, false);
+        });
 }
 
 void PlayerController::OnFinishReadTextMessage(RTDBConnection*, const GeneralEventArgs&) {
-    // The read mark arrives with the next message list.
+    // Nothing of the player's record changes; the read mark is set by the caller.
 }
 
-void PlayerController::ClaimMessageReward(std::int64_t messaageID) {
-    RTDBConnection::Get().ClaimMessageReward(std::to_string(messaageID),
-                                                   Callback(&PlayerController::OnFinishClaimMessage));
+void PlayerController::ClaimMessageReward(std::int64_t messaageID, std::function<void(bool)> answered) {
+    engine::Ref<PlayerController> self(this);
+    RTDBConnection::Get().ClaimMessageReward(
+        std::to_string(messaageID),
+        [self, messaageID, answered = std::move(answered)](RTDBConnection* sender, const GeneralEventArgs& result) {
+            PlayerController* player = self.Get();
+            const bool success = player && ReadSuccessAnswer<PlayerDataServerRespond>(result).has_value();
+            if (player) {
+                player->OnFinishClaimMessage(sender, result);
+                if (success) player->MarkMessage(messaageID, true);
+            }
+            if (answered) answered(success);
+        });
 }
 
 void PlayerController::OnFinishClaimMessage(RTDBConnection*, const GeneralEventArgs& result) {
     TakePlayerInfo(result);
+}
+
+void PlayerController::MarkMessage(std::int64_t id, bool claimed) {
+    for (PlayerMailData& mail : MailData) {
+        if (mail.id != id) continue;
+        mail.isread = true;
+        if (claimed) mail.isreward = false;
+    }
 }
 
 void PlayerController::GetTrashData() {
@@ -106,9 +135,14 @@ std::int32_t PlayerController::GetWithdrawBalance() const {
                      PlayerData->withdrawmonthlybalance});
 }
 
+std::int32_t PlayerController::GetWithdrawAmount() const {
+    return std::max(0, std::min(GetWithdrawBalance(), PlayerData->amber));
+}
+
 std::optional<WithdrawServerRespond> PlayerController::WithdrawKRVFromAmberResponed(RTDBConnection*,
                                                                                     const GeneralEventArgs& result) {
-    engine::Log::Debug(engine::Log::Outside(result.Result));
+    // The withdrawal names the wallet it pays: masked in the log.
+    engine::Log::Debug(engine::Log::Outside(WalletAddress::MaskAll(result.Result)));
     auto answer = json::Read<WithdrawServerRespond>(result.Result);
     if (answer && answer->resultcode == ServerRespondCode::Success && answer->data && answer->data->playerinfo) {
         PlayerData = answer->data->playerinfo;

@@ -1,6 +1,7 @@
 #include "server/game/GameRules.hpp"
 
 #include "engine/core/Clock.hpp"
+#include "records/gateway/WalletAddress.hpp"
 #include "records/tables/GlobalDefine.hpp"
 
 #include <utility>
@@ -291,10 +292,8 @@ void EarnDnaUnlocks(CallContext& call, const game::AnimalData& animal) {
 }
 
 bool IsWalletAddress(std::string_view text) {
-    if (text.size() != 42 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
-    return std::all_of(text.begin() + 2, text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
+    // One rule for the game and the server: the client checks with it before it sends.
+    return game::WalletAddress::IsValid(text);
 }
 
 } // namespace atl::server

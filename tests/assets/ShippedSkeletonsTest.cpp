@@ -71,7 +71,7 @@ std::vector<std::string> DnaSkinNames() {
 TEST(ShippedSkeletons, EverySkeletonFileReadsWithAllItsPictures) {
     const auto files = [] {
         std::vector<std::string> all;
-        for (const char* folder : {"AnimalPrefab", "EggPrefab", "TrashPrefab", "RobotPrefab"}) {
+        for (const char* folder : {"AnimalPrefab", "EggPrefab", "TrashPrefab", "RobotPrefab", "Gameboy"}) {
             for (auto& f : ResourcesUnder(folder, ".json")) all.push_back(f);
         }
         return all;
@@ -102,22 +102,24 @@ TEST(ShippedSkeletons, EveryEggTrashAndTheRobotHaveTheirAnimations) {
     ExpectAnimations("RobotPrefab/Robot", {"move", "idle"});
 }
 
+TEST(ShippedSkeletons, TheMiniGamesCatRuns) { ExpectAnimations("Gameboy/Cat", {"run"}); }
+
 float Wrap(float angle) {
     float a = std::fmod(angle, 360.0f);
     return a < 0 ? a + 360.0f : a;
 }
 
 TEST(ShippedSkeletons, LoopingAnimationsEndInThePoseTheyStartIn) {
-    // "idle" and "move" loop: a bone that ends away from where it starts
-    // jumps at every loop.
+    // "idle", "move" and the mini-game cat's "run" loop: a bone that ends
+    // away from where it starts jumps at every loop.
     std::vector<std::string> files;
-    for (const char* folder : {"AnimalPrefab", "EggPrefab", "RobotPrefab"}) {
+    for (const char* folder : {"AnimalPrefab", "EggPrefab", "RobotPrefab", "Gameboy"}) {
         for (auto& f : ResourcesUnder(folder, ".json")) files.push_back(f);
     }
     for (const auto& resource : files) {
         auto data = MustRead(resource);
         if (!data) continue;
-        for (const char* name : {"idle", "move"}) {
+        for (const char* name : {"idle", "move", "run"}) {
             const Animation* a = data->FindAnimation(name);
             if (!a) continue;
             for (const auto& t : a->bones) {

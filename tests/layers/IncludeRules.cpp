@@ -20,7 +20,7 @@ const std::vector<IncludeRule>& IncludeRules() {
         {"engine/anim/", {"engine/core/", "engine/json/", "engine/render/"}},
         {"engine/physics/", {"engine/core/", "engine/input/", "engine/render/"}},
         {"engine/ui/", {"engine/core/", "engine/input/", "engine/platform/", "engine/render/"}},
-        {"engine/script/", {"engine/core/", "engine/input/", "engine/json/", "engine/render/", "engine/ui/"}},
+        {"engine/script/", {"engine/core/", "engine/input/", "engine/json/", "engine/platform/", "engine/render/", "engine/ui/"}},
         {"engine/", {"engine/"}},
         // The hosted backend's client: the engine's core and platform only.
         {"backend/", {"engine/core/", "engine/platform/"}},

@@ -59,6 +59,8 @@ for file in usr/bin/atoll usr/bin/atoll-tables usr/bin/atoll-server \
   [ -e "$root/$file" ] || fail "missing /$file"
 done
 desktop-file-validate "$root/usr/share/applications/atoll.desktop" || fail "the desktop file is not valid"
+grep -qx "MimeType=x-scheme-handler/atoll;" "$root/usr/share/applications/atoll.desktop" && grep -q "^Exec=atoll %u$" "$root/usr/share/applications/atoll.desktop" ||
+  fail "the desktop file does not open atoll:// links"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/invalid.atoll.atoll.metainfo.xml" \
   >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "the metainfo file is not valid"; }
 for page in man6/atoll.6.gz man1/atoll-tables.1.gz man8/atoll-server.8.gz; do

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -208,3 +212,80 @@ TEST_F(AtollProgram, DumpsOnTheSignInScreenMakeNoManagerAndSendNothing) {
 }
 
 } // namespace
+
+namespace {
+
+/// Starts `command` under /bin/sh in the background; its process id.
+pid_t Spawn(const std::string& command) {
+    pid_t pid = -1;
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+    return pid;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(AtollProgram, ALinkGivenWhileAGameRunsReachesThatGameAndStartsNoSecondOne) {
+    // The first game stops on the terms until the link has had time to come,
+    // then signs in: its login carries what the link named.
+    WriteScript("first.script", "wait-for text \"Confirm / 確認\" timeout 120\n"
+                                "dump ready.json\n"
+                                "wait 3\n"
+                                "tap-text \"Confirm / 確認\"\n"
+                                "wait-for state Gameplay timeout 120\n"
+                                "quit\n");
+    const std::string first = "cd '" + dir.string() +
+                              "' && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy '"
+                              ATOLL_PROGRAM "' --headless --dt 0.02 --data-dir data --sign-in anonymous"
+                              " --script first.script --dump-state dump.json > first-out.txt 2> first-err.txt";
+    const pid_t game = Spawn(first);
+    ASSERT_GT(game, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!fs::exists(dir / "ready.json") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(dir / "ready.json")) << ReadText(dir / "first-err.txt");
+
+    // Only the owner may use the socket.
+    struct stat socket {};
+    ASSERT_EQ(::stat((dir / "data" / "atoll-links.sock").c_str(), &socket), 0);
+    EXPECT_TRUE(S_ISSOCK(socket.st_mode));
+    EXPECT_EQ(socket.st_mode & 0777, 0600u);
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"--link 'http://example.com/?target=5'", 2, "not an atoll:// link"},
+        {"--link 'atoll://open?target=9 x'", 2, "not an atoll:// link"},
+        {"--link 'atoll://open?target=12'", 0, "went to the game already running"},
+    };
+    for (const auto& c : cases) {
+        const std::string second = "cd '" + dir.string() +
+                                   "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy '"
+                                   ATOLL_PROGRAM "' --headless --frames 5 --data-dir data " + c.arguments +
+                                   " > second-out.txt 2>&1";
+        const int status = std::system(second.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+        EXPECT_NE(ReadText(dir / "second-out.txt").find(c.said), std::string::npos)
+            << c.arguments << ": " << ReadText(dir / "second-out.txt");
+    }
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "first-err.txt");
+    const std::string dump = ReadText(dir / "dump.json");
+    EXPECT_NE(dump.find("\"deeplinksource\":\"12\""), std::string::npos) << dump;
+    // One game started on the folder: the second start never opened one.
+    EXPECT_EQ(Count(ReadText(dir / "data" / "atoll.log"), "atoll: assets from"), 1);
+    EXPECT_FALSE(fs::exists(dir / "data" / "atoll-links.sock")) << "the socket outlived its game";
+}

@@ -7,6 +7,8 @@
 //   "record":  { "amber": 10000, "tilequota": 3 }     the player record
 //   "tiles":   { "2": { "level": 50 }, "*": {...} }   tiles by id ("*": every tile)
 //   "animals": { "4": { "level": 50 } }               animals by id ("*": every animal)
+//   "user":    { "ethaddress": "0x…" }                the account (a bound wallet)
+//   "mail":    [ { "subjecttid": 13001, … }, … ]      messages added to the mailbox, in order
 // A member names fields of the record's JSON (its keys are the server's).
 // Exit status 0 when every player was changed, 1 when a record would not take
 // the change (an unknown field, a wrong type), 2 for unreadable input.
@@ -65,8 +67,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& [key, value] : fixture.items()) {
-        if ((key != "record" && key != "tiles" && key != "animals") || !value.is_object()) {
-            std::cerr << argv[2] << ": " << key << ": expected \"record\", \"tiles\" or \"animals\" with an object\n";
+        if (key == "mail") {
+            if (!value.is_array()) {
+                std::cerr << argv[2] << ": mail: expected a list of messages\n";
+                return 2;
+            }
+            continue;
+        }
+        if ((key != "record" && key != "tiles" && key != "animals" && key != "user") || !value.is_object()) {
+            std::cerr << argv[2] << ": " << key
+                      << ": expected \"record\", \"tiles\", \"animals\" or \"user\" with an object, or \"mail\" with a list\n";
             return 2;
         }
     }
@@ -84,11 +94,27 @@ int main(int argc, char** argv) {
             for (const std::string& uid : tx.AllPlayers()) {
                 auto row = tx.LoadPlayer(uid);
                 if (!row) continue;
-                if (fixture.contains("record")) {
-                    auto info = Patched(row->info, fixture["record"], why);
-                    if (!info) return false;
-                    row->info = std::move(*info);
+                if (fixture.contains("record") || fixture.contains("user")) {
+                    if (fixture.contains("record")) {
+                        auto info = Patched(row->info, fixture["record"], why);
+                        if (!info) return false;
+                        row->info = std::move(*info);
+                    }
+                    if (fixture.contains("user")) {
+                        auto user = Patched(row->user, fixture["user"], why);
+                        if (!user) return false;
+                        row->user = std::move(*user);
+                    }
                     tx.SavePlayer(*row);
+                }
+                if (fixture.contains("mail")) {
+                    for (const Json& fields : fixture["mail"]) {
+                        // A new message: the store gives it its id.
+                        auto mail = Patched(game::PlayerMailData{}, fields, why);
+                        if (!mail) return false;
+                        mail->id = 0;
+                        tx.PutMail(uid, *mail);
+                    }
                 }
                 for (const auto& tile : tx.Tiles(uid)) {
                     if (const Json* patch = PatchFor(fixture, "tiles", tile)) {

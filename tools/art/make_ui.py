@@ -243,8 +243,39 @@ def icons():
     ], "Mini-game: a game pad.")
 
 
+def mail_and_wallet():
+    # Mail entries: 240 x 80, nine-slice border 30 like the buttons, drawn
+    # in their own colours (the entry does not tint them).
+    write("MailUnread", 240, 80, [
+        rect(3, 7, 234, 70, 24, CREAM_EDGE),
+        rect(3, 3, 234, 66, 24, WHITE, AMBER, 4),
+        rect(16, 10, 208, 16, 8, "#fff4d6", opacity=0.9),
+    ], "Mail entry, not read yet: white with an amber rim, raised on its lip. Nine-slice: border 30.")
+    write("MailRead", 240, 80, [
+        rect(3, 6, 234, 71, 24, "#e2d4b4"),
+        rect(3, 5, 234, 68, 24, "#f3ead6", "#e2d4b4", 3),
+    ], "Mail entry, read: the panel's inner cream, flat, almost down on its lip. Nine-slice: border 30.")
+    icon("MailClosed", [
+        rect(6, 16, 52, 36, 6, WHITE, BLUE_EDGE, 4),
+        path("M8 19 L32 37 L56 19", "none", BLUE_EDGE, 4),
+        circle(32, 36, 7, RED, RED_EDGE, 3),
+        circle(30, 34, 2, "#ff8a94"),
+    ], "Mail not read yet: a closed envelope with a red seal.")
+    icon("MailOpen", [
+        poly("6,28 32,8 58,28", "#e6dcc4", BLUE_EDGE, 4),
+        rect(14, 14, 36, 30, 3, WHITE, "#9aa7b8", 3),
+        path("M20 22 H44 M20 29 H40", "none", "#9aa7b8", 3),
+        path("M6 28 V52 Q6 56 10 56 H54 Q58 56 58 52 V28 L32 44 Z", "#f3ead6", BLUE_EDGE, 4),
+    ], "Mail read: an open envelope with its letter showing.")
+    icon("Arrow", [
+        path("M8 26 H34 V14 L58 32 L34 50 V38 H8 Z", AMBER, AMBER_EDGE, 4),
+        path("M13 30 H36", "none", "#ffd98a", 3),
+    ], "An arrow to the right: what goes in becomes what comes out (amber to tokens).")
+
+
 if __name__ == "__main__":
     panels()
     buttons()
     controls()
     icons()
+    mail_and_wallet()

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.hpp"
+#include "engine/input/InputState.hpp"
 #include "engine/input/PointerRouter.hpp"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,30 @@ TEST_F(PointerRouterTest, ScrollGoesToTheObjectUnderThePointer) {
     router_->ProcessScroll({50, 50}, 3);
     router_->ProcessScroll({500, 50}, 1);
     EXPECT_EQ(log_, (Log{"list:scroll3"}));
+}
+
+// The player's wheel, as the input system puts it in the frame: it reaches
+// the list under the mouse, once per frame that turned it, and nothing else.
+TEST_F(PointerRouterTest, TheFramesWheelScrollsWhatIsUnderTheMouse) {
+    Make("list", ui_, {0, 0}, {100, 100});
+    InputState& input = InputState::Of(engine_);
+    auto frame = [&](std::vector<InputEvent> events) {
+        input.BeginFrame();
+        for (const InputEvent& e : events) ASSERT_TRUE(input.Apply(e));
+        input.EndFrame();
+        router_->BeginFrame();
+    };
+    InputEvent move;
+    move.type = InputEvent::Type::MouseMove;
+    move.position = {50, 50};
+    InputEvent wheel;
+    wheel.type = InputEvent::Type::Wheel;
+    wheel.scroll = {0, -2};
+    frame({move, wheel});
+    frame({});  // a frame without a turn scrolls nothing
+    move.position = {500, 50};
+    frame({move, wheel});  // beside the list
+    EXPECT_EQ(log_, (Log{"list:scroll-2"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/script/Script.hpp"
 #include "engine/script/WaitConditions.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -189,6 +190,69 @@ TEST(ScriptParser, AFileThatCannotBeReadIsAnErrorAtLineZero) {
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[1].line, 2);
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptParser, KeysTakeTheirModifiersInFrontAndTheTextVerbsTheirText) {
+    struct Case {
+        const char* line;
+        const char* key;                      // the SDL name of the key itself
+        std::vector<const char*> modifiers;  // SDL names of the modifiers held, in order
+    };
+    const Case cases[] = {
+        {"key Ctrl+V", "V", {"Left Ctrl"}},
+        {"key ctrl+shift+Left", "Left", {"Left Ctrl", "Left Shift"}},
+        {"key \"Shift+Home\"", "Home", {"Left Shift"}},
+        {"key Control+a", "A", {"Left Ctrl"}},
+        {"key Ctrl++", "+", {"Left Ctrl"}},
+        // A modifier said twice is held once; a key named like a modifier is the key.
+        {"key Ctrl+Ctrl+X", "X", {"Left Ctrl"}},
+        {"key \"Left Shift\"", "Left Shift", {}},
+        {"key Alt+Return", "Return", {"Left Alt"}},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        ScriptError error;
+        ASSERT_TRUE(ParseScript(c.line, "k.script", WaitConditions{}, script, error)) << c.line << ": " << error.Message();
+        ASSERT_EQ(script.commands.size(), 1u);
+        const ScriptCommand& command = script.commands[0];
+        EXPECT_EQ(command.keyCode, SDL_GetKeyFromName(c.key)) << c.line;
+        std::vector<std::int32_t> expected;
+        for (const char* m : c.modifiers) expected.push_back(SDL_GetKeyFromName(m));
+        EXPECT_EQ(command.modifierKeys, expected) << c.line;
+    }
+
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript("compose \"にほん\"\ncompose \"\"\nclipboard \"0xAB\\\"cd\"\nwait-for file done.flag timeout 5\n",
+                            "t.script", WaitConditions{}, script, error))
+        << error.Message();
+    ASSERT_EQ(script.commands.size(), 4u);
+    EXPECT_EQ(script.commands[0].verb, ScriptVerb::Compose);
+    EXPECT_EQ(script.commands[0].argument, "にほん");
+    EXPECT_EQ(script.commands[1].argument, "") << "an empty composition drops it";
+    EXPECT_EQ(script.commands[2].verb, ScriptVerb::Clipboard);
+    EXPECT_EQ(script.commands[2].argument, "0xAB\"cd");
+    EXPECT_EQ(script.commands[3].kind, "file");
+    EXPECT_EQ(script.commands[3].argument, "done.flag");
+    EXPECT_DOUBLE_EQ(script.commands[3].timeout, 5);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"key Ctrl+Nothing", "key: unknown key \"Nothing\" (SDL key names, such as Escape, Return, Backspace, Tab, Space, Left)"},
+        {"key Ctrl+", "key: unknown key \"Ctrl+\" (SDL key names, such as Escape, Return, Backspace, Tab, Space, Left)"},
+        {"compose \"\xC3\x28\"", "compose: the text is not valid UTF-8"},
+        {"clipboard", "clipboard: missing \"TEXT\" (clipboard \"TEXT\")"},
+        {"wait-for file \"\"", "wait-for file: the file name is empty"},
+        {"wait-for file", "wait-for file: missing FILE (wait-for state|text|screen NAME [timeout SECONDS])"},
+    };
+    for (const auto& [line, reason] : bad) {
+        Script untouched;
+        EXPECT_FALSE(ParseScript(line, "b.script", WaitConditions{}, untouched, error)) << line;
+        EXPECT_EQ(error.reason, reason) << line;
+    }
 }
 
 } // namespace

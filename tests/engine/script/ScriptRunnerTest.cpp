@@ -10,6 +10,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/json/JsonBuilder.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/NullRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -476,6 +477,77 @@ TEST_F(ScriptRunnerTest, ADumpThatCannotBeWrittenFailsTheScript) {
     Frames(1);
     EXPECT_TRUE(runner.failed());
     EXPECT_NE(runner.failure().find(":1: dump: cannot write"), std::string::npos) << runner.failure();
+}
+
+} // namespace
+
+namespace {
+
+/// What a text field sees: the modifiers with the keys, and the composition.
+class KeyProbe : public Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void Update() override {
+        const std::string frame = std::to_string(Time::frameCount()) + " ";
+        const std::string held = std::string(Input::GetKey(Key::Control) ? "ctrl " : "") +
+                                 (Input::GetKey(Key::Shift) ? "shift " : "");
+        for (const auto& [key, name] : {std::pair{Key::V, "V"}, {Key::Home, "Home"}})
+            if (Input::GetKeyDown(key)) seen.push_back(frame + held + name + " down");
+        if (Input::GetKeyUp(Key::Control)) seen.push_back(frame + "ctrl up");
+        if (Input::GetKeyUp(Key::Shift)) seen.push_back(frame + "shift up");
+        if (Input::compositionString() != composition_) {
+            composition_ = Input::compositionString();
+            seen.push_back(frame + "composing \"" + composition_ + "\" at " +
+                           std::to_string(Input::compositionCursor()));
+        }
+        if (!Input::inputString().empty()) seen.push_back(frame + "text " + Input::inputString());
+    }
+
+private:
+    std::string composition_;
+};
+
+TEST_F(ScriptRunnerTest, AChordHoldsItsModifiersAroundTheKeyAndAnInputMethodComposesThenCommits) {
+    MakeEngine();
+    auto* keys = GameObject::Create("Keys")->AddComponent<KeyProbe>();
+    Play("key Ctrl+V\nkey Ctrl+Shift+Home\ncompose \"にほ\"\ncompose \"にほん\"\ntype \"日本\"\n");
+    Frames(9);
+    EXPECT_EQ(keys->seen, (std::vector<std::string>{
+                              "2 ctrl V down",
+                              "3 ctrl up",
+                              "4 ctrl shift Home down",
+                              "5 ctrl up",
+                              "5 shift up",
+                              "6 composing \"にほ\" at 2",
+                              "7 composing \"にほん\" at 3",
+                              // The committed text ends the composition.
+                              "8 composing \"\" at 0",
+                              "8 text 日本",
+                          }));
+}
+
+TEST_F(ScriptRunnerTest, ClipboardPutsTheTextThereAndWaitForFileWaitsForAnotherProgram) {
+    const auto flag = dir_ / "sent.flag";
+    ScriptRunner& runner = Play("clipboard \"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed\"\nwait-for file " +
+                                flag.string() + " timeout 5\nquit\n");
+    Frames(3);
+    EXPECT_EQ(Platform::ClipboardText(), "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+    EXPECT_FALSE(runner.finished());
+    std::ofstream(flag) << "done";
+    Frames(3);
+    EXPECT_TRUE(runner.quitByScript());
+    EXPECT_FALSE(runner.failed());
+
+    // A file that never comes fails the wait with what was missing.
+    engine_.reset();
+    ScriptRunner& late = Play("wait-for file " + (dir_ / "never").string() + " timeout 0.5\n");
+    Frames(8);
+    EXPECT_TRUE(late.failed());
+    EXPECT_NE(late.failure().find("wait-for file " + (dir_ / "never").string() + " timed out"), std::string::npos)
+        << late.failure();
+    EXPECT_NE(late.failure().find("(there is no such file)"), std::string::npos) << late.failure();
 }
 
 } // namespace

@@ -326,3 +326,190 @@ TEST_F(InputFieldTest, APastedPageOfTextStaysInOneLineAndShowsItsEnd) {
 }
 
 } // namespace
+
+namespace {
+
+/// One frame of input as the input system would apply it, then the engine's step.
+void Frame(Engine& engine, std::initializer_list<InputEvent> events) {
+    InputState& input = InputState::Current();
+    input.BeginFrame();
+    for (const InputEvent& e : events) EXPECT_TRUE(input.Apply(e));
+    input.EndFrame();
+    engine.Step(0.016f);
+}
+
+InputEvent Composing(std::string text, int cursor) {
+    InputEvent e;
+    e.type = InputEvent::Type::Composition;
+    e.text = std::move(text);
+    e.cursor = cursor;
+    return e;
+}
+
+InputEvent Typed(std::string text) {
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = std::move(text);
+    return e;
+}
+
+InputEvent KeyDown(Key key) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = key;
+    return e;
+}
+
+TEST_F(InputFieldTest, AnInputMethodComposesAtTheCaretUnderlinedAndOnlyWhatItCommitsIsTyped) {
+    field_->caretBlinkRate = 0;
+    Focus();
+    field_->Insert("ab");
+    field_->HandleKey(Key::Left, false, false);  // a|b
+    changes_.clear();
+
+    Frame(engine_, {Composing("\xE3\x81\xAB\xE3\x81\xBB", 2)});  // にほ, the method's cursor after ほ
+    EXPECT_EQ(field_->compositionText(), "\xE3\x81\xAB\xE3\x81\xBB");
+    EXPECT_EQ(field_->text(), "ab") << "a composition is not typed yet";
+    EXPECT_TRUE(changes_.empty());
+    engine_.Step(0.016f);
+    EXPECT_EQ(text_->text(), "a\xE3\x81\xAB\xE3\x81\xBB" "b");
+    // Underlined under the two Han-wide characters (x 120…160), the caret after them.
+    bool underline = false;
+    bool caret = false;
+    for (const auto& s : null_->sprites()) {
+        if (s.texture || s.tint != field_->caretColor) continue;
+        if (s.size.x > 10) {
+            underline = true;
+            EXPECT_FLOAT_EQ(s.position.x, 120);
+            EXPECT_FLOAT_EQ(s.size.x, 40);
+        } else {
+            caret = true;
+            EXPECT_FLOAT_EQ(s.position.x, 160);
+        }
+    }
+    EXPECT_TRUE(underline);
+    EXPECT_TRUE(caret);
+
+    // While it composes, the editing keys are the method's: nothing of the
+    // text goes, the caret stays, Escape does not end the edit.
+    InputEvent back = KeyDown(Key::Backspace);
+    Frame(engine_, {back, KeyDown(Key::Left), KeyDown(Key::Delete), KeyDown(Key::Escape),
+                    Composing("\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93", 3)});  // にほん
+    EXPECT_EQ(field_->text(), "ab");
+    EXPECT_EQ(field_->caretPosition(), 1);
+    EXPECT_TRUE(field_->isFocused());
+    EXPECT_EQ(field_->compositionText(), "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93");
+
+    // The commit goes in at the caret, as typing would; a Backspace the
+    // method also passed on in that frame takes nothing.
+    Frame(engine_, {back, Typed("\xE6\x97\xA5\xE6\x9C\xAC")});  // 日本
+    EXPECT_EQ(field_->text(), "a\xE6\x97\xA5\xE6\x9C\xAC" "b");
+    EXPECT_EQ(field_->caretPosition(), 3);
+    EXPECT_EQ(field_->compositionText(), "");
+    EXPECT_EQ(changes_, std::vector<std::string>{"a\xE6\x97\xA5\xE6\x9C\xAC" "b"});
+
+    // With nothing composed the keys are the field's again.
+    Frame(engine_, {back});
+    EXPECT_EQ(field_->text(), "a\xE6\x97\xA5" "b");
+
+    // A method that drops its composition leaves the text as it was; one
+    // left composing when the edit ends is not typed.
+    Frame(engine_, {Composing("x", 1)});
+    Frame(engine_, {Composing("", 0)});
+    EXPECT_EQ(field_->text(), "a\xE6\x97\xA5" "b");
+    Frame(engine_, {Composing("y", 1)});
+    field_->DeactivateInputField();
+    EXPECT_EQ(field_->compositionText(), "");
+    EXPECT_EQ(ends_.back(), "a\xE6\x97\xA5" "b");
+    Frame(engine_, {});
+    EXPECT_EQ(field_->compositionText(), "") << "a field not edited shows no composition";
+    InputState::Current().Reset();
+}
+
+TEST_F(InputFieldTest, CtrlMovesAndDeletesByWordsAndReturnSubmits) {
+    struct Case {
+        const char* name;
+        int caret;
+        Key key;
+        bool shift;
+        const char* text;      // after the key
+        int caretAfter;
+        const char* selected;  // after the key
+    };
+    const Case cases[] = {
+        {"a word left from the end", 12, Key::Left, false, "send 0xAB cd", 10, ""},
+        {"over the gap to the word before", 10, Key::Left, false, "send 0xAB cd", 5, ""},
+        {"a word right from the start", 0, Key::Right, false, "send 0xAB cd", 4, ""},
+        {"selecting a word", 0, Key::Right, true, "send 0xAB cd", 4, "send"},
+        {"a word before the caret goes", 12, Key::Backspace, false, "send 0xAB ", 10, ""},
+        {"a word after the caret goes", 4, Key::Delete, false, "send cd", 4, ""},
+    };
+    for (const Case& c : cases) {
+        field_->DeactivateInputField();
+        field_->SetText("send 0xAB cd");
+        Focus();
+        field_->SetSelection(c.caret, c.caret);
+        field_->HandleKey(c.key, c.shift, true);
+        EXPECT_EQ(field_->text(), c.text) << c.name;
+        EXPECT_EQ(field_->caretPosition(), c.caretAfter) << c.name;
+        EXPECT_EQ(field_->selectedText(), c.selected) << c.name;
+    }
+    field_->SetText("\xE6\x97\xA5\xE6\x9C\xAC\xE3\x80\x80" "abc");  // 日本　abc
+    field_->SetSelection(0, 0);
+    field_->HandleKey(Key::Right, false, true);
+    EXPECT_EQ(field_->caretPosition(), 2) << "the ideographic space ends the word";
+    // Ctrl+Backspace from the typed string (the input system's '\b').
+    field_->HandleKey(Key::End, false, false);
+    field_->HandleTypedString("\b", true);
+    EXPECT_EQ(field_->text(), "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x80\x80");
+
+    std::vector<std::string> submitted;
+    field_->onSubmit().AddListener([&](const std::string& s) { submitted.push_back(s); });
+    field_->DeactivateInputField();
+    field_->SetText("0xAB");
+    // Escape and a press elsewhere end the edit without sending it; Return sends it.
+    Focus();
+    field_->HandleKey(Key::Escape, false, false);
+    Focus();
+    field_->DeactivateInputField();
+    EXPECT_TRUE(submitted.empty());
+    Focus();
+    field_->HandleTypedString("\n");
+    EXPECT_FALSE(field_->isFocused());
+    EXPECT_EQ(submitted, std::vector<std::string>{"0xAB"});
+    EXPECT_EQ(ends_.back(), "0xAB") << "the edit ended before it was sent";
+    // A multi-line field takes Return as a new line.
+    field_->SetLineType(InputField::LineType::MultiLineNewline);
+    Focus();
+    field_->HandleKey(Key::Return, false, false);
+    EXPECT_EQ(submitted.size(), 1u);
+    EXPECT_EQ(field_->text(), "0xAB\n");
+}
+
+TEST_F(InputFieldTest, ADoubleClickSelectsTheWordATripleClickEverythingAndALaterClickPlacesTheCaret) {
+    field_->SetText("send 0xAB cd");  // "0xAB" lies at x 160…200
+    Tap({175, 595});
+    ASSERT_TRUE(field_->isFocused());
+    EXPECT_EQ(field_->selectedText(), "");
+    Tap({176, 596});
+    EXPECT_EQ(field_->selectedText(), "0xAB");
+    Tap({176, 596});
+    EXPECT_EQ(field_->selectedText(), "send 0xAB cd");
+    // Half a second later it is a new click again.
+    engine_.Step(0.6f);
+    Tap({177, 595});
+    EXPECT_EQ(field_->selectedText(), "");
+    EXPECT_EQ(field_->caretPosition(), 7);
+    // A second click somewhere else is not a double click.
+    Tap({136, 595});
+    EXPECT_EQ(field_->selectedText(), "");
+    EXPECT_EQ(field_->caretPosition(), 3);
+    // Between two words the gap is what a double click takes.
+    field_->SetText("ab   cd");
+    engine_.Step(0.6f);
+    Tap({146, 595});
+    Tap({146, 595});
+    EXPECT_EQ(field_->selectedText(), "   ");
+}
+
+} // namespace

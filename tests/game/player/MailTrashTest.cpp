@@ -207,3 +207,83 @@ TEST_F(MailTrashTest, PurchaseAnswers) {
 
 } // namespace
 } // namespace atl::test
+
+namespace atl::test {
+namespace {
+
+TEST_F(MailTrashTest, AClaimThatSucceedsLeavesTheMessageReadWithoutItsRewardAndARefusalLeavesItAsItWas) {
+    struct Case {
+        const char* name;
+        const char* answer;  // "" for a call that failed
+        bool success;
+        std::int32_t amberAfter;
+    };
+    const Case cases[] = {
+        {"paid", R"({"resultcode":1,"data":{"playerinfo":{"amber":600}}})", true, 600},
+        {"refused (claimed before)", R"({"resultcode":0})", false, 500},
+        {"under maintenance", R"({"resultcode":999})", false, 500},
+        {"the call failed", "", false, 500},
+    };
+    for (const Case& c : cases) {
+        player->PlayerData->amber = 500;
+        player->MailData.clear();
+        game::PlayerMailData welcome;
+        welcome.id = 7;
+        welcome.isreward = true;
+        welcome.rewardtype = 2;
+        welcome.rewardqty = 100;
+        game::PlayerMailData other = welcome;
+        other.id = 8;
+        player->MailData = {welcome, other};
+        std::vector<bool> told;
+        const std::size_t call = Calls().size();
+        player->ClaimMessageReward(7, [&](bool success) { told.push_back(success); });
+        ASSERT_EQ(Calls().size(), call + 1) << c.name;
+        EXPECT_EQ(Calls()[call].function, "claimMessageReward") << c.name;
+        if (*c.answer) Answer(call, c.answer);
+        else Fail(call);
+        EXPECT_EQ(told, std::vector<bool>{c.success}) << c.name;
+        EXPECT_EQ(player->PlayerData->amber, c.amberAfter) << c.name;
+        EXPECT_EQ(player->MailData[0].isread, c.success) << c.name;
+        EXPECT_EQ(player->MailData[0].isreward, !c.success) << c.name;
+        EXPECT_FALSE(player->MailData[1].isread) << c.name << ": only the claimed message";
+        EXPECT_TRUE(player->MailData[1].isreward) << c.name;
+    }
+}
+
+TEST_F(MailTrashTest, AReadMessageReadsReadOnceTheServerAgrees) {
+    game::PlayerMailData note;
+    note.id = 9007199254740993;
+    player->MailData = {note};
+    player->ReadTextMessage(note.id);
+    Answer(0, R"({"resultcode":0})");
+    EXPECT_FALSE(player->MailData[0].isread) << "refused";
+    player->ReadTextMessage(note.id);
+    Answer(1, R"({"resultcode":1})");
+    EXPECT_TRUE(player->MailData[0].isread);
+}
+
+TEST_F(MailTrashTest, TheWithdrawalAsksForTheAllowanceButNeverMoreAmberThanThereIs) {
+    struct Case {
+        std::int32_t daily, weekly, monthly, amber, amount;
+    };
+    const Case cases[] = {
+        {1000, 5000, 15000, 2000, 1000},  // the day's allowance
+        {1000, 5000, 15000, 300, 300},    // all the amber held, less than the allowance
+        {1000, 200, 15000, 300, 200},     // the week's allowance is the smallest
+        {1000, 5000, 15000, 0, 0},        // no amber
+        {0, 5000, 15000, 900, 0},         // the day's allowance used up
+        {-5, 5000, 15000, 900, 0},        // never negative
+        {1000, 5000, 15000, -3, 0},
+    };
+    for (const Case& c : cases) {
+        player->PlayerData->withdrawdailybalance = c.daily;
+        player->PlayerData->withdrawweeklybalance = c.weekly;
+        player->PlayerData->withdrawmonthlybalance = c.monthly;
+        player->PlayerData->amber = c.amber;
+        EXPECT_EQ(player->GetWithdrawAmount(), c.amount) << c.daily << " " << c.weekly << " " << c.amber;
+    }
+}
+
+} // namespace
+} // namespace atl::test

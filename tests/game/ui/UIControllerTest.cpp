@@ -7,6 +7,8 @@
 #include "game/ui/UILoading.hpp"
 #include "game/ui/UITextPopUp.hpp"
 
+#include <algorithm>
+
 namespace atl::test {
 namespace {
 
@@ -25,9 +27,10 @@ TEST_F(UIControllerTest, ScreensLoadInactiveOnFirstRequestFromTheirTemplatePath)
     EXPECT_EQ(shop->uiTag, UITAG::UITileShop);
     EXPECT_EQ(&shop->transform().parent()->gameObject(), &manager->gameObject());
     EXPECT_EQ(Probe(UITAG::UITileShop), shop) << "a second request finds the same instance";
-    // A screen that is not part of the game yet: nothing, and a warning.
-    EXPECT_EQ(manager->GetController(UITAG::UIMailText), nullptr);
-    EXPECT_FALSE(game::UIController::HasScreen(UITAG::UIMailText));
+    // A tag with no template (no screen is "UIComponent/None"): nothing, and a warning.
+    EXPECT_EQ(manager->GetController(UITAG::None), nullptr);
+    EXPECT_FALSE(game::UIController::HasScreen(UITAG::None));
+    EXPECT_NE(std::find(log.begin(), log.end(), "UIController: no screen template at UIComponent/None"), log.end());
     EXPECT_TRUE(game::UIController::HasScreen(UITAG::UIMain));
 }
 

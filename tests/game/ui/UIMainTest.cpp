@@ -110,7 +110,7 @@ TEST_F(UIMainTest, AButtonWhoseScreenDoesNotExistIsHidden) {
     game::UIMain* main = OpenMain();
     EXPECT_TRUE(ButtonNamed(main, "MissionButton")->gameObject().activeSelf());
     EXPECT_FALSE(ButtonNamed(main, "DailyBonusButton")->gameObject().activeSelf());
-    EXPECT_FALSE(ButtonNamed(main, "GameboyButton")->gameObject().activeSelf());
+    EXPECT_TRUE(ButtonNamed(main, "GameboyButton")->gameObject().activeSelf()) << "the mini-game exists";
     EXPECT_TRUE(ButtonNamed(main, "TileShopButton")->gameObject().activeSelf()) << "the tile shop exists";
     EXPECT_TRUE(ButtonNamed(main, "QuestionButton")->gameObject().activeSelf()) << "the tutorial panel exists";
     ButtonNamed(main, "MissionButton")->Press();
