@@ -1,9 +1,5 @@
 #include "app/ReceivedCalls.hpp"
 
-#include "engine/json/JsonBuilder.hpp"
-#include "engine/script/EngineDumpSections.hpp"
-#include "engine/script/StateDump.hpp"
-
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -41,22 +37,6 @@ void LoginRecorder::Post(backend::HttpRequest request, Completion completion) {
 std::map<std::string, std::string> LoginRecorder::LastLogin() const {
     std::lock_guard lock(mutex_);
     return lastLogin_;
-}
-
-void RegisterReceivedDump(engine::StateDump& dump, std::shared_ptr<const LoginRecorder> recorder) {
-    // Right after the server's own section.
-    dump.Register("received", engine::DumpRank::Player + 3, [recorder](json::JsonBuilder& out) {
-        const auto login = recorder->LastLogin();
-        out.BeginObject();
-        out.Key("login");
-        out.BeginObject();
-        for (const auto& [key, value] : login) {
-            out.Key(key);
-            out.String(value);
-        }
-        out.EndObject();
-        out.EndObject();
-    });
 }
 
 } // namespace atl::app

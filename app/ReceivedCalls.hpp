@@ -7,10 +7,6 @@
 #include <mutex>
 #include <string>
 
-namespace atl::engine {
-class StateDump;
-}
-
 namespace atl::app {
 
 /// Passes every request on to the embedded server and keeps what the last
@@ -28,8 +24,5 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> lastLogin_;
 };
-
-/// The dump section "received": {"login": {...}} from `recorder`.
-void RegisterReceivedDump(engine::StateDump& dump, std::shared_ptr<const LoginRecorder> recorder);
 
 } // namespace atl::app

@@ -1,6 +1,5 @@
 #include "app/ScriptedPlay.hpp"
 #include "app/IslandScripting.hpp"
-#include "game/world/WorldSetup.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
@@ -10,12 +9,17 @@
 #include "engine/script/ScriptRunner.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
-#include "game/debug/GameScripting.hpp"
-#include "game/ui/GameboyScripting.hpp"
+#include "game/audio/AudioDump.hpp"
+#include "game/flow/FlowDump.hpp"
+#include "game/gateway/GatewayDump.hpp"
+#include "game/input/InputDump.hpp"
+#include "game/player/PlayerDump.hpp"
+#include "game/ui/GameboyDump.hpp"
 #include "game/ui/MailScripting.hpp"
-#include "game/ui/ScreenScripting.hpp"
-#include "game/ui/SettingScripting.hpp"
-#include "game/ui/ShopScripting.hpp"
+#include "game/ui/ScreenDump.hpp"
+#include "game/ui/SettingDump.hpp"
+#include "game/ui/ShopDump.hpp"
+#include "game/world/WorldDump.hpp"
 #include "game/ui/UIGameboy.hpp"
 
 #include <CLI/CLI.hpp>
@@ -23,6 +27,36 @@
 #include <iostream>
 
 namespace atl::game {
+namespace {
+
+/// Every `wait-for` kind the game's parts add (`text` is the engine's own).
+void RegisterWaits(engine::WaitConditions& conditions) {
+    RegisterFlowWaits(conditions);
+    RegisterGatewayWaits(conditions);
+    RegisterScreenWaits(conditions);
+    RegisterGameboyWaits(conditions);
+    RegisterWorldWaits(conditions);
+    app::RegisterBubbleWait(conditions);
+}
+
+/// Every section of the dump but the server's (added where the embedded
+/// server starts); their ranks, not this order, order the text.
+void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
+    engine::RegisterEngineDumpSections(dump, engine);
+    RegisterFlowDump(dump);
+    RegisterPlayerDump(dump);
+    RegisterGatewayDump(dump);
+    RegisterScreenDump(dump);
+    RegisterShopDump(dump);
+    RegisterSettingDump(dump);
+    RegisterMailScripting(dump);
+    RegisterGameboyDump(dump);
+    RegisterWorldDump(dump);
+    RegisterInputDump(dump);
+    RegisterAudioDump(dump);
+}
+
+} // namespace
 
 struct ScriptedPlay::Prepared {
     engine::Script script;
@@ -41,19 +75,14 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
 }
 
 int ScriptedPlay::Prepare() {
-    RegisterGameScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
-    RegisterScreenScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
-    RegisterShopScripting(engine::StateDump::Global());
-    RegisterMailScripting(engine::StateDump::Global());
-    RegisterSettingScripting(engine::StateDump::Global());
-    RegisterGameboyScripting(engine::StateDump::Global(), engine::WaitConditions::Global());
-    RegisterWorldDump(engine::StateDump::Global());
-    RegisterWorldWaitConditions(engine::WaitConditions::Global());
-    app::RegisterBubbleWait(engine::WaitConditions::Global());
     if (scriptFile_.empty()) return 0;
+    // Checked before any engine exists, against the kinds the engine's own
+    // conditions will have (Attach registers them there).
+    engine::WaitConditions kinds;
+    RegisterWaits(kinds);
     auto prepared = std::make_unique<Prepared>();
     engine::ScriptError error;
-    if (!engine::LoadScript(scriptFile_, engine::WaitConditions::Global(), prepared->script, error)) {
+    if (!engine::LoadScript(scriptFile_, kinds, prepared->script, error)) {
         std::cerr << error.Message() << "\n";
         return kBadScriptStatus;
     }
@@ -72,11 +101,15 @@ std::shared_ptr<engine::GameTimeClock> ScriptedPlay::UseGameClock() {
 }
 
 void ScriptedPlay::Attach(engine::Engine& engine) {
-    engine::RegisterEngineDumpSections(engine::StateDump::Global(), engine);
+    engine_ = &engine;
+    engine::StateDump& dump = engine::StateDump::Of(engine);
+    engine::WaitConditions& conditions = engine::WaitConditions::Of(engine);
+    RegisterDump(dump, engine);
+    RegisterWaits(conditions);
     if (courseSeed_) FixGameboyCourses(engine.resources(), *courseSeed_);
     if (!prepared_) return;
-    runner_ = &engine.AddSystem(std::make_unique<engine::ScriptRunner>(
-        engine, std::move(prepared_->script), engine::StateDump::Global(), engine::WaitConditions::Global()));
+    runner_ = &engine.AddSystem(
+        std::make_unique<engine::ScriptRunner>(engine, std::move(prepared_->script), dump, conditions));
     runner_->SetClock(clock_.get());
     runner_->SetObjectLocator(app::LocateIslandObject);
     prepared_.reset();
@@ -89,9 +122,9 @@ int ScriptedPlay::Finish() {
             engine::Log::Warning("script: stopped before " + scriptFile_ + ":" +
                                  std::to_string(command->line) + " (the frame limit was reached)");
     }
-    if (!dumpFile_.empty()) {
+    if (!dumpFile_.empty() && engine_) {
         std::string error;
-        if (engine::StateDump::Global().WriteFile(dumpFile_, &error)) {
+        if (engine::StateDump::Of(*engine_).WriteFile(dumpFile_, &error)) {
             engine::Log::Debug("atoll: state dump written to " + dumpFile_);
         } else {
             std::cerr << "atoll: " << error << "\n";

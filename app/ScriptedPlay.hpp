@@ -49,10 +49,12 @@ public:
     /// `advance-clock`) and returns it, for the embedded server to read the
     /// same time. Null without a script: the machine's clock stays.
     [[nodiscard]] std::shared_ptr<engine::GameTimeClock> UseGameClock();
-    /// Registers the dump's sections and adds the script's runner to
-    /// `engine` (after its other systems, so it acts on drawn frames).
+    /// Registers the dump's sections and the script's wait conditions on
+    /// `engine` and adds the script's runner to it (after its other systems,
+    /// so it acts on drawn frames).
     void Attach(engine::Engine& engine);
-    /// After the frame loop: writes the --dump-state file. The exit status:
+    /// After the frame loop, the engine still there: writes the --dump-state
+    /// file from the engine's dump. The exit status:
     /// the script's (3 after a failure), else 1 when the dump could not be
     /// written, else 0.
     [[nodiscard]] int Finish();
@@ -64,6 +66,7 @@ private:
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;
     std::shared_ptr<engine::GameTimeClock> clock_;
+    engine::Engine* engine_ = nullptr;       // the one attached to
     engine::ScriptRunner* runner_ = nullptr; // owned by the engine
 };
 

@@ -5,12 +5,13 @@
 #include "app/DeepLinks.hpp"
 #include "app/GameLog.hpp"
 #include "app/ReceivedCalls.hpp"
+#include "app/ReceivedDump.hpp"
 #include "app/GameSettings.hpp"
 #include "app/GameWindow.hpp"
 #include "app/ProgramOptions.hpp"
 #include "app/demo/EngineDemo.hpp"
 #include "app/ScriptedPlay.hpp"
-#include "app/ServerDumpSection.hpp"
+#include "app/ServerDump.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Clock.hpp"
@@ -244,8 +245,8 @@ int main(int argc, char** argv) {
         auto recorder = embedded ? std::make_shared<atl::app::LoginRecorder>(embedded->sender()) : nullptr;
         if (embedded && atl::backend::HostedService::Install(hosted, recorder, &error)) {
             // The dump shows the store beside the client's copy of it.
-            atl::app::RegisterServerDump(StateDump::Global(), embedded->game());
-            atl::app::RegisterReceivedDump(StateDump::Global(), recorder);
+            atl::app::RegisterServerDump(StateDump::Of(engine), embedded->game());
+            atl::app::RegisterReceivedDump(StateDump::Of(engine), recorder);
             Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
                        std::to_string(start.took.count()) + " ms)");
         } else {
@@ -292,8 +293,8 @@ int main(int argc, char** argv) {
     atl::app::RememberWindow(*drawing, settings.window);
     Prefs::Save();
     atl::backend::HostedService::Uninstall();
-    StateDump::Global().Unregister("server");
-    StateDump::Global().Unregister("received");
+    StateDump::Of(engine).Unregister("server");
+    StateDump::Of(engine).Unregister("received");
     embedded.reset();
     if (!screenshot.empty() && !rendering.screenshotWritten()) {
         std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";

@@ -9,12 +9,14 @@
 #include "engine/json/JsonBuilder.hpp"
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
-#include "engine/script/WaitConditions.hpp"
-#include "game/debug/GameScripting.hpp"
+#include "game/audio/AudioDump.hpp"
+#include "game/flow/FlowDump.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
+#include "game/gateway/GatewayDump.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/PlayerDump.hpp"
 #include "game/tables/TableController.hpp"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +35,7 @@ using namespace atl::game;
 struct Island {
     std::unique_ptr<engine::Engine> engine;
     PlayerController* player = nullptr;
-    engine::StateDump dump;
+    engine::StateDump* dump = nullptr; // the engine's
 
     Island() {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
@@ -48,9 +50,12 @@ struct Island {
         engine->Step(0.02f);
         player = engine::GameObject::Create("player")->AddComponent<PlayerController>();
         Fill(*player);
-        engine::WaitConditions conditions;
-        engine::RegisterEngineDumpSections(dump, *engine);
-        RegisterGameScripting(dump, conditions);
+        dump = &engine::StateDump::Of(*engine);
+        engine::RegisterEngineDumpSections(*dump, *engine);
+        RegisterFlowDump(*dump);
+        RegisterPlayerDump(*dump);
+        RegisterGatewayDump(*dump);
+        RegisterAudioDump(*dump);
     }
     ~Island() {
         engine.reset();
@@ -125,7 +130,7 @@ void WholeDumpOfAFullIsland(benchmark::State& state) {
     Island island;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = island.dump.Text();
+        const std::string text = island.dump->Text();
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -138,7 +143,7 @@ void WholeDumpOfAFullIslandToAFile(benchmark::State& state) {
     const auto file =
         std::filesystem::temp_directory_path() / ("atoll_bench_dump_" + std::to_string(::getpid()) + ".json");
     for (auto _ : state) {
-        if (!island.dump.WriteFile(file)) state.SkipWithError("cannot write the dump");
+        if (!island.dump->WriteFile(file)) state.SkipWithError("cannot write the dump");
     }
     std::filesystem::remove(file);
 }

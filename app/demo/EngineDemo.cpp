@@ -254,56 +254,52 @@ public:
     std::vector<Ref<DemoCreature>> creatures;
 
     void Write(json::JsonBuilder& out) const {
-        out.BeginObject();
-        out.Key("tiles");
-        out.BeginArray();
-        for (const DemoTile& tile : tiles) {
-            out.BeginObject();
-            out.Key("column"), out.Int(tile.column);
-            out.Key("row"), out.Int(tile.row);
-            out.Key("x"), out.Float(tile.centre.x);
-            out.Key("y"), out.Float(tile.centre.y);
-            out.Key("width"), out.Float(kColumnPitch);
-            out.Key("height"), out.Float(kRowPitch);
-            out.Key("area"), out.String(tile.area == kWater ? "water" : "land");
-            out.EndObject();
-        }
-        out.EndArray();
-        out.Key("creatures");
-        out.BeginArray();
-        for (const auto& ref : creatures) {
-            const DemoCreature* creature = ref.Get();
-            if (!creature) continue;
-            const Vec3 p = creature->transform().position();
-            out.BeginObject();
-            out.Key("name"), out.String(creature->gameObject().name());
-            out.Key("role"), out.String(RoleName(creature->role()));
-            out.Key("animation"), out.String(creature->animation());
-            out.Key("taps"), out.Int(creature->taps());
-            out.Key("x"), out.Float(p.x);
-            out.Key("y"), out.Float(p.y);
-            if (const auto* agent = creature->agent()) {
-                out.Key("walking"), out.Bool(agent->hasPath() && !agent->isStopped());
-                out.Key("speed"), out.Float(agent->velocity().Length());
-            }
-            const Text* label = creature->label();
-            out.Key("label");
-            if (label && label->gameObject().activeInHierarchy()) out.String(label->text());
-            else out.Null();
-            out.EndObject();
-        }
-        out.EndArray();
-        out.EndObject();
+        out.Object([&] {
+            out.Sequence("tiles", tiles, [](json::JsonBuilder& out, const DemoTile& tile) {
+                out.Object([&] {
+                    out.Field("column", tile.column);
+                    out.Field("row", tile.row);
+                    out.Field("x", tile.centre.x);
+                    out.Field("y", tile.centre.y);
+                    out.Field("width", kColumnPitch);
+                    out.Field("height", kRowPitch);
+                    out.Field("area", tile.area == kWater ? "water" : "land");
+                });
+            });
+            out.Sequence("creatures", creatures, [](json::JsonBuilder& out, const Ref<DemoCreature>& ref) {
+                const DemoCreature* creature = ref.Get();
+                if (!creature) return;
+                const Vec3 p = creature->transform().position();
+                out.Object([&] {
+                    out.Field("name", creature->gameObject().name());
+                    out.Field("role", RoleName(creature->role()));
+                    out.Field("animation", creature->animation());
+                    out.Field("taps", creature->taps());
+                    out.Field("x", p.x);
+                    out.Field("y", p.y);
+                    if (const auto* agent = creature->agent()) {
+                        out.Field("walking", agent->hasPath() && !agent->isStopped());
+                        out.Field("speed", agent->velocity().Length());
+                    }
+                    const Text* label = creature->label();
+                    const bool shown = label && label->gameObject().activeInHierarchy();
+                    out.Field("label", shown ? &label->text() : nullptr);
+                });
+            });
+        });
     }
 
 protected:
     void OnEnable() override {
         const ObjectId me = id();
-        StateDump::Global().Register(kDumpSection, kDumpRank, [me](json::JsonBuilder& out) {
+        StateDump::Of(Engine::Current()).Register(kDumpSection, kDumpRank, [me](json::JsonBuilder& out) {
             if (const auto* demo = Object::Find<EngineDemo>(me)) demo->Write(out);
         });
     }
-    void OnDestroy() override { StateDump::Global().Unregister(kDumpSection); }
+    void OnDestroy() override {
+        // Never makes a dump for the going: one that was never made has no section.
+        if (auto* dump = Engine::Current().GetSystem<StateDump>()) dump->Unregister(kDumpSection);
+    }
 };
 
 int AgentType(const char* name, float radius, float speed, int area) {

@@ -16,12 +16,18 @@
 // A key that is not a C++ identifier is declared with ATOLL_JSON_KEY:
 //   ATOLL_JSON_FIELD_LIST(Rec, ATOLL_JSON_KEY(Rec, "x-key", member), ...)
 //
+// A type that cannot include this header (the engine's math types, below the
+// JSON library) gets its field list from outside, in its own namespace, where
+// argument-dependent lookup finds it:
+//   namespace atl::engine { ATOLL_JSON_FIELDS_OF(Vec2, x, y) }
+//
 // Optional hooks, found by name when present:
 //   void OnAfterRead();    // after every field was read
 //   void OnBeforeWrite();  // before the fields are written
 
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 namespace atl::json {
 
@@ -36,9 +42,45 @@ constexpr Field<Owner, Member> MakeField(std::string_view key, Member Owner::*me
     return {key, member};
 }
 
-/// A record is a type that declares its field list.
 template <class T>
-concept Record = requires { T::JsonFields(); };
+concept HasOwnFields = requires { T::JsonFields(); };
+template <class T>
+concept HasOutsideFields = requires { JsonFieldsOf(std::type_identity<T>{}); };
+
+/// A record is a type with a field list, its own or one declared outside it.
+template <class T>
+concept Record = HasOwnFields<T> || HasOutsideFields<T>;
+
+/// The record's field list, a tuple of `Field`s in declaration order.
+template <Record T>
+constexpr auto FieldsOf() {
+    if constexpr (HasOwnFields<T>) {
+        return T::JsonFields();
+    } else {
+        return JsonFieldsOf(std::type_identity<T>{});
+    }
+}
+
+/// The key under which the field list of T holds `member`; empty when the
+/// list has no such member.
+template <Record T, auto member>
+consteval std::string_view KeyOf() {
+    std::string_view key;
+    std::apply(
+        [&](const auto&... field) {
+            (
+                [&] {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field.member)>, decltype(member)>) {
+                        if (field.member == member) {
+                            key = field.key;
+                        }
+                    }
+                }(),
+                ...);
+        },
+        FieldsOf<T>());
+    return key;
+}
 
 } // namespace atl::json
 
@@ -71,6 +113,12 @@ concept Record = requires { T::JsonFields(); };
     static constexpr auto JsonFields() {                                          \
         return std::tuple_cat(Base::JsonFields(),                                 \
             std::tuple{ATOLL_JSON_DETAIL_MAP(ATOLL_JSON_DETAIL_FIELD, Type, __VA_ARGS__)}); \
+    }
+
+/// Declares the fields of `Type` from outside it; put it in Type's namespace.
+#define ATOLL_JSON_FIELDS_OF(Type, ...)                                            \
+    constexpr auto JsonFieldsOf(std::type_identity<Type>) {                        \
+        return std::tuple{ATOLL_JSON_DETAIL_MAP(ATOLL_JSON_DETAIL_FIELD, Type, __VA_ARGS__)}; \
     }
 
 /// Declares the fields from explicit ATOLL_JSON_KEY entries.

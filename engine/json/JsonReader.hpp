@@ -121,7 +121,7 @@ bool ReadComposite(const JsonValue& value, void* member) {
 
 template <class T>
 struct FieldTable {
-    static constexpr auto fields = T::JsonFields();
+    static constexpr auto fields = FieldsOf<T>();
     static constexpr std::size_t size = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
 
     template <std::size_t I>

@@ -4,12 +4,15 @@
 //
 // - every member is written under its key, in declaration order (base record
 //   first for ATOLL_JSON_FIELDS_EXTEND);
+// - text: std::string, std::string_view, string literals; a null `const char*`
+//   as null; `nullptr` as null;
+// - a raw pointer (other than to characters) as what it points to, or null;
 // - enumerations as numbers of their underlying type, bool as true/false;
 // - float as the shortest decimal that reads back as the same float, double as
 //   a decimal that reads back as the same double; NaN and infinity as null;
-// - std::vector as arrays, text-keyed maps as objects (std::unordered_map in
+// - std::vector and std::array as arrays, text-keyed maps as objects (std::unordered_map in
 //   key order, so equal records give equal texts);
-// - an empty std::optional or a null std::shared_ptr member is left out (read
+// - an empty std::optional or a null pointer member is left out (read
 //   back, an absent key leaves the member empty: the same record); inside a
 //   list or map an empty one is written as null;
 // - a record with OnBeforeWrite() is written from a copy on which the hook ran:
@@ -23,6 +26,7 @@
 #include "engine/json/TypeTraits.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,7 +43,7 @@ namespace detail {
 
 template <class X>
 void WriteMember(JsonBuilder& out, std::string_view key, const X& value) {
-    if constexpr (IsOptional<X>::value || IsSharedPtr<X>::value) {
+    if constexpr (IsOptional<X>::value || IsSharedPtr<X>::value || std::is_pointer_v<X>) {
         if (!value) {
             return;
         }
@@ -52,7 +56,7 @@ template <Record T>
 void WriteMembers(JsonBuilder& out, const T& record) {
     out.BeginObject();
     std::apply([&](const auto&... field) { (WriteMember(out, field.key, record.*(field.member)), ...); },
-               T::JsonFields());
+               FieldsOf<T>());
     out.EndObject();
 }
 
@@ -73,8 +77,22 @@ void WriteValue(JsonBuilder& out, const X& value) {
         out.Float(value);
     } else if constexpr (std::is_same_v<X, double>) {
         out.Double(value);
-    } else if constexpr (std::is_same_v<X, std::string>) {
+    } else if constexpr (std::is_same_v<X, std::nullptr_t>) {
+        out.Null();
+    } else if constexpr (std::is_same_v<X, const char*> || std::is_same_v<X, char*>) {
+        if (value) {
+            out.String(value);
+        } else {
+            out.Null();
+        }
+    } else if constexpr (std::is_convertible_v<const X&, std::string_view>) {
         out.String(value);
+    } else if constexpr (detail::IsObjectPointer<X>) {
+        if (value) {
+            WriteValue(out, *value);
+        } else {
+            out.Null();
+        }
     } else if constexpr (Record<X>) {
         if constexpr (detail::HasBeforeWrite<X>) {
             X copy = value;
@@ -89,7 +107,7 @@ void WriteValue(JsonBuilder& out, const X& value) {
         } else {
             out.Null();
         }
-    } else if constexpr (detail::IsVector<X>::value) {
+    } else if constexpr (detail::IsVector<X>::value || detail::IsArray<X>::value) {
         out.BeginArray();
         for (const auto& item : value) {
             WriteValue(out, static_cast<const typename X::value_type&>(item));

@@ -1,5 +1,6 @@
 #include "engine/script/StateDump.hpp"
 
+#include "engine/core/Engine.hpp"
 #include "engine/json/JsonBuilder.hpp"
 
 #include <algorithm>
@@ -11,10 +12,7 @@
 
 namespace atl::engine {
 
-StateDump& StateDump::Global() {
-    static StateDump dump;
-    return dump;
-}
+StateDump& StateDump::Of(Engine& engine) { return engine.GetOrAddSystem<StateDump>(); }
 
 void StateDump::Register(std::string name, int rank, Writer writer) {
     Unregister(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EngineSystem.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,8 @@ class JsonBuilder;
 
 namespace atl::engine {
 
+class Engine;
+
 /// The program's state as one JSON object, put together from named sections
 /// that each part of the program registers for itself ("frame", "player",
 /// "world", ...). A section's writer adds exactly one value to the builder
@@ -22,13 +26,16 @@ namespace atl::engine {
 /// Sections appear by `rank` (lower first), then in the order they were
 /// registered, so the layout of the text does not depend on who registered
 /// first. The keys and ranks in use are listed in docs/state-dump.md.
-/// Main loop only.
-class StateDump {
+///
+/// Each engine has its own, one of its systems (`StateDump::Of(engine)`,
+/// made on first use): the sections registered on it go with it, and a new
+/// engine starts with none. A standalone one serves a test. Main loop only.
+class StateDump final : public EngineSystem {
 public:
     using Writer = std::function<void(json::JsonBuilder& out)>;
 
-    /// The dump the program writes (--dump-state, the script's `dump`).
-    [[nodiscard]] static StateDump& Global();
+    /// The dump of `engine` (--dump-state, the script's `dump`), made on first use.
+    [[nodiscard]] static StateDump& Of(Engine& engine);
 
     /// Adds (or, for a name already there, replaces) a section.
     void Register(std::string name, int rank, Writer writer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/json/Fields.hpp"
 #include "engine/render/Rect.hpp"
 
 #include <string>
@@ -22,6 +23,8 @@ struct UiLabel {
     Text* label = nullptr;
     /// The button the label belongs to (its nearest enabled button above), or null.
     Button* button = nullptr;
+    /// As the dump's `labels` list it.
+    ATOLL_JSON_FIELDS(UiLabel, text, name, rect)
 };
 
 /// A button the player can see: an enabled button on an active object with
@@ -33,6 +36,8 @@ struct UiButton {
     std::string name;
     bool interactable = false;
     Button* button = nullptr;
+    /// As the dump's `buttons` list it.
+    ATOLL_JSON_FIELDS(UiButton, text, name, rect, interactable)
 };
 
 /// What the user interface shows now, back to front (drawing order). Valid

@@ -1,13 +1,12 @@
 #include "engine/script/WaitConditions.hpp"
 
+#include "engine/core/Engine.hpp"
+
 #include <algorithm>
 
 namespace atl::engine {
 
-WaitConditions& WaitConditions::Global() {
-    static WaitConditions conditions;
-    return conditions;
-}
+WaitConditions& WaitConditions::Of(Engine& engine) { return engine.GetOrAddSystem<WaitConditions>(); }
 
 void WaitConditions::Register(std::string kind, Condition condition) {
     for (auto& [name, existing] : conditions_) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EngineSystem.hpp"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,10 +9,16 @@
 
 namespace atl::engine {
 
+class Engine;
+
 /// The kinds of `wait-for KIND NAME` a script can use, each registered by
 /// the part of the program that knows what NAME means ("state" by the game's
-/// flow, "screen" by the screen manager). `text` is built in. Main loop only.
-class WaitConditions {
+/// flow, "screen" by the screen manager). `text` is built in.
+///
+/// Each engine has its own, one of its systems (`WaitConditions::Of(engine)`,
+/// made on first use). A script is checked before any engine exists against
+/// a standalone set filled by the same registrations. Main loop only.
+class WaitConditions final : public EngineSystem {
 public:
     struct Condition {
         /// Checks NAME when the script is read: empty when it is fine,
@@ -23,8 +31,8 @@ public:
         std::function<std::string()> describe;
     };
 
-    /// The conditions the program's scripts use.
-    [[nodiscard]] static WaitConditions& Global();
+    /// The conditions of `engine`'s scripts, made on first use.
+    [[nodiscard]] static WaitConditions& Of(Engine& engine);
 
     /// Adds (or replaces) the condition of `kind`.
     void Register(std::string kind, Condition condition);

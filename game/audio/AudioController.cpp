@@ -7,7 +7,6 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
-#include "engine/json/JsonBuilder.hpp"
 #include "game/player/PlayerConnections.hpp"
 
 #include <algorithm>
@@ -32,38 +31,6 @@ engine::AudioSource* MakeChannel(engine::Transform& parent, const char* name, bo
     auto* source = object->AddComponent<engine::AudioSource>();
     source->SetLoop(loop);
     return source;
-}
-
-std::string_view StateName(engine::AudioSourceState state) {
-    switch (state) {
-    case engine::AudioSourceState::Playing:
-        return "Playing";
-    case engine::AudioSourceState::Paused:
-        return "Paused";
-    case engine::AudioSourceState::Stopped:
-        break;
-    }
-    return "Stopped";
-}
-
-void WriteChannel(json::JsonBuilder& out, const engine::AudioSource* channel) {
-    if (!channel) {
-        out.Null();
-        return;
-    }
-    out.BeginObject();
-    out.Key("clip");
-    if (channel->clip())
-        out.String(channel->clip()->path);
-    else
-        out.Null();
-    out.Key("state");
-    out.String(StateName(channel->state()));
-    out.Key("volume");
-    out.Float(channel->volume());
-    out.Key("loop");
-    out.Bool(channel->loop());
-    out.EndObject();
 }
 
 } // namespace
@@ -204,43 +171,6 @@ void AudioController::SwitchSE() {
 std::vector<AudioController::PlayedEffect> AudioController::TakePlayedEffects() {
     droppedEffects_ = 0;
     return std::exchange(played_, {});
-}
-
-void WriteAudioSection(json::JsonBuilder& out) {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return;
-    auto found = engine->FindObjectsOfType<AudioController>();
-    if (found.empty()) return;
-    AudioController& audio = *found.front();
-    out.BeginObject();
-    out.Key("bgmOn");
-    out.Bool(audio.IsBGMOn);
-    out.Key("seOn");
-    out.Bool(audio.IsSEOn);
-    out.Key("music");
-    WriteChannel(out, audio.BackgroundMusic.Get());
-    out.Key("fade");
-    out.String(audio.fadesOut_ > 0 ? "out" : audio.fadesIn_ > 0 ? "in" : "none");
-    out.Key("targetVolume");
-    out.Float(audio.TargetVolume);
-    out.Key("effectChannel");
-    WriteChannel(out, audio.SoundEffect.Get());
-    out.Key("effectsDropped");
-    out.UInt(audio.droppedEffects_);
-    out.Key("effects");
-    out.BeginArray();
-    for (const auto& played : audio.TakePlayedEffects()) {
-        out.BeginObject();
-        out.Key("name");
-        out.String(SoundEffectName(played.effect));
-        out.Key("started");
-        out.Bool(played.started);
-        out.Key("time");
-        out.Double(played.time);
-        out.EndObject();
-    }
-    out.EndArray();
-    out.EndObject();
 }
 
 void ConnectAudio(engine::Engine& engine) {

@@ -17,9 +17,6 @@
 namespace atl::engine {
 class Engine;
 }
-namespace atl::json {
-class JsonBuilder;
-}
 
 namespace atl::game {
 
@@ -106,6 +103,9 @@ public:
     [[nodiscard]] const std::vector<PlayedEffect>& playedEffects() const { return played_; }
     std::vector<PlayedEffect> TakePlayedEffects();
     static constexpr std::size_t kPlayedEffectsKept = 64;
+    /// Effects asked for since the last `TakePlayedEffects` that the kept
+    /// list has let go (the oldest first).
+    [[nodiscard]] std::uint64_t droppedEffects() const { return droppedEffects_; }
     /// Fades running now.
     [[nodiscard]] int fadesOut() const { return fadesOut_; }
     [[nodiscard]] int fadesIn() const { return fadesIn_; }
@@ -124,14 +124,7 @@ private:
     std::uint64_t droppedEffects_ = 0;
     int fadesOut_ = 0;
     int fadesIn_ = 0;
-    friend void WriteAudioSection(json::JsonBuilder& out);
 };
-
-/// Writes the dump's "audio" section: the switches, the music channel (clip,
-/// state, volume, fade) and the effects played since the last dump (which it
-/// then forgets). Writes nothing while there is no controller (it never makes
-/// one).
-void WriteAudioSection(json::JsonBuilder& out);
 
 /// Connects the sound to the rest of the game: the player controller's
 /// `PlaySE` slot, and the main theme starting when "Scenes/MainScene" opens.

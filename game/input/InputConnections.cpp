@@ -8,12 +8,10 @@
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "engine/script/StateDump.hpp"
 #include "game/flow/FlowConnections.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/input/CameraControl.hpp"
 #include "game/input/GameIslandAccess.hpp"
-#include "game/input/InputDumpSections.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/GlobalDefine.hpp"
@@ -117,7 +115,6 @@ void ConnectInput(engine::Engine& engine) {
     engine.AddSceneLoadedHook([](engine::Scene& scene) {
         if (scene.path() == kMainScenePath) SetUpIslandInput();
     });
-    RegisterInputDumpSections(engine::StateDump::Global());
 }
 
 } // namespace atl::game

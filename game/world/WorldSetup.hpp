@@ -2,8 +2,6 @@
 
 namespace atl::engine {
 class Engine;
-class StateDump;
-class WaitConditions;
 } // namespace atl::engine
 
 namespace atl::game {
@@ -30,16 +28,5 @@ void BuildWorldScene();
 /// Fills the world slots of the flow's and the player controller's
 /// connection points with the scene controller and the map builder.
 void ConnectWorld();
-
-/// The "world" section of the state dump.
-void RegisterWorldDump(engine::StateDump& dump);
-
-/// `wait-for world NAME` of scripted play: "no-food-bubble", "food-ready" (a
-/// growing tile's food can be collected), "food-ready-in SECONDS" (a growing
-/// tile's food is ready within that many seconds, not yet), "robot-walking",
-/// "robot-to-food" (walking to a food bubble's tile), "robot-standing",
-/// "egg", "no-egg" and "animals COUNT" (at least COUNT). A bubble over one
-/// tile, animal or the egg is the program's `wait-for bubble ID`.
-void RegisterWorldWaitConditions(engine::WaitConditions& conditions);
 
 } // namespace atl::game

@@ -1,6 +1,8 @@
 // The `wait-for world NAME` conditions of scripted play: what the island
 // shows, so a script can wait for a bubble, the robot or a hatch.
 
+#include "game/world/WorldDump.hpp"
+
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/script/WaitConditions.hpp"
@@ -11,7 +13,6 @@
 #include "game/world/RobotObject.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldSetup.hpp"
 
 #include <charconv>
 #include <optional>
@@ -143,7 +144,7 @@ std::string Describe() {
 
 } // namespace
 
-void RegisterWorldWaitConditions(engine::WaitConditions& conditions) {
+void RegisterWorldWaits(engine::WaitConditions& conditions) {
     conditions.Register("world", {.check = [](std::string_view name) -> std::string {
                                       if (Read(name)) return {};
                                       return "unknown island condition \"" + std::string(name) + "\" (" + kNames + ")";

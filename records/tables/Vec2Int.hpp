@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/json/Fields.hpp"
+
 #include <cstdint>
 
 namespace atl::game {
@@ -10,6 +12,7 @@ struct Vec2Int {
     std::int32_t y = 0;
 
     constexpr bool operator==(const Vec2Int&) const = default;
+    ATOLL_JSON_FIELDS(Vec2Int, x, y)
 };
 
 } // namespace atl::game

@@ -1,7 +1,7 @@
 // The dump's `server` section over a real game service and store: what the
 // store holds for the signed-in player, read while the game runs.
 
-#include "app/ServerDumpSection.hpp"
+#include "app/ServerDump.hpp"
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"

@@ -1,8 +1,10 @@
 // The dump: sections by rank, left out when their writer has nothing, written
-// whole or not at all.
+// whole or not at all; each engine's own, as are its wait conditions.
 
 #include "engine/script/StateDump.hpp"
+#include "engine/core/Engine.hpp"
 #include "engine/json/JsonBuilder.hpp"
+#include "engine/script/WaitConditions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,38 @@ TEST(StateDump, WriteFileReplacesTheFileWholeOrFails) {
         left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"state.json"});
     std::filesystem::remove_all(dir);
+}
+
+// Sections and conditions belong to the engine they were registered on: an
+// engine made inside another (a test inside a test) sees none of the outer
+// one's, and an engine made after one is gone starts with none of its.
+TEST(StateDump, EachEngineHasItsOwnSectionsAndConditionsForItsLife) {
+    WaitConditions::Condition always{.check = {}, .holds = [](std::string_view) { return true; }, .describe = {}};
+    {
+        auto outer = std::make_unique<Engine>();
+        StateDump& outerDump = StateDump::Of(*outer);
+        EXPECT_EQ(&StateDump::Of(*outer), &outerDump) << "made once, found after";
+        EXPECT_EQ(outer->GetSystem<StateDump>(), &outerDump);
+        outerDump.Register("frame", 10, Number(1));
+        WaitConditions::Of(*outer).Register("state", always);
+        {
+            Engine inner;
+            EXPECT_EQ(inner.GetSystem<StateDump>(), nullptr) << "nothing made before it is asked for";
+            StateDump& innerDump = StateDump::Of(inner);
+            EXPECT_NE(&innerDump, &outerDump);
+            EXPECT_EQ(innerDump.Text(), "{}");
+            EXPECT_EQ(WaitConditions::Of(inner).Find("state"), nullptr);
+            innerDump.Register("world", 100, Number(2));
+            WaitConditions::Of(inner).Register("screen", always);
+        }
+        EXPECT_EQ(outerDump.Text(), R"({"frame":1})") << "the inner engine's section went with it";
+        EXPECT_NE(WaitConditions::Of(*outer).Find("state"), nullptr);
+        EXPECT_EQ(WaitConditions::Of(*outer).Find("screen"), nullptr);
+    }
+    Engine next;
+    EXPECT_EQ(StateDump::Of(next).Text(), "{}");
+    EXPECT_TRUE(StateDump::Of(next).Names().empty());
+    EXPECT_EQ(WaitConditions::Of(next).Find("state"), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/json/JsonBuilder.hpp"
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
+#include "game/audio/AudioDump.hpp"
 #include "game/flow/FlowConnections.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,5 @@
 // The game's dump sections and its wait-for kind, over the real managers.
 
-#include "game/debug/GameScripting.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/Scene.hpp"
@@ -10,6 +9,10 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
 #include "game/audio/AudioController.hpp"
+#include "game/audio/AudioDump.hpp"
+#include "game/flow/FlowDump.hpp"
+#include "game/gateway/GatewayDump.hpp"
+#include "game/player/PlayerDump.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
@@ -43,7 +46,12 @@ protected:
         TableController::ResetStatus();
         DeviceLanguage::Set(SystemLanguage::Japanese);
         engine_ = std::make_unique<engine::Engine>();
-        RegisterGameScripting(dump, conditions);
+        RegisterFlowDump(dump);
+        RegisterPlayerDump(dump);
+        RegisterGatewayDump(dump);
+        RegisterAudioDump(dump);
+        RegisterFlowWaits(conditions);
+        RegisterGatewayWaits(conditions);
     }
     void TearDown() override {
         engine_.reset();

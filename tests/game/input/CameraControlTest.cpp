@@ -5,7 +5,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/InputDumpSections.hpp"
+#include "game/input/InputDump.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -540,7 +540,7 @@ TEST_F(CameraControlTest, FittedAreasCoverTheTilesAndTheWidestView) {
 
 TEST_F(CameraControlTest, DumpShowsTheCameraAndTheGesture) {
     engine::StateDump dump;
-    RegisterInputDumpSections(dump);
+    RegisterInputDump(dump);
     control->CameraFocusImmediate({1, 2}, 4);
     rig.Pointer(PointerAction::Down, {640, 360}, 0);
     rig.Pointer(PointerAction::Down, {740, 360}, 1);

@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/ui/LevelUpConnections.hpp"
-#include "game/ui/ShopScripting.hpp"
+#include "game/ui/ShopDump.hpp"
 #include "game/ui/UIAnimalLevelUp.hpp"
 #include "game/ui/UITileLevelUp.hpp"
 
@@ -416,7 +416,7 @@ TEST_F(LevelUpTest, TheTilesPictureLeavesOutBubblesAndIconsAndDrawsLowerInFront)
 
 TEST_F(LevelUpTest, EachPanelWritesItsDumpSectionWhileOpen) {
     engine::StateDump dump;
-    game::RegisterShopScripting(dump);
+    game::RegisterShopDump(dump);
     Player().PlayerData->amber = 500;
     AnimalPanel()->Show(jelly);
     auto json = nlohmann::json::parse(dump.Text());

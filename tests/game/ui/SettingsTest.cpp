@@ -7,12 +7,16 @@
 
 #include "engine/core/Prefs.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/script/StateDump.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/AudioController.hpp"
 #include "game/flow/GameController.hpp"
+#include "game/ui/SettingDump.hpp"
 #include "game/ui/TextAdjustment.hpp"
 #include "game/ui/UISetting.hpp"
 #include "records/tables/EnumMember.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -201,6 +205,38 @@ TEST_F(SettingsTest, TheCopyButtonsPutWhatIsShownOnTheClipboard) {
     screen->Account->SetText("user-42");
     screen->OnClickCopy();
     EXPECT_EQ(engine::Platform::ClipboardText(), "user-42");
+}
+
+// The engine's dump has the section only while the screen is open, with what
+// its labels show and whether the hint panel is up.
+TEST_F(SettingsTest, TheDumpShowsTheScreenWhileItIsOpen) {
+    engine::StateDump& dump = engine::StateDump::Of(engine());
+    game::RegisterSettingDump(dump);
+    const auto section = [&] {
+        const auto all = nlohmann::json::parse(dump.Text());
+        return all.contains("settings") ? all["settings"] : nlohmann::json();
+    };
+    EXPECT_TRUE(section().is_null()) << "absent before the screen opens";
+    Player().PlayerData->recommendlink = "https://atoll.example/invite/cd34";
+    UISetting* screen = Open();
+    screen->OnClickMusic();
+    screen->Account->SetText("user-7");
+    auto shown = section();
+    ASSERT_TRUE(shown.is_object());
+    EXPECT_EQ(shown["music"], TextOf(screen->Music));
+    EXPECT_EQ(shown["sound"], TextOf(screen->Sound));
+    EXPECT_NE(shown["music"], shown["sound"]) << "each switch's own label";
+    EXPECT_EQ(shown["account"], "user-7");
+    EXPECT_EQ(shown["recommendLink"], "https://atoll.example/invite/cd34");
+    EXPECT_EQ(shown["giftContent"], TextOf(screen->GiftContent));
+    const bool hintBefore = screen->InfoPanel->activeSelf();
+    EXPECT_EQ(shown["hintShown"], hintBefore);
+    screen->OnClickHint();
+    EXPECT_EQ(section()["hintShown"], screen->InfoPanel->activeSelf());
+    EXPECT_NE(screen->InfoPanel->activeSelf(), hintBefore) << "the hint button shows or hides the panel";
+    screen->Close();
+    Frames(1);
+    EXPECT_TRUE(section().is_null()) << "gone with the screen";
 }
 
 TEST_F(SettingsTest, DeletionAsksFirstAndRestartsOnlyOnACompletedCall) {

@@ -16,7 +16,7 @@
 #include "records/tables/GlobalDefine.hpp"
 #include "game/ui/GameboyCatAnimator.hpp"
 #include "game/ui/GameboyCatHandle.hpp"
-#include "game/ui/GameboyScripting.hpp"
+#include "game/ui/GameboyDump.hpp"
 #include "game/ui/UIGameboy.hpp"
 #include "game/ui/UIMain.hpp"
 
@@ -639,7 +639,8 @@ TEST_F(UIGameboyTest, TheMainScreensButtonOpensTheGameOverTheMainScreen) {
 TEST_F(UIGameboyTest, TheDumpAndTheWaitsFollowTheGame) {
     engine::StateDump dump;
     engine::WaitConditions conditions;
-    game::RegisterGameboyScripting(dump, conditions);
+    game::RegisterGameboyDump(dump);
+    game::RegisterGameboyWaits(conditions);
     const auto* wait = conditions.Find("gameboy");
     ASSERT_NE(wait, nullptr);
     for (const char* good : {"ready", "playing", "over", "won", "ended", "closed", "block-within 250",

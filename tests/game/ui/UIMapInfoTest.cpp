@@ -7,7 +7,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
-#include "game/ui/ScreenScripting.hpp"
+#include "game/ui/ScreenDump.hpp"
 #include "game/ui/UIMapInfo.hpp"
 
 #include <nlohmann/json.hpp>
@@ -161,7 +161,8 @@ TEST_F(UIMapInfoTest, ThePanelFollowsItsTargetOnScreen) {
 TEST_F(UIMapInfoTest, TheDumpShowsTheStackTheOpenScreensAndThePanelsTarget) {
     engine::StateDump dump;
     engine::WaitConditions conditions;
-    game::RegisterScreenScripting(dump, conditions);
+    game::RegisterScreenDump(dump);
+    game::RegisterScreenWaits(conditions);
     manager->GetController(UITAG::UIMain)->Show();
     panel->Show(*tile);
     Frames(1);

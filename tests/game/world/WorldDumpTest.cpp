@@ -1,6 +1,7 @@
 #include "WorldFixture.hpp"
 
 #include "engine/script/StateDump.hpp"
+#include "game/world/WorldDump.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
 #include "game/world/TrashObject.hpp"

@@ -3,6 +3,7 @@
 #include "WorldFixture.hpp"
 
 #include "engine/script/WaitConditions.hpp"
+#include "game/world/WorldDump.hpp"
 #include "game/world/RobotObject.hpp"
 
 namespace atl::test {
@@ -12,7 +13,7 @@ class WorldWaitsTest : public WorldTest {
 public:
     void SetUp() override {
         WorldTest::SetUp();
-        game::RegisterWorldWaitConditions(conditions);
+        game::RegisterWorldWaits(conditions);
         condition = conditions.Find("world");
         ASSERT_NE(condition, nullptr);
     }

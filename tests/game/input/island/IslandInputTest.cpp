@@ -16,7 +16,7 @@
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/input/CameraControl.hpp"
 #include "game/input/InputConnections.hpp"
-#include "game/input/InputDumpSections.hpp"
+#include "game/input/InputDump.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 #include "game/ui/UIConnections.hpp"
 #include "game/ui/UIController.hpp"
@@ -49,7 +49,7 @@ public:
         game::CameraControl::ResetStatus();
         game::UIController::ResetStatus();
         game::UIConnections::Reset();
-        game::RegisterInputDumpSections(dump);
+        game::RegisterInputDump(dump);
         folder = std::filesystem::temp_directory_path() /
                  ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,4 +1,4 @@
-#include "game/ui/ScreenScripting.hpp"
+#include "game/ui/ScreenDump.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/json/JsonBuilder.hpp"
@@ -18,6 +18,9 @@
 
 namespace atl::game {
 namespace {
+
+/// After the shops' and the level-up panels' sections.
+constexpr int kMainScreenRank = engine::DumpRank::Screens + 8;
 
 /// The class names of the game's screens (two differ from their tags; the
 /// tutorial panel has no class of its own and goes by its tag).
@@ -51,134 +54,101 @@ std::vector<UIControllerBasic*> OpenScreens(const UIController& manager) {
 }
 
 void WriteScreenName(json::JsonBuilder& out, const UIControllerBasic& screen) {
-    out.Key("class");
-    out.String(screen.ClassName());
-    out.Key("tag");
-    out.String(EnumName(screen.uiTag));
+    out.Field("class", screen.ClassName());
+    out.Field("tag", EnumName(screen.uiTag));
+}
+
+/// The map info panel's target: the tile or the animal it shows, or null.
+void WriteTarget(json::JsonBuilder& out, const UIMapInfo& info) {
+    if (const MapTileTarget* tile = info.TargetTileBuilder()) {
+        out.Object("target", [&] {
+            out.Field("kind", "tile");
+            if (const auto data = tile->TargetTileData()) {
+                out.Fields<&TileData::tileid>(*data);
+                out.Field("coordinate", data->Coordinate());
+            }
+        });
+    } else if (const MapAnimalTarget* animal = info.TargetAnimal()) {
+        out.Object("target", [&] {
+            out.Field("kind", "animal");
+            if (const auto data = animal->TargetAnimalData()) out.Fields<&AnimalData::animalid>(*data);
+        });
+    } else {
+        out.Field("target", nullptr);
+    }
 }
 
 void WriteOpenScreen(json::JsonBuilder& out, UIControllerBasic& screen) {
-    out.BeginObject();
-    WriteScreenName(out, screen);
-    out.Key("labels");
-    out.BeginArray();
-    std::vector<engine::Text*> labels;
-    screen.gameObject().GetComponentsInChildren(labels);
-    for (const engine::Text* label : labels) {
-        if (label->enabled() && !label->text().empty()) out.String(label->text());
-    }
-    out.EndArray();
-    out.Key("buttons");
-    out.BeginArray();
-    std::vector<engine::Button*> buttons;
-    screen.gameObject().GetComponentsInChildren(buttons);
-    for (engine::Button* button : buttons) {
-        if (!button->enabled()) continue;
-        out.BeginObject();
-        out.Key("name");
-        out.String(button->gameObject().name());
-        out.Key("text");
-        const auto* label = button->gameObject().GetComponentInChildren<engine::Text>();
-        out.String(label ? label->text() : std::string());
-        out.Key("interactable");
-        out.Bool(button->interactable());
-        out.EndObject();
-    }
-    out.EndArray();
-    if (const auto* info = dynamic_cast<const UIMapInfo*>(&screen)) {
-        out.Key("target");
-        if (const MapTileTarget* tile = info->TargetTileBuilder()) {
-            out.BeginObject();
-            out.Key("kind");
-            out.String("tile");
-            if (const auto data = tile->TargetTileData()) {
-                out.Key("tileid");
-                out.Int(data->tileid);
-                out.Key("coordinate");
-                out.BeginObject();
-                out.Key("x");
-                out.Int(data->coorx);
-                out.Key("y");
-                out.Int(data->coory);
-                out.EndObject();
-            }
-            out.EndObject();
-        } else if (const MapAnimalTarget* animal = info->TargetAnimal()) {
-            out.BeginObject();
-            out.Key("kind");
-            out.String("animal");
-            if (const auto data = animal->TargetAnimalData()) {
-                out.Key("animalid");
-                out.Int(data->animalid);
-            }
-            out.EndObject();
-        } else {
-            out.Null();
-        }
-    }
-    out.EndObject();
+    out.Object([&] {
+        WriteScreenName(out, screen);
+        std::vector<engine::Text*> labels;
+        screen.gameObject().GetComponentsInChildren(labels);
+        out.Sequence("labels", labels, [](json::JsonBuilder& out, const engine::Text* label) {
+            if (label->enabled() && !label->text().empty()) out.Value(label->text());
+        });
+        std::vector<engine::Button*> buttons;
+        screen.gameObject().GetComponentsInChildren(buttons);
+        out.Sequence("buttons", buttons, [](json::JsonBuilder& out, const engine::Button* button) {
+            if (!button->enabled()) return;
+            out.Object([&] {
+                out.Field("name", button->gameObject().name());
+                const auto* label = button->gameObject().GetComponentInChildren<engine::Text>();
+                out.Field("text", label ? label->text() : std::string());
+                out.Field("interactable", button->interactable());
+            });
+        });
+        if (const auto* info = dynamic_cast<const UIMapInfo*>(&screen)) WriteTarget(out, *info);
+    });
 }
 
 /// A counter as the player reads it: its number when the label shows a whole
 /// number, else its text (so a counter gone wrong still shows what it says),
 /// null without a label.
 void WriteCounter(json::JsonBuilder& out, std::string_view key, const engine::Ref<engine::Text>& label) {
-    out.Key(key);
     const engine::Text* text = label.Get();
     if (!text) {
-        out.Null();
+        out.Field(key, nullptr);
         return;
     }
     const std::string& shown = text->text();
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
     if (!shown.empty() && error == std::errc() && end == shown.data() + shown.size())
-        out.Int(value);
+        out.Field(key, value);
     else
-        out.String(shown);
+        out.Field(key, shown);
 }
 
 } // namespace
 
-void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& conditions) {
+void RegisterScreenDump(engine::StateDump& dump) {
     dump.Register("screens", engine::DumpRank::Screens, [](json::JsonBuilder& out) {
-        UIController* manager = UIController::Find();
+        UIController* manager = UIController::TryGet();
         if (!manager) return;
-        out.BeginObject();
-        out.Key("mode");
-        out.String(GameModeName(manager->gameMode()));
-        out.Key("stack");
-        out.BeginArray();
-        for (const auto& ref : manager->UIStack) {
-            if (const UIControllerBasic* screen = ref.Get()) {
-                out.BeginObject();
-                WriteScreenName(out, *screen);
-                out.EndObject();
-            }
-        }
-        out.EndArray();
-        out.Key("open");
-        out.BeginArray();
-        for (UIControllerBasic* screen : OpenScreens(*manager)) WriteOpenScreen(out, *screen);
-        out.EndArray();
-        out.EndObject();
+        out.Object([&] {
+            out.Field("mode", GameModeName(manager->gameMode()));
+            out.Sequence("stack", manager->UIStack, [](json::JsonBuilder& out, const auto& ref) {
+                if (const UIControllerBasic* screen = ref.Get()) out.Object([&] { WriteScreenName(out, *screen); });
+            });
+            out.Sequence("open", OpenScreens(*manager),
+                         [](json::JsonBuilder& out, UIControllerBasic* screen) { WriteOpenScreen(out, *screen); });
+        });
     });
-    dump.Register("mainScreen", engine::DumpRank::Screens + 8, [](json::JsonBuilder& out) {
-        const UIController* manager = UIController::Find();
+    dump.Register("mainScreen", kMainScreenRank, [](json::JsonBuilder& out) {
+        const UIController* manager = UIController::TryGet();
         const auto* main = manager ? dynamic_cast<const UIMain*>(manager->FindOpen(UITAG::UIMain)) : nullptr;
         if (!main) return;
-        out.BeginObject();
-        WriteCounter(out, "amber", main->AmberText);
-        WriteCounter(out, "food", main->FoodText);
-        WriteCounter(out, "seed", main->SeedText);
-        out.Key("battery");
-        const engine::Text* battery = main->BatteryText.Get();
-        if (battery)
-            out.String(battery->text());
-        else
-            out.Null();
-        out.EndObject();
+        out.Object([&] {
+            WriteCounter(out, "amber", main->AmberText);
+            WriteCounter(out, "food", main->FoodText);
+            WriteCounter(out, "seed", main->SeedText);
+            const engine::Text* battery = main->BatteryText.Get();
+            out.Field("battery", battery ? &battery->text() : nullptr);
+        });
     });
+}
+
+void RegisterScreenWaits(engine::WaitConditions& conditions) {
     conditions.Register(
         "screen",
         {.check = [](std::string_view name) -> std::string {
@@ -187,14 +157,14 @@ void RegisterScreenScripting(engine::StateDump& dump, engine::WaitConditions& co
          },
          .holds =
              [](std::string_view name) {
-                 const UIController* manager = UIController::Find();
+                 const UIController* manager = UIController::TryGet();
                  if (!manager) return false;
                  for (const UIControllerBasic* screen : OpenScreens(*manager))
                      if (Matches(*screen, name)) return true;
                  return false;
              },
          .describe = [] {
-             const UIController* manager = UIController::Find();
+             const UIController* manager = UIController::TryGet();
              if (!manager) return std::string("there is no screen manager");
              std::string open;
              for (const UIControllerBasic* screen : OpenScreens(*manager)) {

@@ -13,6 +13,6 @@ inline constexpr int kGestureDumpRank = 112;
 /// its zoom, areas, follow and shake; absent without a camera control) and
 /// `gesture` (the touches of the frame, what the camera made of them, and
 /// the island's press).
-void RegisterInputDumpSections(engine::StateDump& dump);
+void RegisterInputDump(engine::StateDump& dump);
 
 } // namespace atl::game

@@ -1,4 +1,4 @@
-#include "app/ServerDumpSection.hpp"
+#include "app/ServerDump.hpp"
 
 #include "engine/core/Engine.hpp"
 #include "engine/json/JsonBuilder.hpp"
@@ -6,6 +6,7 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/gateway/RTDBConnection.hpp"
+#include "game/player/PlayerDump.hpp"
 #include "server/game/GameService.hpp"
 #include "server/store/Store.hpp"
 
@@ -23,11 +24,9 @@ constexpr int kServerRank = engine::DumpRank::Player + 1;
 /// The account the game signed in with: the gateway's "authaccount" (the
 /// running gateway, never one created for the dump).
 std::optional<std::string> SignedInAccount() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return std::nullopt;
-    auto found = engine->FindObjectsOfType<game::RTDBConnection>();
-    if (found.empty() || !found.front()->AuthAccount || found.front()->AuthAccount->empty()) return std::nullopt;
-    return found.front()->AuthAccount;
+    const game::RTDBConnection* gateway = game::RTDBConnection::TryGet();
+    if (!gateway || !gateway->AuthAccount || gateway->AuthAccount->empty()) return std::nullopt;
+    return gateway->AuthAccount;
 }
 
 /// Ids are decimal counters kept as text: shorter first, then by text, is
@@ -37,13 +36,6 @@ template <class Record> void SortById(std::vector<Record>& records) {
         if (a.id.size() != b.id.size()) return a.id.size() < b.id.size();
         return a.id < b.id;
     });
-}
-
-template <class T> void WriteList(json::JsonBuilder& out, const std::vector<T>& items) {
-    out.BeginArray();
-    for (const auto& item : items)
-        json::WriteValue(out, item);
-    out.EndArray();
 }
 
 /// Everything read in the one transaction, written after it ends.
@@ -59,58 +51,24 @@ struct StoredPlayer {
 };
 
 void WriteStored(json::JsonBuilder& out, const std::string& uid, const StoredPlayer& stored) {
-    out.BeginObject();
-    out.Key("uid");
-    out.String(uid);
-    out.Key("user");
-    if (stored.row)
-        json::WriteValue(out, stored.row->user);
-    else
-        out.Null();
-    out.Key("record");
-    if (stored.row)
-        json::WriteValue(out, stored.row->info);
-    else
-        out.Null();
-    out.Key("state");
-    if (stored.row)
-        json::WriteValue(out, stored.row->state);
-    else
-        out.Null();
-    out.Key("map");
-    out.BeginObject();
-    out.Key("tiles");
-    WriteList(out, stored.tiles);
-    out.EndObject();
-    out.Key("egg");
-    if (stored.egg)
-        json::WriteValue(out, *stored.egg);
-    else
-        out.Null();
-    out.Key("animals");
-    WriteList(out, stored.animals);
-    out.Key("trash");
-    out.BeginArray();
-    for (const auto& trash : stored.trash) {
-        if (!trash.isavailable) continue;
-        out.BeginObject();
-        out.Key("trashid");
-        out.Int(trash.trashid);
-        out.Key("clickcount");
-        out.Int(trash.clickcount);
-        out.EndObject();
-    }
-    out.EndArray();
-    out.Key("mail");
-    WriteList(out, stored.mail);
-    out.Key("rewards");
-    out.BeginObject();
-    out.Key("unlock");
-    WriteList(out, stored.unlock);
-    out.Key("rank");
-    WriteList(out, stored.rank);
-    out.EndObject();
-    out.EndObject();
+    const server::PlayerRow* row = stored.row ? &*stored.row : nullptr;
+    out.Object([&] {
+        out.Field("uid", uid);
+        out.Field("user", row ? &row->user : nullptr);
+        out.Field("record", row ? &row->info : nullptr);
+        out.Field("state", row ? &row->state : nullptr);
+        out.Object("map", [&] { out.Field("tiles", stored.tiles); });
+        out.Field("egg", stored.egg);
+        out.Field("animals", stored.animals);
+        out.Sequence("trash", stored.trash, [](json::JsonBuilder& out, const game::TrashData& trash) {
+            if (trash.isavailable) game::WriteTrashEntry(out, trash);
+        });
+        out.Field("mail", stored.mail);
+        out.Object("rewards", [&] {
+            out.Field("unlock", stored.unlock);
+            out.Field("rank", stored.rank);
+        });
+    });
 }
 
 } // namespace
@@ -135,12 +93,10 @@ void RegisterServerDump(engine::StateDump& dump, server::GameService& game) {
             },
             &error);
         if (!read) {
-            out.BeginObject();
-            out.Key("uid");
-            out.String(*uid);
-            out.Key("error");
-            out.String(error.empty() ? "the store cannot be read" : error);
-            out.EndObject();
+            out.Object([&] {
+                out.Field("uid", *uid);
+                out.Field("error", error.empty() ? "the store cannot be read" : error);
+            });
             return;
         }
         SortById(stored.tiles);

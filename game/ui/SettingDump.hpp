@@ -9,6 +9,6 @@ namespace atl::game {
 /// Registers the `settings` dump section, written while the settings screen
 /// is open: `music`, `sound` (the switches' labels), `account`,
 /// `recommendLink`, `giftContent` (as shown) and `hintShown`.
-void RegisterSettingScripting(engine::StateDump& dump);
+void RegisterSettingDump(engine::StateDump& dump);
 
 } // namespace atl::game

@@ -20,6 +20,6 @@ namespace atl::game {
 /// - `animalLevelUp`: the animal (`id`, `animalid`, `level`, `alive`), the
 ///   labels' values, `canLevelUp`, `feed` (null or `canFeed`), `claim`,
 ///   `tombstone` and `strip` (`id`, `level`, `selected`).
-void RegisterShopScripting(engine::StateDump& dump);
+void RegisterShopDump(engine::StateDump& dump);
 
 } // namespace atl::game

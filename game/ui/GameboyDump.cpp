@@ -1,4 +1,4 @@
-#include "game/ui/GameboyScripting.hpp"
+#include "game/ui/GameboyDump.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/json/JsonBuilder.hpp"
@@ -16,6 +16,9 @@
 
 namespace atl::game {
 namespace {
+
+/// Beside the settings screen's, after the main screen's counters.
+constexpr int kGameboyRank = engine::DumpRank::Screens + 9;
 
 constexpr const char* kNames =
     "ready, playing, over, won, ended, closed, \"block-within N\", \"reward-within N\", \"jump-due N\"";
@@ -63,14 +66,6 @@ bool Shown(const engine::Ref<engine::GameObject>& object) {
     return o && o->activeSelf();
 }
 
-void Distance(json::JsonBuilder& out, std::string_view key, std::optional<float> distance) {
-    out.Key(key);
-    if (distance)
-        out.Float(*distance);
-    else
-        out.Null();
-}
-
 bool Holds(const Query& q, const UIGameboy* game) {
     const bool open = game && game->IsShow();
     if (q.what == "closed") return !open;
@@ -87,107 +82,73 @@ bool Holds(const Query& q, const UIGameboy* game) {
 }
 
 void WriteCourse(json::JsonBuilder& out, const UIGameboy& game) {
-    out.BeginObject();
-    out.Key("blocks");
-    out.BeginArray();
-    for (const auto& ref : game.Blocks) {
-        const engine::RectTransform* block = ref.Get();
-        if (!block) continue;
-        out.BeginObject();
-        out.Key("x");
-        out.Float(block->anchoredPosition().x);
-        out.Key("kind");
-        out.String(block->gameObject().name());
-        out.EndObject();
-    }
-    out.EndArray();
-    out.Key("rewards");
-    out.BeginArray();
-    for (const auto& ref : game.Rewards) {
-        const engine::RectTransform* reward = ref.Get();
-        if (!reward) continue;
-        out.BeginObject();
-        out.Key("x");
-        out.Float(reward->anchoredPosition().x);
-        out.Key("caught");
-        out.Bool(!reward->gameObject().activeSelf());
-        out.EndObject();
-    }
-    out.EndArray();
-    out.EndObject();
+    out.Object("course", [&] {
+        out.Sequence("blocks", game.Blocks, [](json::JsonBuilder& out, const auto& ref) {
+            const engine::RectTransform* block = ref.Get();
+            if (!block) return;
+            out.Object([&] {
+                out.Field("x", block->anchoredPosition().x);
+                out.Field("kind", block->gameObject().name());
+            });
+        });
+        out.Sequence("rewards", game.Rewards, [](json::JsonBuilder& out, const auto& ref) {
+            const engine::RectTransform* reward = ref.Get();
+            if (!reward) return;
+            out.Object([&] {
+                out.Field("x", reward->anchoredPosition().x);
+                out.Field("caught", !reward->gameObject().activeSelf());
+            });
+        });
+    });
 }
 
 } // namespace
 
-void RegisterGameboyScripting(engine::StateDump& dump, engine::WaitConditions& conditions) {
-    dump.Register("gameboy", engine::DumpRank::Screens + 9, [](json::JsonBuilder& out) {
+void RegisterGameboyDump(engine::StateDump& dump) {
+    dump.Register("gameboy", kGameboyRank, [](json::JsonBuilder& out) {
         const UIGameboy* game = Loaded();
         if (!game) return;
-        out.BeginObject();
-        out.Key("open");
-        out.Bool(game->IsShow());
-        out.Key("started");
-        out.Bool(game->IsStart);
-        out.Key("over");
-        out.Bool(game->IsGameOver);
-        out.Key("won");
-        out.Bool(game->IsWin);
-        out.Key("jumping");
-        out.Bool(game->IsJumping);
-        out.Key("jumpStep");
-        out.Int(game->JumpStep);
-        out.Key("catHeight");
-        out.Float(game->CatHeight());
-        out.Key("groundX");
-        out.Float(game->GroundX());
-        out.Key("steps");
-        out.Int(game->StepsRun());
-        out.Key("rewards");
-        out.Int(game->RewardCount());
-        out.Key("rewardText");
-        const engine::Text* text = game->RewardText.Get();
-        out.String(text ? text->text() : std::string());
-        out.Key("hitBlock");
-        if (const auto hit = game->HitBlock())
-            out.UInt(*hit);
-        else
-            out.Null();
-        Distance(out, "nextBlock", game->NextBlockDistance());
-        Distance(out, "nextReward", game->NextRewardDistance());
-        out.Key("banners");
-        out.BeginObject();
-        out.Key("pressStart");
-        out.Bool(Shown(game->PressStart));
-        out.Key("gameover");
-        out.Bool(Shown(game->Gameover));
-        out.Key("gameComplete");
-        out.Bool(Shown(game->GameComplete));
-        out.EndObject();
-        out.Key("animating");
-        const engine::GameObject* cat = game->Cat.Get();
-        const auto* animator = cat ? cat->GetComponentInChildren<GameboyCatAnimator>(true) : nullptr;
-        out.Bool(animator && animator->animating);
-        out.Key("claim");
-        if (const auto claim = game->CurrentClaim()) {
-            out.BeginObject();
-            out.Key("sent");
-            out.Bool(claim->sent);
-            out.Key("rewardseed");
-            out.Int(claim->rewardseed);
-            out.Key("seedBefore");
-            out.Int(claim->seedBefore);
-            out.Key("seed");
-            out.Int(claim->seedBefore + claim->rewardseed);
-            out.EndObject();
-        } else {
-            out.Null();
-        }
-        out.Key("courseSeed");
-        out.UInt(game->CourseSeedUsed());
-        out.Key("course");
-        WriteCourse(out, *game);
-        out.EndObject();
+        out.Object([&] {
+            out.Field("open", game->IsShow());
+            out.Field("started", game->IsStart);
+            out.Field("over", game->IsGameOver);
+            out.Field("won", game->IsWin);
+            out.Field("jumping", game->IsJumping);
+            out.Field("jumpStep", game->JumpStep);
+            out.Field("catHeight", game->CatHeight());
+            out.Field("groundX", game->GroundX());
+            out.Field("steps", game->StepsRun());
+            out.Field("rewards", game->RewardCount());
+            const engine::Text* text = game->RewardText.Get();
+            out.Field("rewardText", text ? text->text() : std::string());
+            out.Field("hitBlock", game->HitBlock());
+            out.Field("nextBlock", game->NextBlockDistance());
+            out.Field("nextReward", game->NextRewardDistance());
+            out.Object("banners", [&] {
+                out.Field("pressStart", Shown(game->PressStart));
+                out.Field("gameover", Shown(game->Gameover));
+                out.Field("gameComplete", Shown(game->GameComplete));
+            });
+            const engine::GameObject* cat = game->Cat.Get();
+            const auto* animator = cat ? cat->GetComponentInChildren<GameboyCatAnimator>(true) : nullptr;
+            out.Field("animating", animator && animator->animating);
+            if (const auto claim = game->CurrentClaim()) {
+                out.Object("claim", [&] {
+                    out.Field("sent", claim->sent);
+                    out.Field("rewardseed", claim->rewardseed);
+                    out.Field("seedBefore", claim->seedBefore);
+                    out.Field("seed", claim->seedBefore + claim->rewardseed);
+                });
+            } else {
+                out.Field("claim", nullptr);
+            }
+            out.Field("courseSeed", game->CourseSeedUsed());
+            WriteCourse(out, *game);
+        });
     });
+}
+
+void RegisterGameboyWaits(engine::WaitConditions& conditions) {
     conditions.Register("gameboy",
                         {.check = [](std::string_view name) -> std::string {
                              if (Read(name)) return {};

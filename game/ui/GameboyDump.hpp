@@ -7,8 +7,7 @@ class WaitConditions;
 
 namespace atl::game {
 
-/// Registers the mini-game's part of scripted play:
-/// - the `gameboy` dump section while the mini-game's screen is loaded (open
+/// Registers the `gameboy` dump section while the mini-game's screen is loaded (open
 ///   or closed after a game): `open`, `started`, `over`, `won`, `jumping`,
 ///   `jumpStep`, `catHeight`, `groundX`, `steps`, `rewards` (seeds caught),
 ///   `rewardText`, `hitBlock` (the place in the course's blocks of the one
@@ -18,13 +17,15 @@ namespace atl::game {
 ///   shown), `animating`, `claim` (null before a game ended; else `sent`,
 ///   `rewardseed`, `seedBefore` and `seed`: seedBefore + rewardseed, the
 ///   player's seeds once the claim is answered), `courseSeed` and `course`
-///   (`blocks`: `{x, kind}`, `rewards`: `{x, caught}` in course order);
-/// - `wait-for gameboy NAME`, NAME one of `ready` (open, not started),
+///   (`blocks`: `{x, kind}`, `rewards`: `{x, caught}` in course order).
+void RegisterGameboyDump(engine::StateDump& dump);
+
+/// Registers `wait-for gameboy NAME`, NAME one of `ready` (open, not started),
 ///   `playing`, `over`, `won`, `ended` (over or won), `closed` (not open),
 ///   `"block-within N"` (playing, and the next block is at most N units
 ///   ahead), `"reward-within N"` (the same for the next seed) and
 ///   `"jump-due N"` (playing, on the ground, and the next block at most N
 ///   ahead: the moment to press for a jump).
-void RegisterGameboyScripting(engine::StateDump& dump, engine::WaitConditions& conditions);
+void RegisterGameboyWaits(engine::WaitConditions& conditions);
 
 } // namespace atl::game

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace atl::engine {
+class StateDump;
+class WaitConditions;
+} // namespace atl::engine
+
+namespace atl::game {
+
+/// Registers the flow's dump sections:
+/// - `gameState`: the state machine's state by name ("None" while there is
+///   no state machine; it never makes one);
+/// - `prefs`: the stored preferences the game uses, those that are set.
+void RegisterFlowDump(engine::StateDump& dump);
+
+/// Registers `wait-for state NAME`: until the state machine is in state NAME.
+void RegisterFlowWaits(engine::WaitConditions& conditions);
+
+} // namespace atl::game
