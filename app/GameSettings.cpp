@@ -1,6 +1,7 @@
 #include "app/GameSettings.hpp"
 
 #include "engine/core/LocalFile.hpp"
+#include "engine/platform/Platform.hpp"
 
 #include "records/tables/GlobalDefine.hpp"
 
@@ -137,6 +138,13 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
         walletTable.Fail("wallet.deposit_address", "must be 0x followed by 40 hexadecimal digits");
     walletTable.WarnUnknown({"deposit_address"});
 
+    TableReader eventTable(root, "event", why, found);
+    eventTable.Text("url", read.eventUrl);
+    // The opener is given nothing it would not open: a plain web address.
+    if (why.empty() && !read.eventUrl.empty() && !engine::Platform::OpenUrlCommand(read.eventUrl))
+        eventTable.Fail("event.url", "must be an http:// or https:// address (no spaces)");
+    eventTable.WarnUnknown({"url"});
+
     TableReader windowTable(root, "window", why, found);
     std::optional<double> width;
     std::optional<double> height;
@@ -156,7 +164,8 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
     windowTable.WarnUnknown({"width", "height", "fullscreen"});
 
     for (const auto& [key, node] : root)
-        if (key.str() != "backend" && key.str() != "developer" && key.str() != "wallet" && key.str() != "window")
+        if (key.str() != "backend" && key.str() != "developer" && key.str() != "wallet" && key.str() != "event" &&
+            key.str() != "window")
             found.push_back("unknown setting '" + std::string(key.str()) + "' ignored");
 
     if (!why.empty()) {

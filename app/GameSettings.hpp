@@ -30,6 +30,9 @@ namespace atl::game {
 ///     [wallet]
 ///     deposit_address = "0x…"         # where players send tokens for amber: "0x" and 40 hex digits
 ///
+///     [event]
+///     url = "https://…"               # the campaign page the event pop-up's link opens (http or https)
+///
 ///     [window]                        # written by the game when it quits (WindowSettings)
 ///     width = 1280                    # window points, 320 × 180 at least
 ///     height = 720
@@ -50,6 +53,8 @@ struct GameSettings {
     std::string developerAccount;
     /// The deposit wallet shown in the purchase pop-up; empty: the game's own.
     std::string depositAddress;
+    /// The campaign page of the event pop-up; empty: the pop-up's default.
+    std::string eventUrl;
     /// The window's size and full screen, as the last run left them.
     WindowSettings window;
 };

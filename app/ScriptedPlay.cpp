@@ -16,6 +16,7 @@
 #include "game/player/PlayerDump.hpp"
 #include "game/ui/GameboyDump.hpp"
 #include "game/ui/MailScripting.hpp"
+#include "game/ui/RewardDump.hpp"
 #include "game/ui/ScreenDump.hpp"
 #include "game/ui/SettingDump.hpp"
 #include "game/ui/ShopDump.hpp"
@@ -50,6 +51,7 @@ void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     RegisterShopDump(dump);
     RegisterSettingDump(dump);
     RegisterMailScripting(dump);
+    RegisterRewardScreensDump(dump);
     RegisterGameboyDump(dump);
     RegisterWorldDump(dump);
     RegisterInputDump(dump);
@@ -72,9 +74,47 @@ void ScriptedPlay::AddOptions(CLI::App& cli) {
                    "Write the game's state as JSON to this file when the game ends");
     cli.add_option("--course-seed", courseSeed_,
                    "Build every mini-game course from this seed (the same course at any frame rate)");
+    cli.add_option("--clock-start", clockStartText_,
+                   "With --script and the game's own server: the run's clock starts at this UTC time "
+                   "(2023-07-15T23:59:00Z) instead of the machine's")
+        ->option_text("TIME");
+}
+
+std::optional<std::chrono::sys_seconds> ScriptedPlay::ParseUtcTime(std::string_view text) {
+    if (text.ends_with('Z')) text.remove_suffix(1);
+    // YYYY-MM-DDTHH:MM:SS, every field its fixed number of digits.
+    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != shape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const std::chrono::year_month_day date{std::chrono::year{number(0, 4)},
+                                           std::chrono::month{static_cast<unsigned>(number(5, 2))},
+                                           std::chrono::day{static_cast<unsigned>(number(8, 2))}};
+    const int hours = number(11, 2), minutes = number(14, 2), seconds = number(17, 2);
+    if (!date.ok() || hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
+    return std::chrono::sys_days{date} + std::chrono::hours{hours} + std::chrono::minutes{minutes} +
+           std::chrono::seconds{seconds};
 }
 
 int ScriptedPlay::Prepare() {
+    if (!clockStartText_.empty()) {
+        clockStart_ = ParseUtcTime(clockStartText_);
+        if (!clockStart_) {
+            std::cerr << "atoll: --clock-start: expected a UTC time such as 2023-07-15T23:59:00Z\n";
+            return kBadScriptStatus;
+        }
+        if (scriptFile_.empty()) {
+            std::cerr << "atoll: --clock-start moves the clock of a scripted run: it needs --script\n";
+            return kBadScriptStatus;
+        }
+    }
     if (scriptFile_.empty()) return 0;
     // Checked before any engine exists, against the kinds the engine's own
     // conditions will have (Attach registers them there).
@@ -94,7 +134,8 @@ std::shared_ptr<engine::GameTimeClock> ScriptedPlay::UseGameClock() {
     if (!prepared_) return nullptr;
     if (!clock_) {
         const engine::SystemClock machine;
-        clock_ = std::make_shared<engine::GameTimeClock>(machine.UtcNow(), machine.LocalOffset());
+        const engine::Clock::TimePoint start = clockStart_ ? engine::Clock::TimePoint{*clockStart_} : machine.UtcNow();
+        clock_ = std::make_shared<engine::GameTimeClock>(start, machine.LocalOffset());
         engine::Clock::Set(clock_);
     }
     return clock_;
@@ -111,6 +152,8 @@ void ScriptedPlay::Attach(engine::Engine& engine) {
     runner_ = &engine.AddSystem(
         std::make_unique<engine::ScriptRunner>(engine, std::move(prepared_->script), dump, conditions));
     runner_->SetClock(clock_.get());
+    if (clockStart_ && !clock_)
+        engine::Log::Warning("atoll: --clock-start has no effect against another game server (--backend)");
     runner_->SetObjectLocator(app::LocateIslandObject);
     prepared_.reset();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -16,10 +18,11 @@ class ScriptRunner;
 
 namespace atl::game {
 
-/// `--script FILE` and `--dump-state FILE` of the game program: reads the
-/// script before anything runs, plays it in the engine, and writes the dump
-/// when the program ends. `--course-seed N` builds every mini-game course
-/// from one seed, so that a script meets the same course at any frame rate.
+/// `--script FILE`, `--dump-state FILE` and `--clock-start TIME` of the game
+/// program: reads the script before anything runs, plays it in the engine,
+/// and writes the dump when the program ends. `--course-seed N` builds every
+/// mini-game course from one seed, so that a script meets the same course at
+/// any frame rate.
 ///
 ///     ScriptedPlay play;
 ///     play.AddOptions(cli);
@@ -49,6 +52,9 @@ public:
     /// `advance-clock`) and returns it, for the embedded server to read the
     /// same time. Null without a script: the machine's clock stays.
     [[nodiscard]] std::shared_ptr<engine::GameTimeClock> UseGameClock();
+    /// "2023-07-15T23:59:00Z" (UTC, whole seconds; the "Z" may be left out)
+    /// as a time; nothing for any other text or a date that does not exist.
+    [[nodiscard]] static std::optional<std::chrono::sys_seconds> ParseUtcTime(std::string_view text);
     /// Registers the dump's sections and the script's wait conditions on
     /// `engine` and adds the script's runner to it (after its other systems,
     /// so it acts on drawn frames).
@@ -62,6 +68,9 @@ public:
 private:
     std::string scriptFile_;
     std::string dumpFile_;
+    /// --clock-start: where the run's clock starts instead of the machine's time.
+    std::string clockStartText_;
+    std::optional<std::chrono::sys_seconds> clockStart_;
     std::optional<std::uint32_t> courseSeed_;
     struct Prepared;
     std::unique_ptr<Prepared> prepared_;

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -61,6 +63,20 @@ public:
         out = node->as_boolean()->get();
         return true;
     }
+    bool TextList(const char* key, std::vector<std::string>& out) {
+        seen_.push_back(key);
+        const auto* node = table_.get(key);
+        if (!node) return true;
+        const auto* array = node->as_array();
+        if (!array) return Fail(key, "must be a list of texts");
+        std::vector<std::string> values;
+        for (const auto& item : *array) {
+            if (!item.is_string()) return Fail(key, "must be a list of texts");
+            values.push_back(item.as_string()->get());
+        }
+        out = std::move(values);
+        return true;
+    }
     bool Number(const char* key, double& out, double low, double high) {
         seen_.push_back(key);
         const auto* node = table_.get(key);
@@ -110,7 +126,34 @@ private:
     std::vector<std::string> seen_;
 };
 
+/// A password in a store URL: in its user part or as password=.
+bool HoldsPassword(std::string_view url) {
+    if (url.find("password=") != std::string_view::npos) return true;
+    const auto start = url.find("://");
+    if (start == std::string_view::npos) return false;
+    const auto at = url.find('@', start + 3);
+    const auto slash = url.find('/', start + 3);
+    if (at == std::string_view::npos || (slash != std::string_view::npos && slash < at)) return false;
+    return url.substr(start + 3, at - start - 3).find(':') != std::string_view::npos;
+}
+
 } // namespace
+
+bool CheckAddress(const std::string& address, const std::string& source, std::string& error) {
+    // An IPv4 address, or an IPv6 one (with a colon); nothing to resolve.
+    unsigned char bytes[16];
+    if (::inet_pton(AF_INET, address.c_str(), bytes) == 1 || ::inet_pton(AF_INET6, address.c_str(), bytes) == 1) {
+        return true;
+    }
+    error = source + ": " + address + " is not an IP address";
+    return false;
+}
+
+bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error) {
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) return true;
+    error = source + " must be a postgresql:// URL";
+    return false;
+}
 
 bool ParseListen(std::string_view text, std::string& host, std::uint16_t& port, std::string& error) {
     std::string_view hostPart;
@@ -171,13 +214,13 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
     }
     if (!dataDir.empty()) next.dataDir = dataDir;
     if (!tablesDir.empty()) next.tablesDir = tablesDir;
-    top.WarnUnknown({"auth", "game", "http"});
+    top.WarnUnknown({"auth", "game", "http", "store"});
 
     auto table = [&](const char* name) -> const toml::table* {
         const auto* node = root.get(name);
         return node ? node->as_table() : nullptr;
     };
-    for (const char* name : {"auth", "game", "http"}) {
+    for (const char* name : {"auth", "game", "http", "store"}) {
         if (root.get(name) && !table(name)) {
             error = source + ": " + name + " must be a table";
             return false;
@@ -228,10 +271,22 @@ bool ParseServerSettings(std::string_view text, const std::string& source, Serve
             !reader.Integer("idle_timeout", next.idleTimeoutSeconds, 1, 86400) ||
             !reader.Integer("header_timeout", next.headerTimeoutSeconds, 1, 3600) ||
             !reader.Integer("body_timeout", next.bodyTimeoutSeconds, 1, 86400) ||
-            !reader.Bool("access_log", next.accessLog)) {
+            !reader.Bool("access_log", next.accessLog) || !reader.TextList("trusted_proxies", next.trustedProxies)) {
             error = reader.error;
             return false;
         }
+        reader.WarnUnknown();
+    }
+    for (const auto& proxy : next.trustedProxies) {
+        if (!CheckAddress(proxy, source + ": http.trusted_proxies", error)) return false;
+    }
+    if (const auto* store = table("store")) {
+        Reader reader(*store, "store.", source, found);
+        if (!reader.Text("url", next.storeUrl) || !reader.Integer("pool_size", next.storePoolSize, 0, 10000)) {
+            error = reader.error;
+            return false;
+        }
+        if (!next.storeUrl.empty() && !CheckStoreUrl(next.storeUrl, source + ": store.url", error)) return false;
         reader.WarnUnknown();
     }
     warnings.insert(warnings.end(), found.begin(), found.end());
@@ -291,6 +346,23 @@ bool ApplyServerOverrides(ServerSettings& settings, const ServerOverrides& overr
     if (overrides.ioThreads) next.ioThreads = *overrides.ioThreads;
     if (overrides.workerThreads) next.workerThreads = *overrides.workerThreads;
     if (overrides.accessLog) next.accessLog = *overrides.accessLog;
+    if (overrides.trustedProxies) {
+        for (const auto& proxy : *overrides.trustedProxies) {
+            if (!CheckAddress(proxy, "--trusted-proxy", error)) return false;
+        }
+        next.trustedProxies = *overrides.trustedProxies;
+    }
+    if (overrides.storeUrl) {
+        if (!CheckStoreUrl(*overrides.storeUrl, "--store-url", error)) return false;
+        // Every user of the machine can read a command line.
+        if (HoldsPassword(*overrides.storeUrl)) {
+            error = "--store-url must not hold the password: put it in the settings file ([store] url), "
+                    "a libpq passfile or PGPASSWORD";
+            return false;
+        }
+        next.storeUrl = *overrides.storeUrl;
+    }
+    if (overrides.storePoolSize) next.storePoolSize = *overrides.storePoolSize;
     settings = std::move(next);
     return true;
 }
@@ -327,6 +399,13 @@ void AddServerOptions(CLI::App& cli, ServerCommandLine& line) {
     cli.add_option("--io-threads", o.ioThreads, "Socket threads (default: a quarter of the processors)");
     cli.add_option("--workers", o.workerThreads, "Game call threads (default: half the processors)");
     AddSwitch(cli, "access-log", o.accessLog, "One line per request on stderr (default on)");
+    cli.add_option("--trusted-proxy", o.trustedProxies,
+                   "Address of a proxy in front (HAProxy) whose X-Forwarded-For names the client; repeatable");
+    cli.add_option("--store-url", o.storeUrl,
+                   "postgresql://USER@HOST/DB: the stores in PostgreSQL, shared by several servers (default: SQLite "
+                   "files in the data folder)");
+    cli.add_option("--store-pool-size", o.storePoolSize,
+                   "Database connections at most (default: one per worker and two more)");
 }
 
 bool ResolveServerSettings(const ServerCommandLine& line, ServerSettings& settings, std::string& error,

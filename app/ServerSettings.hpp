@@ -51,6 +51,14 @@ struct ServerSettings {
     unsigned headerTimeoutSeconds = 10;
     unsigned bodyTimeoutSeconds = 30;
     bool accessLog = true;
+    /// Proxies whose X-Forwarded-For names the client (IP addresses).
+    std::vector<std::string> trustedProxies;
+    /// The PostgreSQL database of the game and sign-in stores, shared by
+    /// every server that names it; empty: the SQLite files of the data folder.
+    std::string storeUrl;
+    /// Database connections of this process at most; 0: one per worker
+    /// thread and two more (health checks, the maintenance flag).
+    unsigned storePoolSize = 0;
 };
 
 /// The command line's part; an unset field leaves the file's value.
@@ -69,6 +77,9 @@ struct ServerOverrides {
     std::optional<unsigned> ioThreads;
     std::optional<unsigned> workerThreads;
     std::optional<bool> accessLog;
+    std::optional<std::vector<std::string>> trustedProxies;
+    std::optional<std::string> storeUrl;
+    std::optional<unsigned> storePoolSize;
 };
 
 /// Reads a TOML settings text over `settings`. False with `error` set (and
@@ -98,6 +109,11 @@ void AddServerOptions(CLI::App& cli, ServerCommandLine& line);
 /// then the command line.
 bool ResolveServerSettings(const ServerCommandLine& line, ServerSettings& settings, std::string& error,
                            std::vector<std::string>& warnings);
+/// False with `error` set unless `address` is an IPv4 or IPv6 address.
+bool CheckAddress(const std::string& address, const std::string& source, std::string& error);
+/// False with `error` set unless `url` is a "postgresql://" (or
+/// "postgres://") URL; `source` names where it came from.
+bool CheckStoreUrl(const std::string& url, const std::string& source, std::string& error);
 /// "HOST:PORT" (IPv6 in brackets) into its parts.
 bool ParseListen(std::string_view text, std::string& host, std::uint16_t& port, std::string& error);
 

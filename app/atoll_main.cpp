@@ -36,6 +36,7 @@
 #include "records/tables/DeviceLanguage.hpp"
 #include "records/tables/GlobalDefine.hpp"
 #include "game/ui/ScreenConnections.hpp"
+#include "game/ui/UIEventPopup.hpp"
 #include "game/ui/UIPurchasePopup.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "app/ScreenWorldLinks.hpp"
@@ -80,7 +81,7 @@ private:
 /// Google sign-in works) and the design tables. Null with `error` set when it
 /// cannot start.
 std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::shared_ptr<const atl::engine::Clock> clock,
-                                                                  std::string& error) {
+                                                                  std::uint64_t randomSeed, std::string& error) {
     using namespace atl;
     const auto dataDir = engine::Paths::DataDir();
     if (!engine::Paths::EnsureDir(dataDir)) {
@@ -91,6 +92,7 @@ std::unique_ptr<atl::server::EmbeddedServer> StartEmbeddedServer(std::shared_ptr
     settings.dataDir = dataDir;
     settings.tablesDir = server::DefaultTablesDir();
     settings.clock = std::move(clock);
+    settings.randomSeed = randomSeed;
     return server::EmbeddedServer::Start(
         dataDir, [settings](std::string* why) { return server::OpenGameService(settings, why); }, &error);
 }
@@ -140,6 +142,12 @@ int main(int argc, char** argv) {
                    "Desktop Google sign-in through the server's emulated provider (true/false)");
     cli.add_option("--google-web-client-id", overrides.googleWebClientId, "The game's Google web client identifier");
     cli.add_flag("--developer", overrides.developer, "Offer the developer sign-in");
+    std::uint64_t serverSeed = 0;
+    cli.add_option("--server-seed", serverSeed,
+                   "The game's own server draws its chances (hatches, a new tile's look) from this seed, so that a "
+                   "scripted run repeats them")
+        ->check(CLI::PositiveNumber)
+        ->option_text("N");
     std::string demo;
     cli.add_option("--demo", demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
     atl::game::ScriptedPlay play;
@@ -191,10 +199,10 @@ int main(int argc, char** argv) {
         // A script's run and the embedded server read the same clock, which
         // follows the game time (a --fast run waits out production timers).
         std::shared_ptr<const Clock> clock = play.UseGameClock();
-        embeddedStarting = std::async(std::launch::async, [clock] {
+        embeddedStarting = std::async(std::launch::async, [clock, serverSeed] {
             EmbeddedStart start;
             const auto opening = std::chrono::steady_clock::now();
-            start.server = StartEmbeddedServer(clock, start.error);
+            start.server = StartEmbeddedServer(clock, serverSeed, start.error);
             start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
             return start;
         });
@@ -230,6 +238,7 @@ int main(int argc, char** argv) {
     // failed) while the gateway that waits for them still exists.
     std::unique_ptr<atl::server::EmbeddedServer> embedded;
     if (!settings.hosted.baseUrl.empty()) {
+        if (serverSeed != 0) Log::Warning("atoll: --server-seed has no effect against another game server (--backend)");
         std::string error;
         if (!atl::backend::HostedService::Install(settings.hosted, &error)) {
             std::cerr << "atoll: " << error << "\n";
@@ -269,6 +278,7 @@ int main(int argc, char** argv) {
     atl::game::RegisterFlowScenes(engine);
     atl::game::ConnectScreens(engine);
     if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
+    if (!settings.eventUrl.empty()) atl::game::UIEventPopup::SetCampaignPage(engine.resources(), settings.eventUrl);
     atl::game::ConnectInput(engine);
     atl::game::ConnectAudio(engine);
     atl::app::ConnectScreensToWorld();

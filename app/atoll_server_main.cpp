@@ -2,6 +2,7 @@
 // commands on its data folder (maintenance, mail).
 
 #include "app/ServerSettings.hpp"
+#include "app/ServerStores.hpp"
 #include "engine/core/CrashHandler.hpp"
 #include "engine/core/Log.hpp"
 #include "server/auth/AuthService.hpp"
@@ -9,6 +10,7 @@
 #include "server/core/Router.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/game/GameService.hpp"
+#include "server/store/Store.hpp"
 #include "server/http/HttpServer.hpp"
 
 #include "app/ProgramOptions.hpp"
@@ -33,7 +35,10 @@ namespace {
 
 using atl::app::ServerSettings;
 
-std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& settings) {
+/// The game service on the store the settings name; `users` (when given)
+/// is set to open the sign-in users' store beside it (empty: their SQLite file).
+std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& settings,
+                                                   atl::app::UserStoreOpener* users = nullptr) {
     atl::server::GameServiceSettings game;
     game.dataDir = settings.dataDir;
     game.tablesDir = settings.tablesDir;
@@ -41,7 +46,9 @@ std::unique_ptr<atl::server::GameService> OpenGame(const ServerSettings& setting
     game.estimatedGasPrice = settings.gasPrice;
     game.maintenance = settings.maintenance.value_or(false);
     std::string error;
-    auto service = atl::server::OpenGameService(game, &error);
+    auto store = atl::app::OpenGameStore(settings, &error);
+    if (store && users) *users = atl::app::UserStoreBeside(*store);
+    auto service = store ? atl::server::OpenGameService(game, std::move(store), &error) : nullptr;
     if (!service) std::cerr << "atoll-server: cannot open the game store: " << error << "\n";
     return service;
 }
@@ -78,10 +85,19 @@ int Serve(const ServerSettings& settings) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    auto game = OpenGame(settings);
+    if (!settings.storeUrl.empty() && settings.signingKey.empty() && settings.signingKeyFile.empty()) {
+        // A key made here would be this server's alone: the others would
+        // refuse its tokens.
+        std::cerr << "atoll-server: servers sharing a database must sign with one secret: set [auth] "
+                     "signing_key_file, --signing-key-file or ATOLL_SIGNING_KEY\n";
+        return 2;
+    }
+    atl::app::UserStoreOpener users;
+    auto game = OpenGame(settings, &users);
     if (!game) return 1;
     std::string error;
     atl::server::AuthSettings authSettings;
+    authSettings.openUsers = users;
     authSettings.dataDir = settings.dataDir;
     authSettings.signingKey = settings.signingKey;
     authSettings.signingKeyFile = settings.signingKeyFile;
@@ -117,13 +133,14 @@ int Serve(const ServerSettings& settings) {
                                           .idleTimeout = std::chrono::seconds(settings.idleTimeoutSeconds),
                                           .headerTimeout = std::chrono::seconds(settings.headerTimeoutSeconds),
                                           .bodyTimeout = std::chrono::seconds(settings.bodyTimeoutSeconds),
-                                          .accessLog = settings.accessLog});
+                                          .accessLog = settings.accessLog,
+                                          .trustedProxies = settings.trustedProxies});
     if (!http.Start(&error)) {
         std::cerr << "atoll-server: " << error << "\n";
         return 1;
     }
-    std::cerr << "atoll-server: listening on " << settings.listenAddress << ":" << http.port() << " (data "
-              << settings.dataDir.string() << (settings.emulateProviders ? ", emulated providers" : "")
+    std::cerr << "atoll-server: listening on " << settings.listenAddress << ":" << http.port() << " ("
+              << atl::app::DescribeStores(settings) << (settings.emulateProviders ? ", emulated providers" : "")
               << (settings.maintenance.value_or(false) ? ", maintenance" : "") << ")" << std::endl;
 
     int received = 0;
@@ -174,6 +191,10 @@ int main(int argc, char** argv) {
     send->add_option("--title", title, "The message title")->required();
     send->add_option("--body", body, "The message text")->required();
     send->add_option("--reward", reward, "TYPE:QTY or TYPE:ID:QTY, TYPE one of Item, Amber, Food, Seed, Battery");
+    auto* migrate = cli.add_subcommand(
+        "migrate-from-sqlite", "Copy the stores of a SQLite data folder into the PostgreSQL store (--store-url)");
+    std::string migrateDir;
+    migrate->add_option("dir", migrateDir, "The data folder of the SQLite stores")->required();
     atl::app::AddProgramOptions(cli, "atoll-server");
     CLI11_PARSE(cli, argc, argv);
 
@@ -192,6 +213,7 @@ int main(int argc, char** argv) {
         key && *key && settings.signingKey.empty() && settings.signingKeyFile.empty()) {
         settings.signingKey = key;
     }
+    if (migrate->parsed()) return atl::app::MigrateFromSqlite(settings, migrateDir);
     if (!EnsureDataDir(settings.dataDir)) return 1;
 
     if (maintenance->parsed()) {

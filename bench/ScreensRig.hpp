@@ -2,7 +2,8 @@
 
 // The screens as the game runs them, for the screen and shop benchmarks: an
 // engine with the screen manager, the player controller, the shipped design
-// tables (texts, eggs, tiles, animals, DNA, the market) and a clock that
+// tables (texts, eggs, tiles, animals, DNA, the market, missions, the daily
+// bonus, the index's rewards) and a clock that
 // stands still at 2024-03-01 10:00 UTC unless a benchmark moves it. Log lines
 // are swallowed. Drawn, the screens go to the software renderer's 1280×720
 // off-screen surface as in the game's headless frames.
@@ -72,6 +73,11 @@ struct ScreensRig {
             t->DNATable = *game::TableController::ListToDictionary(d.constantdna);
             t->MerchandiseTable = *game::TableController::ListToDictionary(d.constantmerchandise);
             t->PurchaseTable = *game::TableController::ListToDictionary(d.constantpurchase);
+            t->MissionTable = *game::TableController::ListToDictionary(d.constantdailymission);
+            t->DailyBonusTable = *game::TableController::ListToDictionary(d.constantdailybonus);
+            t->ItemTable = *game::TableController::ListToDictionary(d.constantitem);
+            t->DNAUnlockRewardTable = *game::TableController::ListToDictionary(d.constantdnaunlockreward);
+            t->DNACountRewardTable = *game::TableController::ListToDictionary(d.constantdnacountreward);
         }
     }
     ~ScreensRig() {

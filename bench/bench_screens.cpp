@@ -118,7 +118,10 @@ public:
     [[nodiscard]] std::shared_ptr<game::TileData> TargetTileData() const override { return data; }
 };
 
-enum class Shown { Main, EggShop, TileShop, Market, AmberShop, AnimalPanel, TilePanel, TextPopUp, PurchasePopUp };
+enum class Shown {
+    Main, EggShop, TileShop, Market, AmberShop, AnimalPanel, TilePanel, TextPopUp, PurchasePopUp,
+    Missions, DailyBonus, Index, EventPopup
+};
 
 /// Opens `shown` over the main screen, on a player with an animal and a tile.
 void Open(Screens& s, Shown shown) {
@@ -155,6 +158,10 @@ void Open(Screens& s, Shown shown) {
             ->Show("The island is under maintenance.", {}, {}, false, true, false);
         break;
     case Shown::PurchasePopUp: s.manager->GetController(game::UITAG::UIPurchasePopup)->Show(); break;
+    case Shown::Missions: s.manager->GetController(game::UITAG::UIMission)->Show(); break;
+    case Shown::DailyBonus: s.manager->GetController(game::UITAG::UIDailyBonus)->Show(); break;
+    case Shown::Index: s.manager->GetController(game::UITAG::UIIndex)->Show(); break;
+    case Shown::EventPopup: s.manager->GetController(game::UITAG::UIEventPopup)->Show(); break;
     }
 }
 
@@ -189,6 +196,11 @@ BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, AnimalPanel, Shown::AnimalPanel)->Unit(be
 BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, TilePanel, Shown::TilePanel)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, TextPopUp, Shown::TextPopUp)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, PurchasePopUp, Shown::PurchasePopUp)->Unit(benchmark::kMillisecond);
+// The reward screens; bench_reward_screens draws them with the island behind.
+BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, Missions, Shown::Missions)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, DailyBonus, Shown::DailyBonus)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, Index, Shown::Index)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, EventPopup, Shown::EventPopup)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

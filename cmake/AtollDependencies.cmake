@@ -36,6 +36,8 @@ pkg_check_modules(LIBTHAI REQUIRED IMPORTED_TARGET libthai)
 # Debian ships cpp-httplib split into a compiled library; its defines matter for ABI.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# The PostgreSQL client library of atoll-server's shared store (libpq-dev).
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)

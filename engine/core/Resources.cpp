@@ -46,6 +46,11 @@ void Resources::RegisterTemplate(std::string path, TemplateBuilder build) {
     templates_[std::move(path)] = std::move(build);
 }
 
+void Resources::UnregisterTemplate(std::string_view path) {
+    if (auto it = templateCache_.find(path); it != templateCache_.end()) templateCache_.erase(it);
+    if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+}
+
 void Resources::RegisterTemplatePattern(std::string pattern, PatternBuilder build) {
     templateCache_.clear();
     patterns_.emplace_back(std::move(pattern), std::move(build));

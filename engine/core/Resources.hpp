@@ -54,6 +54,9 @@ public:
     [[nodiscard]] const std::filesystem::path& assetRoot() const { return assetRoot_; }
 
     void RegisterTemplate(std::string path, TemplateBuilder build);
+    /// Forgets the template registered at `path` (copies made from it stay);
+    /// nothing when there is none. Patterns are not touched.
+    void UnregisterTemplate(std::string_view path);
     /// `pattern` may hold '*' wildcards ("Prefab/Animal/*"); exact paths win,
     /// then patterns in registration order.
     void RegisterTemplatePattern(std::string pattern, PatternBuilder build);

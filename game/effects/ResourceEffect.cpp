@@ -228,10 +228,16 @@ Vec3 ResourceEffect::CounterPosition(ResourceKind kind) const {
     }
     if (!icon && CounterIcon) icon = CounterIcon(kind);
     const Vec2 size = Size();
+    if (!icon || !gameObject().GetComponent<RectTransform>()) return {size.x * 0.5f, size.y - 40, 0};
+    return PointOfRect(*icon);
+}
+
+Vec3 ResourceEffect::PointOfRect(const RectTransform& rect) const {
+    const Vec2 size = Size();
     const auto* own = gameObject().GetComponent<RectTransform>();
-    if (!icon || !own) return {size.x * 0.5f, size.y - 40, 0};
-    // The icon's centre in canvas units, then in this rectangle's units.
-    const auto target = icon->canvasRect();
+    if (!own) return {size.x * 0.5f, size.y * 0.5f, 0};
+    // The rectangle's centre in canvas units, then in this rectangle's units.
+    const auto target = rect.canvasRect();
     const auto drawn = own->canvasRect();
     const float sx = size.x > 0 ? drawn.width / size.x : 1;
     const float sy = size.y > 0 ? drawn.height / size.y : 1;

@@ -73,6 +73,10 @@ public:
     [[nodiscard]] engine::Vec3 CounterPosition(ResourceKind kind) const;
     /// The UI point of one of this effect's icons.
     [[nodiscard]] engine::Vec3 PointOf(const engine::GameObject& icon) const;
+    /// The centre of `rect`, any rectangle of the interface (a screen's
+    /// claim button), as a UI point of this effect: where a gain shown on a
+    /// screen starts its flights.
+    [[nodiscard]] engine::Vec3 PointOfRect(const engine::RectTransform& rect) const;
 
     /// One icon flight (the sequence above), started on this object.
     engine::CoroutineHandle PlayEffect(std::shared_ptr<const engine::Template> templ,

@@ -102,6 +102,7 @@ void PlayerController::Update() {
         RefreshTrashTimer = 0;
     }
     RefreshSeedWhenDue(deltaTime);
+    RefreshDayWhenDue(deltaTime);
 }
 
 std::optional<PlayerController::TimePoint> PlayerController::NextSeedRefill() const {
@@ -121,12 +122,42 @@ void PlayerController::RefreshSeedWhenDue(float deltaTime) {
     // Once per refill time; a device clock ahead of the server's (whose
     // answer then still names the same time) asks again only a period later.
     if (due == seedRefreshFor_ && seedRefreshWait_ < GlobalDefine::SeedUpdateSecond) return;
-    RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : RTDBConnection::Instance();
-    // Not while an answer is awaited: a record read before that answer's
-    // change could arrive after it and show the older numbers.
-    if (!gateway || gateway->IsWaiting()) return;
+    if (!RefreshRecordInBackground()) return;
     seedRefreshFor_ = due;
     seedRefreshWait_ = 0;
+}
+
+namespace {
+
+/// Days since 1970-01-01, UTC, of a time in server seconds.
+std::int64_t UtcDayOf(std::int64_t seconds) { return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400); }
+
+/// Seconds before a day refresh whose answer still named the old day is
+/// sent again (the device's clock a little ahead of the server's).
+constexpr float kDayRefreshRetry = 60;
+
+} // namespace
+
+bool PlayerController::DailyResetDue() const {
+    if (!PlayerData || PlayerData->lastupdatetime <= 0) return false;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(GameTime().time_since_epoch()).count();
+    return UtcDayOf(now) > UtcDayOf(PlayerData->lastupdatetime);
+}
+
+void PlayerController::RefreshDayWhenDue(float deltaTime) {
+    dayRefreshWait_ += deltaTime;
+    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
+    if (!isGameplay || !isGameplay() || !DailyResetDue()) return;
+    const std::int64_t recordDay = UtcDayOf(PlayerData->lastupdatetime);
+    if (recordDay == dayRefreshFor_ && dayRefreshWait_ < kDayRefreshRetry) return;
+    if (!RefreshRecordInBackground()) return;
+    dayRefreshFor_ = recordDay;
+    dayRefreshWait_ = 0;
+}
+
+bool PlayerController::RefreshRecordInBackground() {
+    RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : RTDBConnection::Instance();
+    if (!gateway || gateway->IsWaiting()) return false;
     engine::Ref<PlayerController> self(this);
     std::shared_ptr<const game::PlayerData> asked = PlayerData;
     gateway->SendInBackground([self, asked](RTDBConnection& g) {
@@ -140,6 +171,7 @@ void PlayerController::RefreshSeedWhenDue(float deltaTime) {
             controller->OnSyncPlayerData(sender, result);
         });
     });
+    return true;
 }
 
 bool PlayerController::TakePlayerInfo(const GeneralEventArgs& result) {

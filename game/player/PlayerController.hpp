@@ -74,6 +74,13 @@ public:
     /// refills; at that time, during play, the controller asks for the record
     /// (RefreshUser) so that the counter rises on its own.
     [[nodiscard]] std::optional<TimePoint> NextSeedRefill() const;
+    /// True once the game clock is in a later UTC day than the one the
+    /// player record was read in (its `lastupdatetime`, by the server's
+    /// clock): the server has the new day's resets (missions, daily bonus,
+    /// batteries) waiting, and during play the controller asks for the record
+    /// (RefreshUser) so that they show without a restart. False for a record
+    /// that names no read time.
+    [[nodiscard]] bool DailyResetDue() const;
 
     // ---- core ----
 
@@ -254,6 +261,15 @@ private:
     void MoveTileAnswered(const std::string& id, const GeneralEventArgs& result);
     /// Asks for the player record when the record says a seed refill is due.
     void RefreshSeedWhenDue(float deltaTime);
+    /// Asks for the player record once its day is over (DailyResetDue).
+    void RefreshDayWhenDue(float deltaTime);
+    /// Sends RefreshUser in the background and takes its record, unless a
+    /// newer one arrived meanwhile. False (nothing sent) without a gateway or
+    /// while an answer is awaited: a record read before that answer's change
+    /// could arrive after it and show the older numbers.
+    bool RefreshRecordInBackground();
+    /// Asks for the unlock and rank lists again (in the background).
+    void ReloadRewardStates();
 
     /// A tile with a move out: the cell the store holds it in (as far as the
     /// answers tell), and the cell to send once the move out is answered.
@@ -265,6 +281,10 @@ private:
     /// The refill time the last seed refresh was sent for, and the seconds since.
     std::optional<TimePoint> seedRefreshFor_;
     float seedRefreshWait_ = 0;
+    /// The record's day (days since 1970, UTC) the last day refresh was sent
+    /// for, and the seconds since.
+    std::optional<std::int64_t> dayRefreshFor_;
+    float dayRefreshWait_ = 0;
 };
 
 } // namespace atl::game

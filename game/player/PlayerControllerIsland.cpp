@@ -192,6 +192,10 @@ void PlayerController::CheckEggResponed(RTDBConnection*, const GeneralEventArgs&
         auto held = std::find_if(PlayerAnimalDatas.begin(), PlayerAnimalDatas.end(),
                                  [&](const auto& a) { return a->id == animal->id; });
         if (auto& born = PlayerConnections::Current().PlayEggBorn; born && held != PlayerAnimalDatas.end()) born(*held);
+        // A newborn with DNA parts may have discovered some: the server made
+        // them claimable, and the index's red dot should say so now rather
+        // than when the index is next opened.
+        if (animal->DNAs && !animal->DNAs->empty()) ReloadRewardStates();
     }
     if (auto& sync = PlayerConnections::Current().SyncEgg) sync();
 }

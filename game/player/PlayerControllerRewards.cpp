@@ -162,7 +162,21 @@ void PlayerController::GetRankRewardResponed(RTDBConnection*, const GeneralEvent
 
 void PlayerController::RewardResponed(RTDBConnection*, const GeneralEventArgs& result) {
     engine::Log::Debug(engine::Log::Outside(result.Result));
-    TakePlayerInfo(result);
+    if (TakePlayerInfo(result)) return;
+    // The index marked the reward taken as it sent the claim. Refused or
+    // lost, the claim paid nothing: the lists as the server keeps them give
+    // the reward back its button (instead of a claim that looks made until
+    // the index is opened again).
+    ReloadRewardStates();
+}
+
+void PlayerController::ReloadRewardStates() {
+    RTDBConnection* gateway = RTDBConnection::TryGet();
+    if (!gateway) return;
+    gateway->SendInBackground([this](RTDBConnection& g) {
+        g.GetPlayerUnlockRewardState(Callback(&PlayerController::GetUnlockRewardResponed));
+        g.GetPlayerRankRewardState(Callback(&PlayerController::GetRankRewardResponed));
+    });
 }
 
 } // namespace atl::game

@@ -144,6 +144,17 @@ void RegisterScreenDump(engine::StateDump& dump) {
             WriteCounter(out, "seed", main->SeedText);
             const engine::Text* battery = main->BatteryText.Get();
             out.Field("battery", battery ? &battery->text() : nullptr);
+            // The red dots as the player sees them on the menu.
+            auto shown = [](const engine::Ref<engine::GameObject>& dot) {
+                const engine::GameObject* object = dot.Get();
+                return object && object->activeInHierarchy();
+            };
+            out.Object("redDots", [&] {
+                out.Field("mission", shown(main->MissionRedDot));
+                out.Field("dailyBonus", shown(main->DailyBonusRedDot));
+                out.Field("index", shown(main->IndexRedDot));
+                out.Field("menu", shown(main->MenuRedDot));
+            });
         });
     });
 }

@@ -13,7 +13,8 @@ namespace atl::game {
 ///   open screen with its visible labels and buttons (and, for the map info
 ///   panel, its target);
 /// - `mainScreen` while the main screen is open: its counters as the player
-///   reads them (`amber`, `food`, `seed` as numbers, `battery` as shown).
+///   reads them (`amber`, `food`, `seed` as numbers, `battery` as shown) and
+///   its `redDots` (`mission`, `dailyBonus`, `index`, `menu`: shown).
 void RegisterScreenDump(engine::StateDump& dump);
 
 /// Registers `wait-for screen NAME`: until a screen whose class (or tag) is

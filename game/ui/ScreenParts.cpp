@@ -82,9 +82,10 @@ engine::Button* MakeButton(std::string_view name, GameObject* parent, Vec2 ancho
 }
 
 GameObject* RedDot(GameObject* owner) {
-    GameObject* dot = Anchored("RedDot", owner, {1, 1}, {6, 6}, {22, 22});
-    auto* image = dot->AddComponent<engine::Image>();
-    image->SetColor(kRedDot);
+    GameObject* dot = Anchored("RedDot", owner, {1, 1}, {6, 6}, {24, 24});
+    // The round dot with its white ring; a plain red square without the picture.
+    auto* image = Picture(dot, "RedDot", kRedDot);
+    if (image->sprite()) image->SetColor(kLight);
     image->SetRaycastTarget(false);
     dot->SetActive(false);
     return dot;

@@ -40,6 +40,12 @@ bool UISkeletonGraphic::Play(std::string_view name, bool loop) {
     return true;
 }
 
+bool UISkeletonGraphic::Queue(std::string_view name, bool loop, float delay) {
+    if (!state_ || !skeleton_->data().FindAnimation(name)) return false;
+    state_->AddAnimation(0, name, loop, delay);
+    return true;
+}
+
 std::string_view UISkeletonGraphic::currentAnimationName() const {
     if (!state_) return {};
     const engine::TrackEntry* entry = state_->GetCurrent(0);

@@ -35,6 +35,9 @@ public:
     void SetSkin(std::shared_ptr<const engine::Skin> skin);
     /// Plays `name` on track 0; false when the skeleton has no such animation.
     bool Play(std::string_view name, bool loop);
+    /// Queues `name` on track 0 to start `delay` seconds after what plays
+    /// now began; false when the skeleton has no such animation.
+    bool Queue(std::string_view name, bool loop, float delay);
     /// Name of the animation on track 0, empty when none plays.
     [[nodiscard]] std::string_view currentAnimationName() const;
 

@@ -13,7 +13,8 @@ namespace atl::game {
 /// The player's resources and progress as the server last sent them.
 struct PlayerData {
     SystemLanguage langguage = SystemLanguage::English;
-    /// Time of the server's last update (not read by the client).
+    /// When the server read the record (server seconds, UTC): the day whose
+    /// resets it carries (PlayerController::DailyResetDue).
     std::int64_t lastupdatetime = 0;
     std::int32_t seed = 0;
     std::int32_t food = 0;

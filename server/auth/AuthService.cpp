@@ -101,7 +101,7 @@ std::string AddressLimitKey(std::string_view peer) {
     return key + ":/64";
 }
 
-AuthService::AuthService(AuthSettings settings, std::string key, std::unique_ptr<UserStore> users)
+AuthService::AuthService(AuthSettings settings, std::string key, std::unique_ptr<UserStorage> users)
     : settings_(std::move(settings)),
       signer_(std::move(key)),
       users_(std::move(users)),
@@ -123,7 +123,8 @@ std::unique_ptr<AuthService> AuthService::Open(AuthSettings settings, std::strin
     auto key = SigningKey::Load(settings.signingKey, settings.signingKeyFile, settings.dataDir, error);
     if (!key) return nullptr;
     const std::int64_t now = settings.now();
-    auto users = UserStore::Open(settings.dataDir, now, error);
+    std::unique_ptr<UserStorage> users =
+        settings.openUsers ? settings.openUsers(now, error) : UserStore::Open(settings.dataDir, now, error);
     if (!users) return nullptr;
     users->ForgetExpiredRefreshTokens(now, settings.refreshTokenLifetime);
     return std::unique_ptr<AuthService>(new AuthService(std::move(settings), std::move(*key), std::move(users)));

@@ -48,6 +48,10 @@ struct AuthSettings {
     std::chrono::milliseconds userRecheck{1000};
     /// Seconds since 1970; defaults to the system clock.
     std::function<std::int64_t()> now;
+    /// Opens the users' store (`now` as in UserStore::Open); empty: the
+    /// SQLite file in `dataDir`. Several servers on one database give
+    /// theirs here.
+    std::function<std::unique_ptr<UserStorage>(std::int64_t now, std::string* error)> openUsers;
     /// The clock of the address limits and of `userRecheck`; defaults to the
     /// steady clock.
     RateLimiter::Clock steadyClock;
@@ -108,7 +112,7 @@ public:
     [[nodiscard]] std::int64_t Now() const { return settings_.now(); }
 
 private:
-    AuthService(AuthSettings settings, std::string key, std::unique_ptr<UserStore> users);
+    AuthService(AuthSettings settings, std::string key, std::unique_ptr<UserStorage> users);
     AuthReply SignInAnonymously(const std::string& address);
     AuthReply SignInWithIdp(std::string_view body, const std::string& address);
     AuthReply Refresh(std::string_view body);
@@ -121,7 +125,7 @@ private:
 
     AuthSettings settings_;
     TokenSigner signer_;
-    std::unique_ptr<UserStore> users_;
+    std::unique_ptr<UserStorage> users_;
     mutable LiveUsers live_;
     RateLimiter signUps_;
     RateLimiter signIns_;

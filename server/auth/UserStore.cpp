@@ -257,20 +257,6 @@ bool UserStore::InTransaction(Work&& work) {
     return true;
 }
 
-std::string UserStore::NewUserId() {
-    // 28 characters of 62: about 166 bits, ids nobody guesses.
-    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string id;
-    while (id.size() < 28) {
-        std::array<unsigned char, 32> bytes{};
-        if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return {};
-        for (unsigned char b : bytes) {
-            if (b < 248 && id.size() < 28) id += kChars[b % 62];
-        }
-    }
-    return id;
-}
-
 std::optional<std::string> UserStore::CreateUser(std::int64_t now) {
     std::lock_guard lock(mutex_);
     std::string id = NewUserId();
@@ -280,7 +266,7 @@ std::optional<std::string> UserStore::CreateUser(std::int64_t now) {
     return id;
 }
 
-std::optional<UserStore::Identity> UserStore::FindIdentity(const std::string& provider, const std::string& subject) {
+std::optional<UserIdentity> UserStore::FindIdentity(const std::string& provider, const std::string& subject) {
     std::lock_guard lock(mutex_);
     Bound find(findIdentity_);
     const int step = find.Text(1, provider).Text(2, subject).Step();
@@ -289,7 +275,7 @@ std::optional<UserStore::Identity> UserStore::FindIdentity(const std::string& pr
     return Identity{find.Column(0), find.IntColumn(1) != 0 ? UserState::Deleting : UserState::Live};
 }
 
-std::optional<UserStore::Identity> UserStore::CreateIdentityUser(const std::string& provider,
+std::optional<UserIdentity> UserStore::CreateIdentityUser(const std::string& provider,
                                                                  const std::string& subject, std::int64_t now) {
     std::lock_guard lock(mutex_);
     const std::string id = NewUserId();

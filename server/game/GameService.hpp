@@ -15,6 +15,7 @@ class Clock;
 
 namespace atl::server {
 
+class Store;
 class StoreTransaction;
 
 /// What the game side of the server needs to start.
@@ -136,5 +137,9 @@ public:
 /// the design tables. Returns null with `error` set when either fails.
 [[nodiscard]] std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings,
                                                            std::string* error);
+/// The same on a store the caller opened (the shared PostgreSQL store);
+/// `settings.dataDir` is not used.
+[[nodiscard]] std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings,
+                                                           std::unique_ptr<Store> store, std::string* error);
 
 } // namespace atl::server

@@ -342,13 +342,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings, std::string* error) {
+namespace {
+
+/// The service on `store` (the tables first: a folder without them gets no store).
+std::unique_ptr<GameService> Open(const GameServiceSettings& settings,
+                                  const std::function<std::unique_ptr<Store>(std::string*)>& openStore,
+                                  std::string* error) {
     game::DesignTablesResult tables = game::DesignTables::Load(settings.tablesDir);
     if (!tables.ok()) {
         if (error) *error = "design tables: " + tables.error;
         return nullptr;
     }
-    auto store = SqliteStore::Open(settings.dataDir / "game.sqlite3", error);
+    auto store = openStore(error);
     if (!store) return nullptr;
     // The welcome mail names its texts by content id: without them the new
     // player's first message shows empty lines (the tables' own checks do not
@@ -366,6 +371,27 @@ std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings
     rules->settings = settings;
     rules->clock = settings.clock;
     return std::make_unique<GameServiceImpl>(std::move(store), std::move(rules));
+}
+
+} // namespace
+
+std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings, std::string* error) {
+    return Open(
+        settings,
+        [&](std::string* why) -> std::unique_ptr<Store> {
+            return SqliteStore::Open(settings.dataDir / "game.sqlite3", why);
+        },
+        error);
+}
+
+std::unique_ptr<GameService> OpenGameService(const GameServiceSettings& settings, std::unique_ptr<Store> store,
+                                             std::string* error) {
+    if (!store) {
+        if (error) *error = "no store";
+        return nullptr;
+    }
+    return Open(
+        settings, [&](std::string*) { return std::move(store); }, error);
 }
 
 } // namespace atl::server

@@ -4,6 +4,7 @@
 #include "server/core/Router.hpp"
 #include "server/http/RequestReader.hpp"
 
+#include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -71,6 +72,28 @@ void WriteAccessLine(const std::string& peer, std::string_view method, std::stri
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+/// The address in the form the trusted list compares: an IPv4 address an
+/// IPv6 socket shows mapped (::ffff:a.b.c.d) as the IPv4 address.
+asio::ip::address Plain(const asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    }
+    return address;
+}
+
+/// The client's address of a request from a trusted proxy: the last entry
+/// of X-Forwarded-For (the one the proxy added), when it is an address.
+std::optional<std::string> ForwardedClient(beast::string_view header) {
+    std::string_view text(header.data(), header.size());
+    if (const auto comma = text.rfind(','); comma != std::string_view::npos) text = text.substr(comma + 1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(std::string(text), ec);
+    if (ec) return std::nullopt;
+    return Plain(address).to_string();
+}
+
 /// Accept errors that say the process or the system is out of something;
 /// accepting again at once would fail the same way.
 bool IsOutOfResources(const beast::error_code& ec) {
@@ -96,6 +119,8 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
     Router& router;
     HttpServerSettings settings;
+    /// settings.trustedProxies, parsed.
+    std::vector<asio::ip::address> trusted;
 
     asio::io_context acceptContext{1};
     std::optional<tcp::acceptor> acceptor;
@@ -155,6 +180,12 @@ public:
         beast::error_code ec;
         const auto endpoint = socket_.remote_endpoint(ec);
         peer_ = ec ? std::string("?") : endpoint.address().to_string();
+        if (!ec) {
+            const auto address = Plain(endpoint.address());
+            const auto& trusted = server_->trusted;
+            fromProxy_ = std::find(trusted.begin(), trusted.end(), address) != trusted.end();
+        }
+        client_ = peer_;
     }
     ~Session() {
         if (role_ == Role::Serve) {
@@ -249,6 +280,20 @@ private:
         phase_ = Phase::Call;
         auto& request = reader_.request();
         keepAlive_ = request.keep_alive();
+        client_ = peer_;
+        if (fromProxy_) {
+            // The proxy adds a header of its own after any the client sent:
+            // only the last one's last address is the proxy's word.
+            beast::string_view last;
+            bool found = false;
+            for (auto [it, end] = request.equal_range("X-Forwarded-For"); it != end; ++it) {
+                last = it->value();
+                found = true;
+            }
+            if (found) {
+                if (auto forwarded = ForwardedClient(last)) client_ = std::move(*forwarded);
+            }
+        }
         server_->BeginCall();
         inCall_ = true;
         if (!server_->router.MayWait(Routed())) return Answer(server_->router.Handle(Routed()));
@@ -266,7 +311,7 @@ private:
                 .target = View(request.target()),
                 .authorization = View(request[http::field::authorization]),
                 .body = request.body(),
-                .peer = peer_};
+                .peer = client_};
     }
 
     void Answer(RouteResponse routed) {
@@ -279,7 +324,7 @@ private:
         response_->body() = std::move(routed.body);
         response_->prepare_payload();
         if (server_->settings.accessLog) {
-            WriteAccessLine(peer_, View(request.method_string()), View(request.target()), routed.status, &routed,
+            WriteAccessLine(client_, View(request.method_string()), View(request.target()), routed.status, &routed,
                             std::chrono::steady_clock::now() - started_);
         }
         Send(keep);
@@ -384,6 +429,11 @@ private:
     std::size_t lingered_ = 0;
     std::uint64_t deadlines_ = 0;
     std::string peer_;
+    /// The connection comes from a trusted proxy.
+    bool fromProxy_ = false;
+    /// Whom the current request is from: the peer, or the address a trusted
+    /// proxy forwarded it for.
+    std::string client_;
     std::chrono::steady_clock::time_point started_{};
 };
 
@@ -467,6 +517,15 @@ bool HttpServer::Start(std::string* error) {
     }
 
     beast::error_code ec;
+    impl.trusted.clear();
+    for (const auto& proxy : impl.settings.trustedProxies) {
+        const auto trusted = asio::ip::make_address(proxy, ec);
+        if (ec) {
+            if (error) *error = "bad trusted proxy address " + proxy;
+            return false;
+        }
+        impl.trusted.push_back(Plain(trusted));
+    }
     const auto address = asio::ip::make_address(impl.settings.address, ec);
     if (ec) {
         if (error) *error = "bad listen address " + impl.settings.address;

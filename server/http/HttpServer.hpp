@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace atl::server {
 
@@ -41,6 +42,12 @@ struct HttpServerSettings {
     std::chrono::milliseconds bodyTimeout{30'000};
     /// One line per request on stderr (no tokens, no payload values).
     bool accessLog = true;
+    /// Addresses of the proxies in front (HAProxy): a request that comes
+    /// from one of them is taken to come from the last address of its
+    /// X-Forwarded-For header, which the proxy appends, for the sign-in
+    /// limits and the access log. From anywhere else the header is ignored:
+    /// a client could write any address into it.
+    std::vector<std::string> trustedProxies{};
 };
 
 /// What the front end has seen, for tests and operators.

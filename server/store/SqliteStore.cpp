@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
+#include <chrono>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -394,6 +397,22 @@ void ExecScript(SqliteConnection& c, const char* sql) {
     }
 }
 
+/// Puts the file in WAL mode. Connections that do this at once on a new file
+/// get SQLITE_BUSY at once, without the busy handler's wait: try again for
+/// as long as that wait would have been.
+void EnterWalMode(SqliteConnection& c, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        try {
+            ExecScript(c, "PRAGMA journal_mode=WAL");
+            return;
+        } catch (const SqliteFailure& failure) {
+            if ((failure.code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 int ReadVersion(SqliteConnection& c) {
     Statement s(c, "SELECT version FROM schema_version");
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
@@ -522,9 +541,10 @@ std::unique_ptr<SqliteConnection> SqliteStore::Acquire(std::string* error) {
     sqlite3_busy_timeout(connection->db, static_cast<int>(kBusyTimeout.count()));
     try {
         const std::string pragmas =
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+            "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
             "PRAGMA journal_size_limit=" +
             std::to_string(kLogLimitBytes) + ";";
+        EnterWalMode(*connection, kBusyTimeout);
         ExecScript(*connection, pragmas.c_str());
         // Checkpoints run on the store's own thread (below), so a commit never
         // waits for the copy into the database file and its sync.

@@ -134,7 +134,10 @@ public:
     /// commit the writes of several callers together: each work is still all
     /// or nothing on its own, never sees a half of another, and its Run
     /// returns only once the commit that holds it is done (a failed commit
-    /// fails every work in it).
+    /// fails every work in it). A store may also run a write's `work` again
+    /// from the start, in a new transaction, when the first lost a race to
+    /// another server (the PostgreSQL store): `work` keeps its effects to the
+    /// transaction and sets its results anew on each run.
     virtual StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) = 0;
     /// For a server that stops: no write waits past `deadline`. A write still
     /// waiting then (for its turn, or for a lock another process holds) ends

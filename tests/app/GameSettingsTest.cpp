@@ -48,9 +48,13 @@ account = "dev-1"
 
 [wallet]
 deposit_address = "0x00112233445566778899aAbBcCdDeEfF00112233"
+
+[event]
+url = "https://festival.atoll.example/summer?from=game"
 )");
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.settings.depositAddress, "0x00112233445566778899aAbBcCdDeEfF00112233");
+    EXPECT_EQ(p.settings.eventUrl, "https://festival.atoll.example/summer?from=game");
     EXPECT_EQ(p.settings.hosted.baseUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(p.settings.hosted.timeout, 2500ms);
     EXPECT_EQ(p.settings.hosted.maxAnswerBytes, 512u * 1024u);
@@ -68,6 +72,7 @@ TEST(GameSettings, EmptyOrMissingFileKeepsTheDefaults) {
     EXPECT_EQ(p.settings.hosted.timeout, 30s);
     EXPECT_EQ(p.settings.hosted.maxAnswerBytes, 4u << 20);
     EXPECT_TRUE(p.settings.hosted.emulateProviders);
+    EXPECT_EQ(p.settings.eventUrl, "") << "no page of the settings: the pop-up keeps its own";
 
     GameSettings settings;
     settings.hosted.googleAccount = "kept";
@@ -99,7 +104,15 @@ TEST(GameSettings, BadFilesAreRefusedWithTheirPlaceAndChangeNothing) {
                    Case{"[wallet]\ndeposit_address = \"0x00112233445566778899aabbccddeeff0011223g\"\n",
                         "wallet.deposit_address: must be 0x followed"},
                    Case{"[wallet]\ndeposit_address = \"1x00112233445566778899aabbccddeeff00112233\"\n",
-                        "wallet.deposit_address: must be 0x followed"}}) {
+                        "wallet.deposit_address: must be 0x followed"},
+                   // The opener is never handed anything but a web page.
+                   Case{"[event]\nurl = \"file:///etc/passwd\"\n", "event.url: must be an http:// or https://"},
+                   Case{"[event]\nurl = \"javascript:alert(1)\"\n", "event.url: must be an http:// or https://"},
+                   Case{"[event]\nurl = \"--help\"\n", "event.url: must be an http:// or https://"},
+                   Case{"[event]\nurl = \"https://a b\"\n", "event.url: must be an http:// or https://"},
+                   Case{"[event]\nurl = \"https://\"\n", "event.url: must be an http:// or https://"},
+                   Case{"[event]\nurl = 7\n", "event.url: expected a text"},
+                   Case{"event = \"https://a\"\n", "event: expected a table"}}) {
         GameSettings settings;
         settings.hosted.googleAccount = "before";
         std::string error;

@@ -9,7 +9,6 @@
 
 #include "engine/core/Log.hpp"
 #include "server/auth/AuthService.hpp"
-#include "server/auth/TokenSigner.hpp"
 #include "server/core/Router.hpp"
 #include "server/game/GameService.hpp"
 
@@ -48,8 +47,12 @@ public:
     void Call(std::size_t pick, std::string_view body) {
         const std::string& function = functions_[pick % functions_.size()];
         const std::string target = "/functions/" + function;
+        std::string text(body);
+        for (std::size_t at = text.find(kUid); at != std::string::npos; at = text.find(kUid, at + uid_.size())) {
+            text.replace(at, std::string_view(kUid).size(), uid_);
+        }
         const server::RouteRequest request{
-            .method = "POST", .target = target, .authorization = authorization_, .body = body};
+            .method = "POST", .target = target, .authorization = authorization_, .body = text};
         (void)router_->MayWait(request);
         const server::RouteResponse response = router_->Handle(request);
         Check(function, response);
@@ -73,15 +76,12 @@ private:
         auth_ = server::AuthService::Open(auth, &error);
         if (!auth_) Fail("cannot open the sign-in service", error);
         router_ = std::make_unique<server::Router>(*game_, *auth_, nullptr);
-        const std::int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        authorization_ = "Bearer " + server::TokenSigner(auth.signingKey)
-                                         .Sign({.subject = kUid,
-                                                .provider = "anonymous",
-                                                .kind = "id",
-                                                .issuedAt = now,
-                                                .expiresAt = now + 30 * 86400});
+        // A user the sign-in service has (it refuses tokens of any other); the
+        // corpus names it "fuzzer", which each call turns into its id.
+        const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}", "").body, nullptr, false);
+        if (!session.is_object() || !session.contains("localId")) Fail("cannot sign in", session.dump());
+        uid_ = session["localId"].get<std::string>();
+        authorization_ = "Bearer " + session["idToken"].get<std::string>();
         for (auto& name : game_->Functions()) {
             if (name != server::Router::DeleteAccountFunction) functions_.push_back(name);
         }
@@ -90,7 +90,8 @@ private:
             {.method = "POST",
              .target = "/functions/loginFromServer",
              .authorization = authorization_,
-             .body = R"({"data":{"language":"10","authaccount":"fuzzer","deeplinksource":"0","recommendationsource":"0"}})"});
+             .body = R"({"data":{"language":"10","authaccount":")" + uid_ +
+                     R"(","deeplinksource":"0","recommendationsource":"0"}})"});
         if (login.status != 200) Fail("cannot log in", login.body);
     }
     ~Rig() {
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<server::AuthService> auth_;
     std::unique_ptr<server::Router> router_;
     std::string authorization_;
+    std::string uid_;
     std::vector<std::string> functions_;
 };
 

@@ -123,6 +123,31 @@ TEST_F(AtollProgram, ABadScriptStopsTheGameBeforeItsFirstFrame) {
     }
 }
 
+TEST_F(AtollProgram, ABadClockStartStopsTheGameBeforeItsFirstFrame) {
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    const char* expected = "atoll: --clock-start: expected a UTC time such as 2023-07-15T23:59:00Z\n";
+    const Case cases[] = {
+        {"--clock-start 2023-07-15", expected},
+        {"--clock-start 2023-02-30T10:00:00Z", expected},  // no such day
+        {"--clock-start 2023-07-15T24:00:00Z", expected},
+        {"--clock-start 2023-07-15T12:00:00+02:00", expected},
+        {"--clock-start tomorrow", expected},
+        {"--clock-start 2023-07-15T12:00:00Z --dump-state end.json",
+         "atoll: --clock-start moves the clock of a scripted run: it needs --script\n"},
+    };
+    WriteScript("s.script", "quit\n");
+    for (const Case& c : cases) {
+        fs::remove(dir / "end.json");
+        const std::string script = std::string(c.message) == expected ? "--script s.script " : "";
+        EXPECT_EQ(Run(script + c.arguments), 2) << c.arguments;
+        EXPECT_EQ(err, c.message) << c.arguments;
+        EXPECT_FALSE(fs::exists(dir / "end.json")) << c.arguments;
+    }
+}
+
 TEST_F(AtollProgram, AWaitForThatTimesOutExitsWithStatus3AndAFailureDump) {
     WriteScript("late.script",
                 "# the game cannot reach play without a sign-in\nwait-for state Gameplay timeout 2\nquit\n");

@@ -1,5 +1,9 @@
 #include "DumpCheck.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -11,6 +15,32 @@ namespace atl::scenarios {
 namespace {
 
 using nlohmann::json;
+
+/// Equal, with decimals taken as the single-precision values the game writes:
+/// two decimals a few float steps apart (a camera's glide on another machine,
+/// 40.729164 and 40.729168) are the same value. Whole numbers and everything
+/// else compare exactly; arrays and objects element by element.
+bool SameValue(const json& a, const json& b) {
+    if (a.is_number() && b.is_number() && (a.is_number_float() || b.is_number_float())) {
+        const double x = a.get<double>(), y = b.get<double>();
+        return std::fabs(x - y) <= 4 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(x), std::fabs(y));
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!SameValue(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key()) || !SameValue(it.value(), b.at(it.key()))) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
 
 constexpr std::string_view kAbsent = "$absent";
 constexpr std::string_view kSame = "$same:";
@@ -92,7 +122,7 @@ void CheckOne(const json& dump, const std::string& name, const json& checks, con
                        << (present ? dump.at(pointer).dump() : std::string("nothing")) << " and "
                        << (otherPresent ? source->at(other).dump() : std::string("nothing")) << " there\n";
                 ++counts.mismatches;
-            } else if (dump.at(pointer) != source->at(other)) {
+            } else if (!SameValue(dump.at(pointer), source->at(other))) {
                 errors << name << ": " << pointerText << ": expected the same as " << otherText << " ("
                        << source->at(other).dump() << "), found " << dump.at(pointer).dump() << "\n";
                 ++counts.mismatches;
@@ -102,7 +132,7 @@ void CheckOne(const json& dump, const std::string& name, const json& checks, con
         if (!present) {
             errors << name << ": " << pointerText << ": expected " << wanted.dump() << ", found nothing\n";
             ++counts.mismatches;
-        } else if (dump.at(pointer) != wanted) {
+        } else if (!SameValue(dump.at(pointer), wanted)) {
             errors << name << ": " << pointerText << ": expected " << wanted.dump() << ", found "
                    << dump.at(pointer).dump() << "\n";
             ++counts.mismatches;

@@ -88,6 +88,19 @@ TEST_F(DumpCheck, EveryMismatchNamesItsFilePointerWantedAndFound) {
     }
 }
 
+// Decimals are the game's single-precision values: a few float steps apart
+// they are the same (a camera's glide rounds differently on another machine);
+// further apart, or a whole number off by one, they are not.
+TEST_F(DumpCheck, DecimalsMatchWithinAFewFloatStepsWholeNumbersExactly) {
+    Write("dump.json", R"({"camera": {"x": 40.729168, "at": [40.729168, 27.74]}, "amber": 400})");
+    EXPECT_EQ(Check(R"({"/camera/x": 40.729164, "/camera/at": [40.729164, 27.740002], "/amber": 400})"),
+              CheckResult::Matches)
+        << errors_.str();
+    EXPECT_EQ(Check(R"({"/camera/x": 40.7292})"), CheckResult::Mismatch);
+    EXPECT_EQ(Check(R"({"/camera/at": [40.729168, 27.75]})"), CheckResult::Mismatch);
+    EXPECT_EQ(Check(R"({"/amber": 401})"), CheckResult::Mismatch);
+}
+
 // "Nothing was sent between these two steps": a value held against the
 // same place of another dump of the run.
 TEST_F(DumpCheck, SameMayNameTheValueOfAnotherDumpOfTheRun) {

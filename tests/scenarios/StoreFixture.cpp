@@ -7,6 +7,8 @@
 //   "record":  { "amber": 10000, "tilequota": 3 }     the player record
 //   "tiles":   { "2": { "level": 50 }, "*": {...} }   tiles by id ("*": every tile)
 //   "animals": { "4": { "level": 50 } }               animals by id ("*": every animal)
+//   "unlock":  { "3101": 2 }                           DNA unlock rewards by id: their state (0 … 2)
+//   "rank":    { "1": 2 }                              rank rewards by id: their state
 //   "user":    { "ethaddress": "0x…" }                the account (a bound wallet)
 //   "mail":    [ { "subjecttid": 13001, … }, … ]      messages added to the mailbox, in order
 // A member names fields of the record's JSON (its keys are the server's).
@@ -23,6 +25,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,10 +78,28 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        if ((key != "record" && key != "tiles" && key != "animals" && key != "user") || !value.is_object()) {
+        if ((key != "record" && key != "tiles" && key != "animals" && key != "user" && key != "unlock" &&
+             key != "rank") ||
+            !value.is_object()) {
             std::cerr << argv[2] << ": " << key
-                      << ": expected \"record\", \"tiles\", \"animals\" or \"user\" with an object, or \"mail\" with a list\n";
+                      << ": expected \"record\", \"tiles\", \"animals\", \"user\", \"unlock\" or \"rank\" with an "
+                         "object, or \"mail\" with a list\n";
             return 2;
+        }
+    }
+    // Reward states: a reward id (digits) to a state number.
+    std::vector<std::pair<server::RewardList, game::PlayerRewardData>> rewards;
+    for (const auto& [member, list] : {std::pair{"unlock", server::RewardList::Unlock},
+                                       std::pair{"rank", server::RewardList::Rank}}) {
+        if (!fixture.contains(member)) continue;
+        for (const auto& [id, state] : fixture[member].items()) {
+            const bool digits = !id.empty() && id.size() < 10 &&
+                                id.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || !state.is_number_integer() || state.get<int>() < 0 || state.get<int>() > 2) {
+                std::cerr << argv[2] << ": " << member << ": " << id << ": expected a reward id and a state 0, 1 or 2\n";
+                return 2;
+            }
+            rewards.push_back({list, {std::stoi(id), static_cast<game::RewardState>(state.get<int>())}});
         }
     }
     std::string error;
@@ -123,6 +145,7 @@ int main(int argc, char** argv) {
                         tx.PutTile(uid, *changed);
                     }
                 }
+                for (const auto& [list, reward] : rewards) tx.PutReward(uid, list, reward);
                 for (const auto& animal : tx.Animals(uid)) {
                     if (const Json* patch = PatchFor(fixture, "animals", animal)) {
                         auto changed = Patched(animal, *patch, why);

@@ -74,6 +74,24 @@ TEST(Resources, TemplatesByPathAndPatternAndFilesByPathWithoutExtension) {
     std::filesystem::remove_all(root);
 }
 
+TEST(Resources, AnUnregisteredTemplateIsGoneEvenAfterItWasLoaded) {
+    Engine engine;
+    engine.resources().RegisterTemplate("Prefab/Egg", [](Transform* parent) { return GameObject::Create("Egg", parent); });
+    engine.resources().RegisterTemplatePattern("Prefab/*", [](std::string_view, Transform* parent) {
+        return GameObject::Create("FromPattern", parent);
+    });
+    ASSERT_NE(Resources::Load<Template>("Prefab/Egg"), nullptr);  // now cached
+    engine.resources().UnregisterTemplate("Prefab/Egg");
+    // The pattern still answers for the path, the exact template does not.
+    GameObject* made = Instantiate(Resources::Load<Template>("Prefab/Egg"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "FromPattern");
+    engine.resources().UnregisterTemplate("Prefab/Never");  // nothing there: nothing happens
+    engine.resources().RegisterTemplate("Other/Thing", [](Transform* parent) { return GameObject::Create("T", parent); });
+    engine.resources().UnregisterTemplate("Other/Thing");
+    EXPECT_EQ(Resources::Load<Template>("Other/Thing"), nullptr);
+}
+
 TEST(Resources, PatternMatching) {
     EXPECT_TRUE(MatchesPattern("Prefab/*", "Prefab/Tile/3"));
     EXPECT_TRUE(MatchesPattern("a*c", "abbc"));

@@ -247,6 +247,73 @@ TEST_F(PlayerTest, ASeedRefreshAnsweredAfterANewerRecordLeavesTheNewerOne) {
     EXPECT_EQ(player->PlayerData->seed, 10);
 }
 
+/// The record as the server answers it, read at `readAt` (server seconds).
+std::string RecordReadAt(std::int64_t readAt, std::int32_t dailyState = 1) {
+    return R"({"resultcode":1,"data":{"playerinfo":{"lastupdatetime":)" + std::to_string(readAt) +
+           R"(,"dailybonuscheckerstate":)" + std::to_string(dailyState) + "}}}";
+}
+
+TEST_F(PlayerTest, TheRecordIsAskedForOnceTheUtcDayItWasReadInIsOver) {
+    // The clock stands at 2023-11-14 22:13:20 UTC.
+    const std::int64_t today = kClockStart - kClockStart % 86400;
+    struct Case {
+        const char* name;
+        std::int64_t readAt; // 0: the record names no read time
+        bool gameplay;
+        bool due;
+    };
+    const Case cases[] = {
+        {"read an hour ago", kClockStart - 3600, true, false},
+        {"read at the day's first second", today, true, false},
+        {"read at yesterday's last second", today - 1, true, true},
+        {"read days ago", today - 5 * 86400 + 7, true, true},
+        {"a record with no read time", 0, true, false},
+        {"read by a server whose clock is ahead", kClockStart + 86400, true, false},
+        {"not playing yet", today - 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Refreshes(Calls());
+        gameplay = c.gameplay;
+        player->PlayerData = std::make_shared<game::PlayerData>();
+        player->PlayerData->lastupdatetime = c.readAt;
+        EXPECT_EQ(player->DailyResetDue(), c.readAt != 0 && c.readAt < today);
+        engine.Step(0.05f);
+        ASSERT_EQ(Refreshes(Calls()), before + (c.due ? 1 : 0));
+        if (!c.due) continue;
+        EXPECT_FALSE(gateway->IsWaitingForPlayer()) << "a background call: taps are not held";
+        Answer(Calls().size() - 1, RecordReadAt(kClockStart));
+        EXPECT_EQ(player->PlayerData->dailybonuscheckerstate, game::RewardState::Available) << "the new day's bonus";
+        EXPECT_FALSE(player->DailyResetDue());
+        engine.Step(0.05f);
+        EXPECT_EQ(Refreshes(Calls()), before + 1) << "the day's record is in";
+    }
+}
+
+TEST_F(PlayerTest, ADayRefreshWaitsForAnAnswerOnItsWayAndAsksAgainAMinuteAfterAnOldDaysAnswer) {
+    const std::int64_t today = kClockStart - kClockStart % 86400;
+    gameplay = true;
+    player->PlayerData->lastupdatetime = today - 100;
+    player->GetMailData();  // an answer on its way
+    const std::size_t sent = Calls().size();
+    engine.Step(0.05f);
+    EXPECT_EQ(Refreshes(Calls()), 0u) << "a record read now could arrive after the mail's answer";
+    Answer(sent - 1, R"({"resultcode":1,"data":{"playermail":[]}})");
+    engine.Step(0.05f);
+    ASSERT_EQ(Refreshes(Calls()), 1u);
+    // A device clock ahead of the server's: the server read the record before
+    // its midnight. The question is asked again a minute later, not every frame.
+    Answer(Calls().size() - 1, RecordReadAt(today - 20, 2));
+    engine.Step(30);
+    EXPECT_EQ(Refreshes(Calls()), 1u);
+    engine.Step(31);
+    ASSERT_EQ(Refreshes(Calls()), 2u);
+    Answer(Calls().size() - 1, RecordReadAt(today + 40));
+    engine.Step(61);
+    EXPECT_EQ(Refreshes(Calls()), 2u);
+    EXPECT_EQ(player->PlayerData->dailybonuscheckerstate, game::RewardState::Available);
+}
+
 TEST_F(PlayerTest, SignInPlayerAnswerTakesPlayerAndAccount) {
     const std::string text = R"({"resultcode":1,"data":{"playerinfo":{"amber":40,"langguage":14},
         "gameuser":{"ethaddress":"0x1"}}})";

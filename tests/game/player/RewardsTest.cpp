@@ -164,6 +164,73 @@ TEST_F(RewardsTest, ClaimAnswersOfTheIndexTakeThePlayerRecord) {
     EXPECT_EQ(player->PlayerData->amber, 10);
 }
 
+TEST_F(RewardsTest, ARefusedOrLostIndexClaimAsksForTheListsAgain) {
+    // The index marks a claim taken as it sends it; an answer that paid
+    // nothing brings the lists back as the server keeps them.
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer;  // none: the call failed
+        bool reload;
+    };
+    const Case cases[] = {
+        {"refused", R"({"resultcode":0})", true},
+        {"maintenance", R"({"resultcode":999})", true},
+        {"not an answer", "not json", true},
+        {"lost", std::nullopt, true},
+        {"paid", R"({"resultcode":1,"data":{"playerinfo":{"amber":20}}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Calls().size();
+        player->DNAUnlockData = {{3101, C}};
+        gateway->ClaimUnlockDNAReward("3101", [this](game::RTDBConnection* s, const game::GeneralEventArgs& r) {
+            player->RewardResponed(s, r);
+        });
+        if (c.answer) Answer(before, *c.answer);
+        else Fail(before);
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), before + 1 + (c.reload ? 2 : 0));
+        if (!c.reload) continue;
+        EXPECT_EQ(calls[before + 1].function, "getPlayerUnlockRewardState");
+        EXPECT_EQ(calls[before + 2].function, "getPlayerRankRewardState");
+        EXPECT_FALSE(gateway->IsWaitingForPlayer()) << "in the background";
+        Answer(before + 1, R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3101,"rewardstate":1}]}})");
+        Answer(before + 2, R"({"resultcode":1,"data":{"playerreward":[]}})");
+        EXPECT_EQ(player->GetUnlockRewardState(3101), A) << "claimable again";
+    }
+}
+
+TEST_F(RewardsTest, AHatchedAnimalWithDNAPartsBringsTheListsAgain) {
+    // A custom species is born with parts, which the server may have made
+    // claimable discoveries; a species without parts discovers nothing.
+    struct Case {
+        const char* name;
+        const char* animal;
+        bool reload;
+    };
+    const Case cases[] = {
+        {"a slime with parts", R"({"id":"a2","animalid":2001001,"dnabody":3102,"dnatail":3903})", true},
+        {"a species of its own look", R"({"id":"a3","animalid":2002001})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Calls().size();
+        player->PlayerEggData = std::make_shared<game::EggData>();
+        player->PlayerEggData->id = "e1";
+        player->PlayerEggData->eggid = 1001;
+        ASSERT_TRUE(player->CheckEgg());
+        Answer(before, std::string(R"({"resultcode":1,"data":{"playeranimal":)") + c.animal + "}}");
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), before + 1 + (c.reload ? 2 : 0));
+        if (!c.reload) continue;
+        EXPECT_EQ(calls[before + 1].function, "getPlayerUnlockRewardState");
+        EXPECT_EQ(calls[before + 2].function, "getPlayerRankRewardState");
+        Answer(before + 1, R"({"resultcode":1,"data":{"playerreward":[{"rewardid":3102,"rewardstate":1}]}})");
+        Answer(before + 2, R"({"resultcode":1,"data":{"playerreward":[]}})");
+        EXPECT_TRUE(player->GetIndexReddotState()) << "the discovery can be claimed: the dot says so";
+    }
+}
+
 TEST_F(RewardsTest, MiniGameNeedsABatteryAndCapsTheSeedReward) {
     EXPECT_FALSE(player->StartPlayGameboy());
     EXPECT_THAT(Calls(), IsEmpty());

@@ -43,7 +43,7 @@ constexpr ShownText kShownTexts[] = {
     {10003, 0, "animal and tile panels: confirm removing"},
     {10004, 0, "egg and tile shops: no free slot"},
     {10005, 0, "main screen: mini-game button without batteries"},
-    {10008, 0, "animal and tile panels: claim button when ready"},
+    {10008, 0, "animal and tile panels: claim button when ready; the reward screens' claim buttons"},
     {10028, 0, "trade screen: label before the bound wallet address"},
     {10029, 0, "trade screen: daily exchange limit used up"},
     {10030, 0, "trade screen: weekly exchange limit used up"},
@@ -111,6 +111,14 @@ constexpr ShownText kShownTexts[] = {
     {10405, 0, "first-play tutorial panel: hatching"},
     {10406, 0, "first-play tutorial panel: tap to continue"},
     {10407, 0, "first-play tutorial panel: tap to start playing"},
+    {10501, 1, "daily bonus: a day's button when it cannot be claimed (the day)"},
+    {10502, 0, "mission screen: the note on the daily reset"},
+    {10503, 0, "daily bonus: the note under the title"},
+    {10504, 0, "collection index: an undiscovered part"},
+    {10505, 0, "collection index: every rank reward taken"},
+    {10506, 0, "event pop-up: the campaign's text"},
+    {10507, 0, "event pop-up: the link to the campaign page"},
+    {10508, 0, "collection index: the note under the title"},
 };
 
 // Labels the screen puts directly in front of another text ("Music " + "On",

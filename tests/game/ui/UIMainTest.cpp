@@ -100,12 +100,15 @@ TEST_F(UIMainTest, RedDotsFollowWhatCanBeClaimed) {
 }
 
 TEST_F(UIMainTest, WithoutTheCollectionScreenTheMenuDotStaysHidden) {
+    engine().resources().UnregisterTemplate(game::UIController::TemplatePath(UITAG::UIIndex));
     Player().DNAUnlockData = {{101, game::RewardState::Available}};
     game::UIMain* main = OpenMain();
     EXPECT_FALSE(main->MenuRedDot->activeSelf());
 }
 
 TEST_F(UIMainTest, AButtonWhoseScreenDoesNotExistIsHidden) {
+    // Every screen of the menu exists by now: one is taken away to see its button go.
+    engine().resources().UnregisterTemplate(game::UIController::TemplatePath(UITAG::UIDailyBonus));
     RegisterProbe(UITAG::UIMission, UIType::StackedNormal);
     game::UIMain* main = OpenMain();
     EXPECT_TRUE(ButtonNamed(main, "MissionButton")->gameObject().activeSelf());
