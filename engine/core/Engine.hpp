@@ -7,6 +7,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -98,7 +99,8 @@ public:
     [[nodiscard]] Scene& activeScene() { return *activeScene_; }
     /// Every loaded scene: the active one, then the survivors' scene.
     [[nodiscard]] std::vector<Scene*> loadedScenes() const;
-    /// Runs after every scene activation, once the new scene is built.
+    /// Runs after every scene activation, once the new scene is built (a
+    /// hook may add hooks: they run from the next activation on).
     void AddSceneLoadedHook(std::function<void(Scene&)> hook);
 
     // Objects.
@@ -296,7 +298,7 @@ private:
     Resources resources_;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
-    std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
+    Signal<Scene&> sceneLoaded_;
     std::unique_ptr<Scene> activeSceneStorage_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr;

@@ -39,11 +39,7 @@ bool UIControllerBasic::OnPressEscape() {
 
 bool UIControllerBasic::OnPressEnter() { return PressIfShown(DefaultButton.Get()); }
 
-bool UIControllerBasic::PressIfShown(engine::Button* button) {
-    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return false;
-    button->Press();
-    return true;
-}
+bool UIControllerBasic::PressIfShown(engine::Button* button) { return button && button->Press(); }
 
 void UIControllerBasic::PlayUIAnimation(bool isShow) { EndUIAnimation(isShow); }
 
