@@ -304,7 +304,12 @@ void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainSce
 void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Restart")); }
 
 void GameController::ReLogin() {
-    if (auto* gateway = RTDBConnection::TryGet()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
+    // In the background: coming back to the window is not a request the
+    // player waits for, and the first tap after it must reach the screen.
+    if (auto* gateway = RTDBConnection::TryGet()) {
+        gateway->SendInBackground(
+            [](RTDBConnection& g) { g.RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData)); });
+    }
 }
 
 namespace {
