@@ -64,6 +64,7 @@ RTDBCallback GameController::Needed(std::string what, RTDBCallback then) {
             return;
         }
         auto answer = json::Read<Respond>(args.Result);
+        if (answer && answer->resultcode == ServerRespondCode::ServerMaintain) controller->startupMaintenance_ = true;
         if (!answer || answer->resultcode != ServerRespondCode::Success || !answer->data) {
             Log::Warning("GameController: " + what + " gave no usable answer: " +
                          Log::Outside(WalletAddress::MaskAll(args.Result), 120));
@@ -148,6 +149,7 @@ void GameController::SetGameState(GameState state) {
     Log::Debug("SetGameState: " + std::string(GameStateName(state)));
     // Each phase (and each retry of one) starts with a clean slate.
     startupFailure_.clear();
+    startupMaintenance_ = false;
     startupStopped_ = false;
     switch (state) {
     case GameState::Init:
