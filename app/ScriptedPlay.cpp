@@ -20,6 +20,7 @@
 #include "game/ui/ScreenDump.hpp"
 #include "game/ui/SettingDump.hpp"
 #include "game/ui/ShopDump.hpp"
+#include "game/wiring/WiringDump.hpp"
 #include "game/world/WorldDump.hpp"
 #include "game/ui/UIGameboy.hpp"
 
@@ -45,6 +46,7 @@ void RegisterWaits(engine::WaitConditions& conditions) {
 void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     engine::RegisterEngineDumpSections(dump, engine);
     RegisterFlowDump(dump);
+    RegisterWiringDump(dump);
     RegisterPlayerDump(dump);
     RegisterGatewayDump(dump);
     RegisterScreenDump(dump);

@@ -3,6 +3,9 @@
 //   the loading scene loads:      game controller, gateway
 //   the server accepts the login: tables, player (FlowManagersPort)
 //   the main scene loads:         fonts, audio
+// The restart scene destroys the fonts, the player, the gateway and the
+// tables (the fonts through FlowManagersPort); the game controller destroys
+// itself on the way there. The audio stays, with the player's switches.
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Scene.hpp"
@@ -24,6 +27,9 @@ class FlowToManagers final : public FlowManagersPort {
 public:
     explicit FlowToManagers(GameContext& context) : context_(context) {}
     void MakePlayerManagers() override { game::MakePlayerManagers(context_); }
+    void DestroyFonts() override {
+        if (FontController* fonts = context_.TryGet<FontController>()) engine::Destroy(&fonts->gameObject());
+    }
 
 private:
     GameContext& context_;

@@ -56,11 +56,32 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     return CheckWiring(context, problems);
 }
 
+namespace {
+
+template <class... Ps>
+struct PortList {};
+
+/// Every port of the game: what CheckWiring checks and the dump counts.
+using GamePorts = PortList<IslandPort, FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort,
+                           PlayerScreensPort, PlayerFlowPort, SoundPort, WorldEffectsPort, WorldInputPort,
+                           WorldScreensPort, ScreensWorldPort, ScreensInputPort, EffectsScreensPort>;
+
+template <class... Ps>
+std::vector<std::string> Problems(const GameContext& context, PortList<Ps...>) {
+    return context.PortProblems<Ps...>();
+}
+
+template <class... Ps>
+std::vector<std::pair<std::string, int>> Fills(const GameContext& context, PortList<Ps...>) {
+    return {{TypeName<Ps>(), context.FillCount<Ps>()}...};
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, int>> PortFills(const GameContext& context) { return Fills(context, GamePorts{}); }
+
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
-    const std::vector<std::string> found =
-        context.PortProblems<IslandPort, FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
-                             WorldEffectsPort, WorldInputPort, WorldScreensPort, ScreensWorldPort, ScreensInputPort,
-                             EffectsScreensPort>();
+    const std::vector<std::string> found = Problems(context, GamePorts{});
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
     if (problems) *problems = found;
     return found.empty();

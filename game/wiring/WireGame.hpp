@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace atl::engine {
@@ -37,6 +38,10 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 /// The check WireGame ends with: every port of the game filled exactly once.
 /// False, with one line per port that is not (also logged), otherwise true.
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems = nullptr);
+
+/// Every port of the game by name, with how often it was filled (1 in a
+/// game wired right, before and after any restart).
+[[nodiscard]] std::vector<std::pair<std::string, int>> PortFills(const GameContext& context);
 
 /// Makes the managers that live across scenes where they are missing, each
 /// when the game first needs it: the game controller and the gateway as the
