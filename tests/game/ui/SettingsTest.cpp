@@ -282,7 +282,9 @@ TEST_F(SettingsTest, DeletionAsksFirstAndRestartsOnlyWhenTheServerDeletedTheAcco
         Frames(1);
         EXPECT_EQ(flow->gameState == game::GameState::Restart, c.restarts);
         EXPECT_EQ(PopupText(), c.message ? Text(c.message) : std::string());
-        if (c.message) EXPECT_FALSE(PopupHasPair());
+        if (c.message) {
+            EXPECT_FALSE(PopupHasPair());
+        }
         flow->gameState = game::GameState::Gameplay;
         if (Popup()->IsShow()) Popup()->Close();
         screen->Close();
