@@ -3,6 +3,7 @@
 //   the loading scene loads:      game controller, gateway
 //   the server accepts the login: tables, player (FlowManagersPort)
 //   the main scene loads:         fonts, audio
+//   the API tester's scene loads: gateway, tables
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Scene.hpp"
@@ -14,6 +15,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
+#include "game/ui/APITester.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/wiring/WireGame.hpp"
 
@@ -42,11 +44,17 @@ void MakePlayerManagers(GameContext& context) {
     context.MakeCrossScene<PlayerController>();
 }
 
+void MakeAPITesterManagers(GameContext& context) {
+    context.MakeCrossScene<RTDBConnection>();
+    context.MakeCrossScene<TableController>();
+}
+
 void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settings) {
     GameContext& context = GameContext::Of(engine);
     context.Fill<FlowManagersPort>(std::make_unique<FlowToManagers>(context));
     engine.AddSceneLoadedHook([&context, settings](engine::Scene& scene) {
         if (scene.path() == kLoadingScenePath) MakeLoadingManagers(context, settings);
+        if (scene.path() == APITester::kScenePath) MakeAPITesterManagers(context);
         if (scene.path() == kMainScenePath) {
             context.MakeCrossScene<FontController>();
             // The island's music: the controller starts the theme when it wakes.
