@@ -40,7 +40,7 @@ class APITester : public engine::Component {
 public:
     static constexpr const char* kScenePath = "Scenes/APITester";
     /// The most of an answer `AuthText` shows; the log has the whole text.
-    static constexpr std::size_t kShownBytes = 1500;
+    static constexpr std::size_t kShownBytes = 2400;
 
     /// Where the answers are shown.
     engine::Ref<engine::Text> AuthText;
