@@ -64,6 +64,11 @@ ResourceChecker::Report ResourceChecker::CheckSkin() {
         Log::Error("Missing Egg template : " + std::to_string(egg.id));
         report.missingEggTemplates.push_back(egg.id);
     }
+    Log::Debug("ResourceChecker: " + std::to_string(tables->DNATable.size()) + " DNA parts and " +
+               std::to_string(tables->EggTable.size()) + " eggs checked: " +
+               std::to_string(report.missingInSkeleton.size()) + " parts missing in the skeleton, " +
+               std::to_string(report.missingInTable.size()) + " skins no part names, " +
+               std::to_string(report.missingEggTemplates.size()) + " eggs without a template");
     return report;
 }
 
