@@ -292,7 +292,7 @@ TEST(APITesterShown, WhatTheAnswerBoxShowsOfAnAnswer) {
              Case{"a request before the gateway is ready", notInit, "Login: NOT INIT", ""},
              Case{"an address masked", success(R"({"ethaddress":")" + address + R"("})"), "0x0011", address},
              Case{"a long answer cut, with its size", success(longText), "... (" + std::to_string(longText.size()) + " bytes)",
-                  std::string(2000, 'x')},
+                  std::string(game::APITester::kShownBytes, 'x')},
          }) {
         const std::string shown = game::APITester::Shown(c.args);
         EXPECT_THAT(shown, HasSubstr(c.shows)) << c.name;

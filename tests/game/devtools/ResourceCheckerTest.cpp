@@ -185,6 +185,8 @@ struct AtStartCase {
     bool checked;
 };
 
+void PrintTo(const AtStartCase& c, std::ostream* out) { *out << c.name; }
+
 class ResourceCheckAtStart : public ResourceCheckerTest, public ::testing::WithParamInterface<AtStartCase> {};
 
 TEST_P(ResourceCheckAtStart, RunsOnTheMainSceneLoadOnlyWhenWiredAndTheTablesAreIn) {

@@ -50,6 +50,8 @@ struct Case {
     bool answered;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class APITesterProcess : public ::testing::TestWithParam<Case> {};
 
 TEST_P(APITesterProcess, TheTesterSignsInOnlyWhereTheServerLetsItAndLeavesThePlayersSignInAlone) {
