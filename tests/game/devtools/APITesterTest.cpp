@@ -296,7 +296,9 @@ TEST(APITesterShown, WhatTheAnswerBoxShowsOfAnAnswer) {
          }) {
         const std::string shown = game::APITester::Shown(c.args);
         EXPECT_THAT(shown, HasSubstr(c.shows)) << c.name;
-        if (!c.hides.empty()) EXPECT_THAT(shown, Not(HasSubstr(c.hides))) << c.name;
+        if (!c.hides.empty()) {
+            EXPECT_THAT(shown, Not(HasSubstr(c.hides))) << c.name;
+        }
     }
 }
 
