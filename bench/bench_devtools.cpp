@@ -30,7 +30,8 @@ using namespace atl;
 namespace {
 
 const game::TableServerRespondData& Shipped() {
-    static const auto tables = game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
+    static const auto tables =
+        game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
     if (!tables.ok()) std::abort();
     return *tables.respond->data;
 }
@@ -75,7 +76,8 @@ void BM_CheckSkinAgain(benchmark::State& state) {
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     auto engine = Ready();
     benchmark::DoNotOptimize(CheckOnce());
-    for (auto _ : state) benchmark::DoNotOptimize(CheckOnce());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckOnce());
     engine.reset();
     engine::Log::SetSink({});
 }

@@ -65,7 +65,8 @@ void APITester::OnSignedIn() {
 
 void APITester::OnSignInFailed() {
     const auto* login = BackendLogin.Get();
-    signInProblem_ = login && !login->failureReason.empty() ? login->failureReason : "the sign-in was canceled";
+    signInProblem_ =
+        login && !login->failureReason.empty() ? login->failureReason : "the sign-in was canceled";
     Log::Warning("APITester: the test account cannot sign in: " + Log::Outside(signInProblem_));
     Show("The test account cannot sign in: " + signInProblem_);
 }
@@ -83,13 +84,15 @@ void APITester::OnClickLogin() {
     const auto user = backend::Auth::DefaultInstance()->CurrentUser();
     if (!gateway || !user) return;
     engine::Ref<APITester> self(this);
-    gateway->Login(user->userId, kTestLanguage, 0, 0, [self](RTDBConnection* sender, const GeneralEventArgs& args) {
-        if (auto* tester = self.Get()) tester->OnLoginRespond(sender, args);
-    });
+    gateway->Login(user->userId, kTestLanguage, 0, 0,
+                   [self](RTDBConnection* sender, const GeneralEventArgs& args) {
+                       if (auto* tester = self.Get()) tester->OnLoginRespond(sender, args);
+                   });
 }
 
 void APITester::OnLoginRespond(RTDBConnection*, const GeneralEventArgs& args) {
-    loginCode_ = args.Is(RTDBResult::Success) ? ServerRespond::ReadCode(args.Result) : ServerRespondCode::Faulted;
+    loginCode_ =
+        args.Is(RTDBResult::Success) ? ServerRespond::ReadCode(args.Result) : ServerRespondCode::Faulted;
     Show(Shown(args));
 }
 

@@ -45,9 +45,10 @@ engine::Image* Sliced(GameObject* object, std::string_view picture, float border
 }
 
 /// A caption and a one-line text field beside it, with a hint while empty.
-engine::InputField* Field(GameObject* panel, std::string_view name, std::string caption, float y, std::string hint) {
-    Label(Anchored(std::string(name) + "Caption", panel, {0, 1}, {40, y - 12}, {110, 40}), 0, TextType::Label, 26,
-          kCaption, TextAnchor::MiddleLeft)
+engine::InputField* Field(GameObject* panel, std::string_view name, std::string caption, float y,
+                          std::string hint) {
+    Label(Anchored(std::string(name) + "Caption", panel, {0, 1}, {40, y - 12}, {110, 40}), 0, TextType::Label,
+          26, kCaption, TextAnchor::MiddleLeft)
         ->SetText(std::move(caption));
     GameObject* box = Anchored(name, panel, {0, 1}, {150, y}, {600, 64});
     Sliced(box, "InputField", 24, kLight);
@@ -81,7 +82,8 @@ void BuildAPITesterScene(const std::string& testAccount) {
     GameObject* panel = ShopTemplateParts::Window(
         canvas, {1180, 660}, 0, [] { engine::Engine::Current().Quit(); }, &title);
     title->SetText("API tester");
-    Picture(Anchored("Icon", panel, {0.5f, 1}, {-290, 30}, {64, 64}), "ApiTester", kLight)->SetRaycastTarget(false);
+    Picture(Anchored("Icon", panel, {0.5f, 1}, {-290, 30}, {64, 64}), "ApiTester", kLight)
+        ->SetRaycastTarget(false);
 
     tester->URLInput = Field(panel, "URLInput", "URL", -70, "Server address (not read)");
     tester->BodyInput = Field(panel, "BodyInput", "Body", -150, "Request body (not read)");
@@ -102,8 +104,9 @@ void BuildAPITesterScene(const std::string& testAccount) {
 } // namespace
 
 void RegisterAPITesterScene(engine::Engine& engine, std::string testAccount) {
-    engine.RegisterScene(APITester::kScenePath,
-                         [testAccount = std::move(testAccount)](engine::Scene&) { BuildAPITesterScene(testAccount); });
+    engine.RegisterScene(APITester::kScenePath, [testAccount = std::move(testAccount)](engine::Scene&) {
+        BuildAPITesterScene(testAccount);
+    });
 }
 
 } // namespace atl::game

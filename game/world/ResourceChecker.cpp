@@ -21,7 +21,8 @@ namespace {
 std::vector<std::string> DnaSkinNames(const TableController& tables) {
     std::vector<std::string> names;
     names.reserve(tables.DNATable.size());
-    for (const auto& [id, dna] : tables.DNATable) names.push_back(EnumName(dna.bodypart) + "/" + dna.skinname);
+    for (const auto& [id, dna] : tables.DNATable)
+        names.push_back(EnumName(dna.bodypart) + "/" + dna.skinname);
     return names;
 }
 
@@ -41,8 +42,8 @@ ResourceChecker::Report ResourceChecker::CheckSkin() {
     // should the holder ever be shown.
     engine::GameObject* holder = engine::GameObject::Create("ResourceChecker (inert slime)", &transform());
     holder->SetActive(false);
-    engine::GameObject* slime = engine::Instantiate(engine::Resources::Load<engine::Template>(kAnimalTemplate),
-                                                    &holder->transform());
+    engine::GameObject* slime =
+        engine::Instantiate(engine::Resources::Load<engine::Template>(kAnimalTemplate), &holder->transform());
     const engine::SkeletonAnimation* skeleton =
         slime ? slime->GetComponentInChildren<engine::SkeletonAnimation>(true) : nullptr;
     if (slime) {

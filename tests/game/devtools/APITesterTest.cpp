@@ -4,6 +4,7 @@
 // the gateway, all as `atoll --api-tester` wires them. Each test drives the
 // tester's own buttons.
 
+#include "game/ui/APITester.hpp"
 #include "backend/Auth.hpp"
 #include "backend/HostedService.hpp"
 #include "engine/core/Engine.hpp"
@@ -14,7 +15,6 @@
 #include "engine/ui/Button.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/ui/APITester.hpp"
 #include "game/wiring/WireGame.hpp"
 #include "records/tables/DesignTables.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
@@ -83,7 +83,8 @@ protected:
         settings.maintenance = options.maintenance;
         std::string error;
         server_ = server::EmbeddedServer::Start(
-            dataDir_, [settings](std::string* why) { return server::OpenGameService(settings, why); }, &error);
+            dataDir_, [settings](std::string* why) { return server::OpenGameService(settings, why); },
+            &error);
         ASSERT_TRUE(server_) << error;
         credentials_.emplace(dataDir_ / "api-tester-credentials.json");
         backend::HostedServiceSettings hosted;
@@ -106,8 +107,7 @@ protected:
     void Stop() { engine_.reset(); }
 
     /// Frames until `done`, the server's workers answering between them.
-    template <class Pred>
-    bool RunUntil(Pred done) {
+    template <class Pred> bool RunUntil(Pred done) {
         for (int i = 0; i < 3000; ++i) {
             if (done()) return true;
             engine_->Step(0.02f);
@@ -271,8 +271,8 @@ TEST(APITesterShown, WhatTheAnswerBoxShowsOfAnAnswer) {
     struct Case {
         const char* name;
         game::GeneralEventArgs args;
-        std::string shows;     // a part the box shows
-        std::string hides;     // a part it must not show; empty: none
+        std::string shows; // a part the box shows
+        std::string hides; // a part it must not show; empty: none
     };
     const auto success = [](std::string text) {
         game::GeneralEventArgs args;
@@ -291,7 +291,8 @@ TEST(APITesterShown, WhatTheAnswerBoxShowsOfAnAnswer) {
              Case{"a failed call's status line", failed, "Task 4: TASK FAULTED OR CANCELED", ""},
              Case{"a request before the gateway is ready", notInit, "Login: NOT INIT", ""},
              Case{"an address masked", success(R"({"ethaddress":")" + address + R"("})"), "0x0011", address},
-             Case{"a long answer cut, with its size", success(longText), "... (" + std::to_string(longText.size()) + " bytes)",
+             Case{"a long answer cut, with its size", success(longText),
+                  "... (" + std::to_string(longText.size()) + " bytes)",
                   std::string(game::APITester::kShownBytes, 'x')},
          }) {
         const std::string shown = game::APITester::Shown(c.args);

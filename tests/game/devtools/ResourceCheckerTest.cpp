@@ -2,6 +2,7 @@
 // slime's skeleton against the DNA table, the egg table against the egg
 // templates, on the shipped files and with faults planted in the tables.
 
+#include "game/world/ResourceChecker.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -11,7 +12,6 @@
 #include "game/tables/TableController.hpp"
 #include "game/wiring/WireGame.hpp"
 #include "game/world/AnimalObject.hpp"
-#include "game/world/ResourceChecker.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "records/tables/DesignTables.hpp"
 
@@ -33,7 +33,8 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 const game::TableServerRespondData& ShippedTables() {
-    static const auto tables = game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
+    static const auto tables =
+        game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
     EXPECT_TRUE(tables.ok()) << tables.error;
     return *tables.respond->data;
 }
@@ -68,9 +69,11 @@ protected:
         std::vector<std::string> names;
         std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
             names.push_back(t.gameObject().name());
-            for (std::size_t i = 0; i < t.childCount(); ++i) walk(t.GetChild(i));
+            for (std::size_t i = 0; i < t.childCount(); ++i)
+                walk(t.GetChild(i));
         };
-        for (auto* root : engine_->activeScene().GetRootGameObjects()) walk(root->transform());
+        for (auto* root : engine_->activeScene().GetRootGameObjects())
+            walk(root->transform());
         return names;
     }
     /// No object of the check is left: neither its holder nor the slime.
@@ -106,13 +109,15 @@ TEST_F(ResourceCheckerTest, TheShippedArtLacksNoPartAndEveryEggHasItsTemplate) {
     // look, which no part names, and the blank body a look without a body
     // part is drawn with.
     EXPECT_THAT(report.missingInTable, UnorderedElementsAre("default", "Body/Body_Empty"));
-    EXPECT_THAT(errors, UnorderedElementsAre("Missing Skin in table : default", "Missing Skin in table : Body/Body_Empty"));
+    EXPECT_THAT(errors, UnorderedElementsAre("Missing Skin in table : default",
+                                             "Missing Skin in table : Body/Body_Empty"));
 }
 
 TEST_F(ResourceCheckerTest, APartTheSkeletonLacksAndAnEggWithoutTemplateAreReported) {
     auto dna = ShippedTables().constantdna;
     ASSERT_FALSE(dna.empty());
-    const std::string named = std::string("Horn/") + dna.front().skinname;  // a real skin, under the wrong slot
+    const std::string named =
+        std::string("Horn/") + dna.front().skinname; // a real skin, under the wrong slot
     dna.push_back({.id = 99901, .skinname = "Horn_Nowhere", .bodypart = game::AnimalSlotType::Horn});
     dna.push_back({.id = 99902, .skinname = dna.front().skinname, .bodypart = game::AnimalSlotType::Horn});
     auto eggs = ShippedTables().constantegg;
@@ -127,7 +132,8 @@ TEST_F(ResourceCheckerTest, APartTheSkeletonLacksAndAnEggWithoutTemplateAreRepor
     EXPECT_THAT(report.missingEggTemplates, ElementsAre(1999));
     // The planted rows add faults; the shipped ones stay what they were.
     EXPECT_THAT(report.missingInTable, UnorderedElementsAre("default", "Body/Body_Empty"));
-    EXPECT_THAT(errors, ::testing::Contains("Missing Skin in template AnimalPrefab/Animal2001001 : Horn/Horn_Nowhere"));
+    EXPECT_THAT(errors, ::testing::Contains(
+                            "Missing Skin in template AnimalPrefab/Animal2001001 : Horn/Horn_Nowhere"));
     EXPECT_THAT(errors, ::testing::Contains("Missing Egg template : 1999"));
 }
 
@@ -138,7 +144,8 @@ TEST_F(ResourceCheckerTest, ASkinNoRecordNamesIsReportedAsMissingInTheTable) {
     for (const auto& part : dna)
         if (part.bodypart == game::AnimalSlotType::Wing) wings.push_back("Wing/" + part.skinname);
     ASSERT_FALSE(wings.empty());
-    std::erase_if(dna, [](const game::DNATableData& part) { return part.bodypart == game::AnimalSlotType::Wing; });
+    std::erase_if(dna,
+                  [](const game::DNATableData& part) { return part.bodypart == game::AnimalSlotType::Wing; });
     Tables(dna, ShippedTables().constantegg);
 
     const auto report = Check();
@@ -146,7 +153,8 @@ TEST_F(ResourceCheckerTest, ASkinNoRecordNamesIsReportedAsMissingInTheTable) {
     std::set<std::string> expected(wings.begin(), wings.end());
     expected.insert({"default", "Body/Body_Empty"});
     EXPECT_EQ(std::set<std::string>(report.missingInTable.begin(), report.missingInTable.end()), expected);
-    for (const auto& wing : wings) EXPECT_THAT(errors, ::testing::Contains("Missing Skin in table : " + wing));
+    for (const auto& wing : wings)
+        EXPECT_THAT(errors, ::testing::Contains("Missing Skin in table : " + wing));
 }
 
 TEST_F(ResourceCheckerTest, TheCheckedSlimeStaysInertAndLeavesNothingBehind) {
@@ -185,13 +193,16 @@ struct AtStartCase {
     bool checked;
 };
 
-void PrintTo(const AtStartCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AtStartCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ResourceCheckAtStart : public ResourceCheckerTest, public ::testing::WithParamInterface<AtStartCase> {};
 
 TEST_P(ResourceCheckAtStart, RunsOnTheMainSceneLoadOnlyWhenWiredAndTheTablesAreIn) {
     const AtStartCase c = GetParam();
-    engine_->RegisterScene(game::kMainScenePath, [](engine::Scene&) { engine::GameObject::Create("Island"); });
+    engine_->RegisterScene(game::kMainScenePath,
+                           [](engine::Scene&) { engine::GameObject::Create("Island"); });
     if (c.wired) game::WireResourceCheckAtStart(*engine_);
     if (c.tablesLoaded) {
         auto dna = ShippedTables().constantdna;
@@ -199,9 +210,9 @@ TEST_P(ResourceCheckAtStart, RunsOnTheMainSceneLoadOnlyWhenWiredAndTheTablesAreI
         Tables(dna, ShippedTables().constantegg);
     }
     ASSERT_TRUE(engine_->LoadScene(game::kMainScenePath));
-    const bool reported = std::find(errors.begin(), errors.end(),
-                                    "Missing Skin in template AnimalPrefab/Animal2001001 : Tail/Tail_Planted") !=
-                          errors.end();
+    const bool reported =
+        std::find(errors.begin(), errors.end(),
+                  "Missing Skin in template AnimalPrefab/Animal2001001 : Tail/Tail_Planted") != errors.end();
     EXPECT_EQ(reported, c.checked);
     EXPECT_EQ(!errors.empty(), c.checked) << "nothing else is written when the check does not run";
     EXPECT_THAT(ObjectNames(), ::testing::Contains("Island"));

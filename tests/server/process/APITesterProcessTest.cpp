@@ -45,12 +45,14 @@ private:
 
 struct Case {
     const char* name;
-    const char* providers;  // the server's option
+    const char* providers; // the server's option
     const char* signedInText;
     bool answered;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class APITesterProcess : public ::testing::TestWithParam<Case> {};
 
@@ -58,12 +60,13 @@ TEST_P(APITesterProcess, TheTesterSignsInOnlyWhereTheServerLetsItAndLeavesThePla
     const Case c = GetParam();
     Folder serverData;
     Folder game;
-    Child server(kServer, {"--listen", "127.0.0.1:0", "--data-dir", serverData.path().string(), "--tables", kTables,
-                           c.providers, "--no-access-log", "--rate-limit", "0"});
+    Child server(kServer, {"--listen", "127.0.0.1:0", "--data-dir", serverData.path().string(), "--tables",
+                           kTables, c.providers, "--no-access-log", "--rate-limit", "0"});
     ASSERT_TRUE(server.WaitForOutput(" (data ", 30s)) << server.Output();
     std::smatch match;
     const std::string serverLog = server.Output();
-    ASSERT_TRUE(std::regex_search(serverLog, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) << serverLog;
+    ASSERT_TRUE(std::regex_search(serverLog, match, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)")))
+        << serverLog;
     const std::string address = "http://127.0.0.1:" + match[1].str();
 
     const fs::path dir = game.path();
@@ -108,14 +111,15 @@ TEST_P(APITesterProcess, TheTesterSignsInOnlyWhereTheServerLetsItAndLeavesThePla
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, APITesterProcess,
-    ::testing::Values(Case{"EmulatedProviders", "--emulate-providers",
-                           "Signed in as the test account api-tester. Login sends loginFromServer, Constants sends "
-                           "getAllConstantFromServer.",
-                           true},
-                      Case{"RealProvidersOnly", "--no-emulate-providers",
-                           "The test account cannot sign in: the game server refused the emulated Google sign-in "
-                           "(HTTP 404)",
-                           false}),
+    ::testing::Values(
+        Case{"EmulatedProviders", "--emulate-providers",
+             "Signed in as the test account api-tester. Login sends loginFromServer, Constants sends "
+             "getAllConstantFromServer.",
+             true},
+        Case{"RealProvidersOnly", "--no-emulate-providers",
+             "The test account cannot sign in: the game server refused the emulated Google sign-in "
+             "(HTTP 404)",
+             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
