@@ -263,7 +263,9 @@ TEST_F(GameControllerTest, OnlyFocusRegainedDuringGameplayAsksForTheUser) {
         engine().SetFocus(true);
         const auto calls = transport->Calls();
         ASSERT_EQ(calls.size(), before + (state == GameState::Gameplay ? 1 : 0));
-        if (state == GameState::Gameplay) EXPECT_EQ(calls.back().function, "refreshUserFromServer");
+        if (state == GameState::Gameplay) {
+            EXPECT_EQ(calls.back().function, "refreshUserFromServer");
+        }
         EXPECT_EQ(c->GetGameState(), state) << "no state change either way";
     }
 }
