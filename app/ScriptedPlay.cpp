@@ -14,6 +14,7 @@
 #include "game/gateway/GatewayDump.hpp"
 #include "game/input/InputDump.hpp"
 #include "game/player/PlayerDump.hpp"
+#include "game/ui/APITesterDump.hpp"
 #include "game/ui/GameboyDump.hpp"
 #include "game/ui/MailScripting.hpp"
 #include "game/ui/RewardDump.hpp"
@@ -55,6 +56,7 @@ void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     RegisterMailScripting(dump);
     RegisterRewardScreensDump(dump);
     RegisterGameboyDump(dump);
+    RegisterAPITesterDump(dump);
     RegisterWorldDump(dump);
     RegisterInputDump(dump);
     RegisterAudioDump(dump);

@@ -16,6 +16,7 @@
 #include "game/player/PlayerPorts.hpp"
 #include "game/world/WorldPorts.hpp"
 #include "game/tables/TableController.hpp"
+#include "game/ui/APITester.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/ScreensPorts.hpp"
@@ -34,6 +35,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterWorld(engine);
     RegisterFlowScenes(engine);
     RegisterScreenTemplates(engine.resources());
+    RegisterAPITesterScene(engine, settings.testAccount);
     if (!settings.eventUrl.empty()) UIEventPopup::SetCampaignPage(engine.resources(), settings.eventUrl);
     GameContext& context = GameContext::Of(engine);
     WireInputToIsland(context);
@@ -53,6 +55,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterEffectTemplates(engine.resources());
 
     WireCrossSceneManagers(engine, settings);
+    if (settings.checkResources) WireResourceCheckAtStart(engine);
     return CheckWiring(context, problems);
 }
 
