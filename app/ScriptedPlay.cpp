@@ -14,12 +14,14 @@
 #include "game/gateway/GatewayDump.hpp"
 #include "game/input/InputDump.hpp"
 #include "game/player/PlayerDump.hpp"
+#include "game/ui/APITesterDump.hpp"
 #include "game/ui/GameboyDump.hpp"
 #include "game/ui/MailScripting.hpp"
 #include "game/ui/RewardDump.hpp"
 #include "game/ui/ScreenDump.hpp"
 #include "game/ui/SettingDump.hpp"
 #include "game/ui/ShopDump.hpp"
+#include "game/wiring/WiringDump.hpp"
 #include "game/world/WorldDump.hpp"
 #include "game/ui/UIGameboy.hpp"
 
@@ -45,6 +47,7 @@ void RegisterWaits(engine::WaitConditions& conditions) {
 void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     engine::RegisterEngineDumpSections(dump, engine);
     RegisterFlowDump(dump);
+    RegisterWiringDump(dump);
     RegisterPlayerDump(dump);
     RegisterGatewayDump(dump);
     RegisterScreenDump(dump);
@@ -53,6 +56,7 @@ void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     RegisterMailScripting(dump);
     RegisterRewardScreensDump(dump);
     RegisterGameboyDump(dump);
+    RegisterAPITesterDump(dump);
     RegisterWorldDump(dump);
     RegisterInputDump(dump);
     RegisterAudioDump(dump);

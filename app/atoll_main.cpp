@@ -31,7 +31,9 @@
 #include "records/tables/GlobalDefine.hpp"
 #include "game/wiring/WireGame.hpp"
 #include "game/flow/FlowScenes.hpp"
+#include "engine/platform/CredentialStore.hpp"
 #include "engine/platform/Platform.hpp"
+#include "game/ui/APITester.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
 #include "server/game/GameService.hpp"
@@ -109,6 +111,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     std::string demo;
+    bool apiTester = false;
     std::uint64_t serverSeed = 0;
     atl::game::SettingsOverrides overrides;
 };
@@ -135,8 +138,18 @@ void AddOptions(CLI::App& cli, Options& o) {
                    "scripted run repeats them")
         ->check(CLI::PositiveNumber)
         ->option_text("N");
-    cli.add_option("--demo", o.demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
+    auto* demo =
+        cli.add_option("--demo", o.demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
+    cli.add_flag("--api-tester", o.apiTester,
+                 "Open the developer's test screen of the game server instead of the game (signs in as the "
+                 "settings' test account, [developer] test_account)")
+        ->excludes(demo);
 }
+
+/// The API tester signs in as the test account: its sign-in is kept in a
+/// store of its own beside the player's, so trying the server never signs
+/// the player out of their own account.
+std::filesystem::path TesterCredentialsFile() { return atl::engine::Paths::DataDir() / "api-tester-credentials.json"; }
 
 /// The display, the player's data folder (a link for a game already running
 /// on it goes to that game) and the log, then the settings file with the
@@ -262,6 +275,9 @@ atl::game::WiringSettings GameStart(const atl::game::GameSettings& settings) {
     wiring.developerAccount = settings.developerAccount;
     wiring.depositAddress = settings.depositAddress;
     wiring.eventUrl = settings.eventUrl;
+    wiring.testAccount = settings.testAccount;
+    // The check of the shipped art costs the start a skeleton's load: debug builds only.
+    wiring.checkResources = game::kDebugBuild;
     return wiring;
 }
 
@@ -286,6 +302,13 @@ int main(int argc, char** argv) {
     if (const int rc = play.Prepare(); rc != 0) return rc;
     game::GameSettings settings;
     if (const int rc = PrepareSettings(options, links, settings); rc >= 0) return rc;
+    // Outlives the engine: the sign-in's client keeps writing to it until the end.
+    std::optional<engine::CredentialStore> testerCredentials;
+    if (options.apiTester) {
+        testerCredentials.emplace(TesterCredentialsFile());
+        settings.hosted.googleAccount = settings.testAccount;
+        settings.hosted.credentials = &*testerCredentials;
+    }
     std::future<EmbeddedStart> embeddedStarting = OpenEmbeddedServer(settings, options.serverSeed, play);
 
     std::signal(SIGINT, OnSignal);
@@ -305,7 +328,9 @@ int main(int argc, char** argv) {
     if (!ConnectGameServer(engine, settings, embeddedStarting, embedded, wiring)) return 2;
     if (!game::WireGame(engine, wiring)) return 2;
     if (options.demo == "engine") app::RegisterEngineDemo(engine);
-    engine.LoadScene(options.demo == "engine" ? app::kEngineDemoScenePath : game::kLoadingScenePath);
+    engine.LoadScene(options.demo == "engine" ? app::kEngineDemoScenePath
+                     : options.apiTester        ? game::APITester::kScenePath
+                                                : game::kLoadingScenePath);
 
     app::AddPlantedCrash(engine);
     play.Attach(engine);

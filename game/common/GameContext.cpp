@@ -28,6 +28,7 @@ void GameContext::Register(const std::type_info& type, engine::Component& manage
         return;
     }
     slot->manager = &manager;
+    ++slot->made;
     slot->registered = true;
     slot->announced = making_;
 }

@@ -102,6 +102,13 @@ public:
         const ManagerSlot* slot = FindManager(typeid(T));
         return slot && slot->registered && !slot->manager.Get();
     }
+    /// How many T joined this context so far (the first game's, then one
+    /// more for each a restart made again); 0 for none.
+    template <class T>
+    [[nodiscard]] int MadeCount() const {
+        const ManagerSlot* slot = FindManager(typeid(T));
+        return slot ? slot->made : 0;
+    }
     /// Clears T's quit guard: a gone T then reads as never made.
     template <class T>
     void ResetStatus() {
@@ -175,6 +182,7 @@ private:
         engine::Ref<engine::Component> manager;
         bool registered = false;
         bool announced = false;  // the accessor named it (or MakeCrossScene did)
+        int made = 0;            // Ts that joined, the live one included
     };
     struct PortSlot {
         const std::type_info* type = nullptr;

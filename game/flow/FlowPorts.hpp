@@ -8,12 +8,17 @@ namespace atl::game {
 /// What the state machine needs of the composition root: the managers of a
 /// signed-in player (the tables and the player controller), made when the
 /// server accepts the login, so nothing of a player runs, or shows in the
-/// state dump, on the sign-in screen (FlowToManagers.cpp).
+/// state dump, on the sign-in screen; and, for the restart, the end of the
+/// fonts' manager, which belongs to the screens (FlowToManagers.cpp).
 class FlowManagersPort {
 public:
     virtual ~FlowManagersPort() = default;
     /// Makes the player's managers that are missing.
     virtual void MakePlayerManagers() = 0;
+    /// Destroys the object of the fonts' manager (FontController) at the end
+    /// of the frame, as Destroy does; nothing when there is none. The next
+    /// main scene makes a new one.
+    virtual void DestroyFonts() = 0;
 };
 
 /// What the state machine needs of the island once the main scene is in,

@@ -64,6 +64,7 @@ RTDBCallback GameController::Needed(std::string what, RTDBCallback then) {
             return;
         }
         auto answer = json::Read<Respond>(args.Result);
+        if (answer && answer->resultcode == ServerRespondCode::ServerMaintain) controller->startupMaintenance_ = true;
         if (!answer || answer->resultcode != ServerRespondCode::Success || !answer->data) {
             Log::Warning("GameController: " + what + " gave no usable answer: " +
                          Log::Outside(WalletAddress::MaskAll(args.Result), 120));
@@ -148,6 +149,7 @@ void GameController::SetGameState(GameState state) {
     Log::Debug("SetGameState: " + std::string(GameStateName(state)));
     // Each phase (and each retry of one) starts with a clean slate.
     startupFailure_.clear();
+    startupMaintenance_ = false;
     startupStopped_ = false;
     switch (state) {
     case GameState::Init:
@@ -304,7 +306,12 @@ void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainSce
 void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Restart")); }
 
 void GameController::ReLogin() {
-    if (auto* gateway = RTDBConnection::TryGet()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
+    // In the background: coming back to the window is not a request the
+    // player waits for, and the first tap after it must reach the screen.
+    if (auto* gateway = RTDBConnection::TryGet()) {
+        gateway->SendInBackground(
+            [](RTDBConnection& g) { g.RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData)); });
+    }
 }
 
 namespace {

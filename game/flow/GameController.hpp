@@ -67,6 +67,10 @@ public:
     void RetryStartup();
     /// The start-up call that failed in this phase, or empty.
     [[nodiscard]] const std::string& StartupFailure() const { return startupFailure_; }
+    /// Whether a start-up call of this phase was answered "under maintenance"
+    /// (maintenance began after the login): the player is told that, not
+    /// that the data could not be loaded.
+    [[nodiscard]] bool StartupMetMaintenance() const { return startupMaintenance_; }
 
     /// Writes "SetGameState: <name>", runs the entry actions of `state`, then
     /// stores it (so code run by the actions still sees the previous state).
@@ -124,6 +128,7 @@ private:
     RTDBCallback Needed(std::string what, RTDBCallback then);
 
     std::string startupFailure_;
+    bool startupMaintenance_ = false;
     bool startupStopped_ = false;
 };
 

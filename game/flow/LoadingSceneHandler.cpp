@@ -311,8 +311,13 @@ void LoadingSceneHandler::OnStartupFailed(const std::string& what) {
     auto* popup = TextPopup.Get();
     if (!popup) return;
     engine::Ref<GameController> controller = controller_;
+    // Maintenance that began after the login is no loading fault: said as
+    // the login's maintenance is, and the button tries again all the same.
+    const bool maintenance = controller.Get() && controller->StartupMetMaintenance();
+    const bool chinese = IsChineseDevice();
     popup->Show(
-        IsChineseDevice() ? LoadingTexts::kStartupFailedZh : LoadingTexts::kStartupFailedEn,
+        maintenance ? (chinese ? LoadingTexts::kMaintainZh : LoadingTexts::kMaintainEn)
+                    : (chinese ? LoadingTexts::kStartupFailedZh : LoadingTexts::kStartupFailedEn),
         [controller] {
             if (auto* c = controller.Get()) c->RetryStartup();
         },

@@ -11,7 +11,9 @@
 namespace atl::game {
 
 const PlayerController* TextAdjustment::RunningPlayer() {
-    if (!player_) player_ = PlayerController::TryGet();
+    // Asked by every label every frame: one lookup while the player lives.
+    if (const PlayerController* player = player_.Get()) return player;
+    player_ = PlayerController::TryGet();
     return player_.Get();
 }
 

@@ -16,6 +16,7 @@
 #include "game/player/PlayerPorts.hpp"
 #include "game/world/WorldPorts.hpp"
 #include "game/tables/TableController.hpp"
+#include "game/ui/APITester.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/ScreensPorts.hpp"
@@ -34,6 +35,7 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterWorld(engine);
     RegisterFlowScenes(engine);
     RegisterScreenTemplates(engine.resources());
+    RegisterAPITesterScene(engine, settings.testAccount);
     if (!settings.eventUrl.empty()) UIEventPopup::SetCampaignPage(engine.resources(), settings.eventUrl);
     GameContext& context = GameContext::Of(engine);
     WireInputToIsland(context);
@@ -53,14 +55,36 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
     RegisterEffectTemplates(engine.resources());
 
     WireCrossSceneManagers(engine, settings);
+    if (settings.checkResources) WireResourceCheckAtStart(engine);
     return CheckWiring(context, problems);
 }
 
+namespace {
+
+template <class... Ps>
+struct PortList {};
+
+/// Every port of the game: what CheckWiring checks and the dump counts.
+using GamePorts = PortList<IslandPort, FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort,
+                           PlayerScreensPort, PlayerFlowPort, SoundPort, WorldEffectsPort, WorldInputPort,
+                           WorldScreensPort, ScreensWorldPort, ScreensInputPort, EffectsScreensPort>;
+
+template <class... Ps>
+std::vector<std::string> Problems(const GameContext& context, PortList<Ps...>) {
+    return context.PortProblems<Ps...>();
+}
+
+template <class... Ps>
+std::vector<std::pair<std::string, int>> Fills(const GameContext& context, PortList<Ps...>) {
+    return {{TypeName<Ps>(), context.FillCount<Ps>()}...};
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, int>> PortFills(const GameContext& context) { return Fills(context, GamePorts{}); }
+
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems) {
-    const std::vector<std::string> found =
-        context.PortProblems<IslandPort, FlowManagersPort, FlowWorldPort, FlowScreensPort, PlayerWorldPort, PlayerScreensPort, PlayerFlowPort, SoundPort,
-                             WorldEffectsPort, WorldInputPort, WorldScreensPort, ScreensWorldPort, ScreensInputPort,
-                             EffectsScreensPort>();
+    const std::vector<std::string> found = Problems(context, GamePorts{});
     for (const std::string& problem : found) engine::Log::Error("atoll: the game is wired wrong: " + problem);
     if (problems) *problems = found;
     return found.empty();

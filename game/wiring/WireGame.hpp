@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace atl::engine {
@@ -24,7 +25,20 @@ struct WiringSettings {
     std::string depositAddress;
     /// The event pop-up's campaign page; empty: the built-in one.
     std::string eventUrl;
+    /// The API tester's test account, the name the sign-in service knows it by.
+    std::string testAccount;
+    /// Check the shipped art against the design tables as the main scene
+    /// loads (ResourceChecker; the program turns it on in debug builds).
+    bool checkResources = false;
 };
+
+/// True in a build with assertions (the debug build): what `checkResources`
+/// is in the game.
+#ifdef NDEBUG
+inline constexpr bool kDebugBuild = false;
+#else
+inline constexpr bool kDebugBuild = true;
+#endif
 
 /// The composition root of the game: registers the scenes and templates,
 /// has the managers made where the game first needs them (and again after a
@@ -38,6 +52,10 @@ bool WireGame(engine::Engine& engine, const WiringSettings& settings, std::vecto
 /// False, with one line per port that is not (also logged), otherwise true.
 bool CheckWiring(const GameContext& context, std::vector<std::string>* problems = nullptr);
 
+/// Every port of the game by name, with how often it was filled (1 in a
+/// game wired right, before and after any restart).
+[[nodiscard]] std::vector<std::pair<std::string, int>> PortFills(const GameContext& context);
+
 /// Makes the managers that live across scenes where they are missing, each
 /// when the game first needs it: the game controller and the gateway as the
 /// loading scene loads, the tables and the player when the server accepts
@@ -49,6 +67,12 @@ void WireCrossSceneManagers(engine::Engine& engine, const WiringSettings& settin
 void MakeLoadingManagers(GameContext& context, const WiringSettings& settings);
 /// A signed-in player's: the tables, then the player controller.
 void MakePlayerManagers(GameContext& context);
+/// The API tester's: the gateway and the tables it fills.
+void MakeAPITesterManagers(GameContext& context);
+
+/// Runs ResourceChecker.CheckSkin once the main scene is in and the tables
+/// are loaded, on the main loop, with its lines in the log; then removes it.
+void WireResourceCheckAtStart(engine::Engine& engine);
 
 // ---- the pieces, one file per pair of subsystems (`<Needs>To<Gives>.cpp`) ----
 // Each fills the ports one subsystem declares with adapters over the other's

@@ -246,6 +246,69 @@ TEST_F(GameControllerTest, FocusRegainedDuringPlayRefreshesTheUser) {
     EXPECT_EQ(Player().amber, 9);
 }
 
+// Coming back to the window re-reads the player only while the game is on:
+// before play there is no player to refresh (the start is still loading it),
+// and a refresh during a restart would land on managers that are going.
+TEST_F(GameControllerTest, OnlyFocusRegainedDuringGameplayAsksForTheUser) {
+    const GameState states[] = {GameState::None,          GameState::Init,           GameState::LoginAccount,
+                                GameState::LoginRTDB,     GameState::ServerMaintain, GameState::InitPlayerData,
+                                GameState::InitTable,     GameState::TransferScene,  GameState::InitScene,
+                                GameState::Gameplay,      GameState::Restart};
+    for (GameState state : states) {
+        SCOPED_TRACE(std::string(GameStateName(state)));
+        const auto before = transport->Calls().size();
+        c->gameState = state;
+        engine().SetFocus(false);
+        EXPECT_EQ(transport->Calls().size(), before) << "losing the focus sends nothing";
+        engine().SetFocus(true);
+        const auto calls = transport->Calls();
+        ASSERT_EQ(calls.size(), before + (state == GameState::Gameplay ? 1 : 0));
+        if (state == GameState::Gameplay) {
+            EXPECT_EQ(calls.back().function, "refreshUserFromServer");
+        }
+        EXPECT_EQ(c->GetGameState(), state) << "no state change either way";
+    }
+}
+
+// The refresh is not something the player asked for: it counts for the flow
+// and the scripts, but holds no tap while it is out; each regained focus
+// asks again, and each answer replaces both records.
+TEST_F(GameControllerTest, EachRegainedFocusReplacesThePlayerAndTheAccountInTheBackground) {
+    c->StartMenu();
+    auto* gateway = RTDBConnection::TryGet();
+    ASSERT_NE(gateway, nullptr);
+    struct Case {
+        const char* answer;
+        std::int64_t amber;
+        const char* ethaddress;
+    };
+    const Case cases[] = {
+        {R"({"resultcode":1,"data":{"playerinfo":{"amber":9},"gameuser":{"userid":"user-42","ethaddress":"0xaa"}}})", 9,
+         "0xaa"},
+        {R"({"resultcode":1,"data":{"playerinfo":{"amber":40},"gameuser":{"userid":"user-42","ethaddress":"0xbb"}}})", 40,
+         "0xbb"},
+        // Refused or under maintenance: what the game holds stays.
+        {R"({"resultcode":0,"data":{"playerinfo":{"amber":1},"gameuser":{"userid":"x"}}})", 40, "0xbb"},
+        {R"({"resultcode":999})", 40, "0xbb"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.answer);
+        const auto index = transport->Calls().size();
+        engine().SetFocus(false);
+        engine().SetFocus(true);
+        ASSERT_EQ(transport->Calls().size(), index + 1);
+        EXPECT_TRUE(gateway->IsWaiting());
+        EXPECT_FALSE(gateway->IsWaitingForPlayer()) << "no busy veil for a refresh nobody tapped for";
+        Answer(index, k.answer);
+        engine().Step(0.1f);
+        EXPECT_FALSE(gateway->IsWaiting());
+        EXPECT_EQ(Player().amber, k.amber);
+        ASSERT_NE(PlayerController::Get().GameUser, nullptr);
+        EXPECT_EQ(PlayerController::Get().GameUser->ethaddress, k.ethaddress);
+        EXPECT_EQ(c->GetGameState(), GameState::Gameplay);
+    }
+}
+
 TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone) {
     bool restartBuilt = false;
     engine().RegisterScene("Scenes/Restart", [&](engine::Scene&) { restartBuilt = true; });

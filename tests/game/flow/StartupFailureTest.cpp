@@ -136,6 +136,42 @@ TEST_F(StartupFailureTest, TheSceneLoadsOnlyWithTheTablesInPlace) {
     }
 }
 
+// Maintenance can begin between the login and the calls that follow it.
+// The player is told it is maintenance (not that the data could not be
+// loaded), and the message's button tries the stopped phase again, which
+// goes on once maintenance is over.
+TEST_F(StartupFailureTest, MaintenanceMetAfterTheLoginIsToldAsMaintenanceAndRetried) {
+    struct Case {
+        const char* phase;
+        GameState state;
+    };
+    for (const Case& k : {Case{"player data", GameState::InitPlayerData}, Case{"tables", GameState::InitTable}}) {
+        SCOPED_TRACE(k.phase);
+        PlayToLogin();
+        Answer(0, kLoginAnswer);
+        Frames(1);
+        ASSERT_EQ(state(), GameState::InitPlayerData);
+        if (k.state == GameState::InitTable) {
+            AnswerAllPending(kUsable);
+            ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 12));
+        }
+        const auto sent = transport->Calls().size();
+        AnswerAllPending(R"({"resultcode":999})");
+        Frames(12);
+        EXPECT_EQ(state(), k.state);
+        ASSERT_TRUE(popup()->IsOpen());
+        EXPECT_EQ(popup()->Text(), LoadingTexts::kMaintainEn);
+        EXPECT_EQ(transport->Calls().size(), sent) << "nothing more is asked for";
+
+        popup()->OneButton->Press();
+        EXPECT_GT(transport->Calls().size(), sent) << "the button tries again";
+        AnswerAllPending(k.state == GameState::InitTable ? test::TableAnswer() : std::string(kUsable));
+        ASSERT_TRUE(RunUntil([&] { return state() != k.state; }, 12));
+        EXPECT_EQ(state(), k.state == GameState::InitTable ? GameState::InitScene : GameState::InitTable);
+        StartOver();
+    }
+}
+
 TEST_F(StartupFailureTest, ALoginTurnedDownForItsTokenAsksForANewSignIn) {
     for (const char* status : {"UNAUTHENTICATED", "PERMISSION_DENIED"}) {
         SCOPED_TRACE(status);

@@ -14,6 +14,7 @@
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 #include "game/wiring/WireGame.hpp"
+#include "game/world/SceneController.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,72 @@ TEST_F(WireGameTest, EachManagerIsMadeWhereTheGameFirstNeedsItAndAgainAfterARest
     EXPECT_EQ(engine.FindObjectsOfType<PlayerController>().size(), 1u);
     EXPECT_EQ(engine.FindObjectsOfType<GameController>().size(), 1u);
     EXPECT_EQ(engine.FindObjectsOfType<AudioController>().size(), 1u);
+}
+
+// The whole restart on the game's own wiring: from play through the
+// restart scene to the loading scene, then a login and the main scene again.
+// One game controller; every manager the restart destroyed made again (and
+// the old one unreachable), the audio kept; every port still filled once.
+TEST_F(WireGameTest, ARestartRemakesWhatItDestroyedAndLeavesEveryPortFilledOnce) {
+    engine::Engine engine;
+    WiringSettings settings;
+    settings.noGameServer = "none here";
+    ASSERT_TRUE(WireGame(engine, settings));
+    GameContext& context = GameContext::Of(engine);
+    ASSERT_TRUE(engine.LoadScene(kLoadingScenePath));
+    CurrentPort<FlowManagersPort>()->MakePlayerManagers();
+    ASSERT_TRUE(engine.LoadScene(kMainScenePath));
+    ASSERT_NE(SceneController::TryGet(), nullptr);
+    GameController::Get().StartMenu();
+
+    engine::Ref<GameController> oldController(&GameController::Get());
+    engine::Ref<RTDBConnection> oldGateway(&RTDBConnection::Get());
+    engine::Ref<PlayerController> oldPlayer(&PlayerController::Get());
+    engine::Ref<TableController> oldTables(&TableController::Get());
+    engine::Ref<FontController> oldFonts(&FontController::Get());
+    engine::Ref<SceneController> oldScene(SceneController::TryGet());
+    engine::Ref<AudioController> audio(&AudioController::Get());
+
+    GameController::Get().ResetGame();
+    for (int frame = 0; frame < 10 && engine.activeScene().path() != kLoadingScenePath; ++frame) engine.Step(0.05f);
+    ASSERT_EQ(engine.activeScene().path(), kLoadingScenePath);
+    engine.Step(0.05f);
+
+    // Nothing of the old run answers any more; the loading scene's managers are new.
+    EXPECT_EQ(oldController.Get(), nullptr);
+    EXPECT_EQ(oldGateway.Get(), nullptr);
+    EXPECT_EQ(oldPlayer.Get(), nullptr);
+    EXPECT_EQ(oldTables.Get(), nullptr);
+    EXPECT_EQ(oldFonts.Get(), nullptr);
+    EXPECT_EQ(oldScene.Get(), nullptr);
+    EXPECT_EQ(engine.FindObjectsOfType<GameController>(true).size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<RTDBConnection>(true).size(), 1u);
+    EXPECT_EQ(GameController::Get().GetGameState(), GameState::Init);
+    EXPECT_EQ(GameController::Get().NoGameServer, "none here") << "the new controller takes the settings too";
+    EXPECT_EQ(context.MadeCount<GameController>(), 2);
+    EXPECT_EQ(context.MadeCount<RTDBConnection>(), 2);
+    EXPECT_EQ(PlayerController::TryGet(), nullptr);
+    EXPECT_EQ(TableController::TryGet(), nullptr);
+    EXPECT_EQ(FontController::TryGet(), nullptr);
+
+    CurrentPort<FlowManagersPort>()->MakePlayerManagers();
+    ASSERT_TRUE(engine.LoadScene(kMainScenePath));
+    EXPECT_EQ(context.MadeCount<PlayerController>(), 2);
+    EXPECT_EQ(context.MadeCount<TableController>(), 2);
+    EXPECT_EQ(context.MadeCount<FontController>(), 2);
+    EXPECT_EQ(context.MadeCount<AudioController>(), 1);
+    EXPECT_EQ(AudioController::TryGet(), audio.Get());
+    for (std::size_t live : {engine.FindObjectsOfType<GameController>(true).size(),
+                             engine.FindObjectsOfType<RTDBConnection>(true).size(),
+                             engine.FindObjectsOfType<PlayerController>(true).size(),
+                             engine.FindObjectsOfType<TableController>(true).size(),
+                             engine.FindObjectsOfType<FontController>(true).size(),
+                             engine.FindObjectsOfType<AudioController>(true).size(),
+                             engine.FindObjectsOfType<SceneController>(true).size()})
+        EXPECT_EQ(live, 1u);
+    std::vector<std::string> problems{"not asked"};
+    EXPECT_TRUE(CheckWiring(context, &problems));
+    EXPECT_TRUE(problems.empty());
 }
 
 } // namespace

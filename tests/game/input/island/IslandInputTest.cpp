@@ -22,6 +22,8 @@
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
 
+#include <algorithm>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -46,9 +48,12 @@ public:
             std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
         game::RegisterInputDump(dump);
+        // A parameterised test's name holds a "/": kept, it would make a
+        // folder inside a folder, and only the inner one would be removed.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         folder = std::filesystem::temp_directory_path() /
-                 ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("atoll-island-input-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
