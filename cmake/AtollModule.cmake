@@ -9,7 +9,7 @@
 # target does not link fails to compile, and a missing link shows up as a
 # missing header rather than as an undefined symbol later.
 #
-# The folders hold one-line forwarding headers that include the real file by
+# The folders hold forwarding headers, each one include of the real file by
 # its absolute path, not symlinks: the compiler then names the header's real
 # source path in its errors (a symlinked folder would name the build tree's).
 
