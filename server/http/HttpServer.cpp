@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -161,6 +162,17 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
         std::lock_guard lock(flightMutex);
         if (--inFlight == 0) flightDone.notify_all();
     }
+    /// Calls handed to the router whose answer has not been posted back yet:
+    /// the io contexts must outlive them.
+    std::size_t returning = 0;
+    void BeginReturn() {
+        std::lock_guard lock(flightMutex);
+        ++returning;
+    }
+    void EndReturn() {
+        std::lock_guard lock(flightMutex);
+        if (--returning == 0) flightDone.notify_all();
+    }
 };
 
 namespace {
@@ -299,10 +311,26 @@ private:
         if (!server_->router.MayWait(Routed())) return Answer(server_->router.Handle(Routed()));
         // The router only reads the finished request, which nothing else
         // touches until the answer comes back to this connection's thread.
+        // A write leaves the worker as soon as it is handed to the store; the
+        // session is kept alive for its answer by `returning_`, and the
+        // router's callbacks only point at it.
+        returning_ = shared_from_this();
+        server_->BeginReturn();
         asio::post(*server_->workers, [self = shared_from_this()] {
-            auto response = std::make_shared<RouteResponse>(self->server_->router.Handle(self->Routed()));
-            asio::post(self->socket_.get_executor(), [self, response] { self->Answer(std::move(*response)); });
+            Session* session = self.get();
+            self->server_->router.Submit(
+                self->Routed(), [session](std::function<void()> then) { session->Return(std::move(then)); },
+                [session](RouteResponse response) { session->Answer(std::move(response)); });
         });
+    }
+
+    /// Any thread, once per routed call: runs `then` (the answer) on this
+    /// connection's thread.
+    void Return(std::function<void()> then) {
+        HttpServer::Impl& server = *server_;
+        asio::post(socket_.get_executor(), [self = std::move(returning_), then = std::move(then)] { then(); });
+        // From here on nothing of the caller's points at this session.
+        server.EndReturn();
     }
 
     RouteRequest Routed() {
@@ -417,6 +445,8 @@ private:
     tcp::socket socket_;
     asio::steady_timer timer_;
     std::shared_ptr<HttpServer::Impl> server_;
+    /// The session itself while a routed call owes it its answer.
+    std::shared_ptr<Session> returning_;
     Role role_;
     RequestReader reader_;
     std::optional<Response> response_;
@@ -602,6 +632,13 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
     for (auto& context : impl.ioContexts) context->stop();
     for (auto& thread : impl.ioThreads) thread.join();
     impl.workers->join();
+    // Writes handed to the store answer once their group ends (the store's
+    // close deadline bounds that); their answers go to stopped contexts and
+    // are dropped with them.
+    {
+        std::unique_lock lock(impl.flightMutex);
+        impl.flightDone.wait(lock, [&impl] { return impl.returning == 0; });
+    }
     // Sessions still queued on a stopped context hold the Impl; dropping the
     // contexts' handlers releases them.
     impl.ioThreads.clear();
