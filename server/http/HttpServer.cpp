@@ -146,7 +146,9 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::atomic<bool> stopping{false};
     std::mutex flightMutex;
     std::condition_variable flightDone;
-    std::size_t inFlight = 0;
+    /// Calls taken and not yet answered. Counted without the lock (every
+    /// call passes here twice); the last one out takes it to wake a stop.
+    std::atomic<std::size_t> inFlight{0};
     bool started = false;
     bool stopped = false;
     std::uint16_t boundPort = 0;
@@ -154,13 +156,13 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     void Accept();
     void PauseAccepting(const beast::error_code& ec);
     void Admit(tcp::socket socket);
-    void BeginCall() {
-        std::lock_guard lock(flightMutex);
-        ++inFlight;
-    }
+    void BeginCall() { inFlight.fetch_add(1); }
     void EndCall() {
-        std::lock_guard lock(flightMutex);
-        if (--inFlight == 0) flightDone.notify_all();
+        if (inFlight.fetch_sub(1) != 1) return;
+        // Taken so that a stop between its look at the count and its wait
+        // cannot miss this.
+        { std::lock_guard lock(flightMutex); }
+        flightDone.notify_all();
     }
     /// Calls handed to the router whose answer has not been posted back yet:
     /// the io contexts must outlive them.
@@ -625,7 +627,7 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
     // 2. The calls already taken are finished and answered.
     {
         std::unique_lock lock(impl.flightMutex);
-        impl.flightDone.wait_for(lock, grace, [&impl] { return impl.inFlight == 0; });
+        impl.flightDone.wait_for(lock, grace, [&impl] { return impl.inFlight.load() == 0; });
     }
     // 3. Idle connections are dropped with their io threads.
     for (auto& guard : impl.guards) guard.reset();
