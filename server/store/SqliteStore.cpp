@@ -746,6 +746,8 @@ void SqliteStore::Submit(TxMode mode, Work work, Done done) {
     job->work = &job->ownedWork;
     job->error = &job->message;
     job->done = std::move(done);
+    // The writer tells a submitted write from one of Run by its completion.
+    if (!job->done) job->done = [](StoreStatus, std::string) {};
     if (NowNs() >= closeBy_.load(std::memory_order_relaxed)) {
         job->Fail(StoreStatus::Closed, kClosing);
         return Complete(std::move(job));
