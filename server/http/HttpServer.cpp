@@ -166,14 +166,12 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     }
     /// Calls handed to the router whose answer has not been posted back yet:
     /// the io contexts must outlive them.
-    std::size_t returning = 0;
-    void BeginReturn() {
-        std::lock_guard lock(flightMutex);
-        ++returning;
-    }
+    std::atomic<std::size_t> returning{0};
+    void BeginReturn() { returning.fetch_add(1); }
     void EndReturn() {
-        std::lock_guard lock(flightMutex);
-        if (--returning == 0) flightDone.notify_all();
+        if (returning.fetch_sub(1) != 1) return;
+        { std::lock_guard lock(flightMutex); }
+        flightDone.notify_all();
     }
 };
 
@@ -642,7 +640,7 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
     // are dropped with them.
     {
         std::unique_lock lock(impl.flightMutex);
-        impl.flightDone.wait(lock, [&impl] { return impl.returning == 0; });
+        impl.flightDone.wait(lock, [&impl] { return impl.returning.load() == 0; });
     }
     // Sessions still queued on a stopped context hold the Impl; dropping the
     // contexts' handlers releases them.
