@@ -147,7 +147,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::mutex flightMutex;
     std::condition_variable flightDone;
     /// Calls taken and not yet answered. Counted without the lock (every
-    /// call passes here twice); the last one out takes it to wake a stop.
+    /// call passes here twice) but for the last one out, which wakes a stop.
     std::atomic<std::size_t> inFlight{0};
     bool started = false;
     bool stopped = false;
@@ -157,21 +157,21 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     void PauseAccepting(const beast::error_code& ec);
     void Admit(tcp::socket socket);
     void BeginCall() { inFlight.fetch_add(1); }
-    void EndCall() {
-        if (inFlight.fetch_sub(1) != 1) return;
-        // Taken so that a stop between its look at the count and its wait
-        // cannot miss this.
-        { std::lock_guard lock(flightMutex); }
-        flightDone.notify_all();
-    }
+    void EndCall() { Leave(inFlight); }
     /// Calls handed to the router whose answer has not been posted back yet:
     /// the io contexts must outlive them.
     std::atomic<std::size_t> returning{0};
     void BeginReturn() { returning.fetch_add(1); }
-    void EndReturn() {
-        if (returning.fetch_sub(1) != 1) return;
-        { std::lock_guard lock(flightMutex); }
-        flightDone.notify_all();
+    void EndReturn() { Leave(returning); }
+    /// Counts one out of `count`. The last one out does it under the lock,
+    /// which a stop holds while it looks at the count: the stop can then
+    /// neither miss the wake-up nor go on (and free this) before it is done.
+    void Leave(std::atomic<std::size_t>& count) {
+        for (std::size_t now = count.load(); now > 1;) {
+            if (count.compare_exchange_weak(now, now - 1)) return;
+        }
+        std::lock_guard lock(flightMutex);
+        if (count.fetch_sub(1) == 1) flightDone.notify_all();
     }
 };
 
