@@ -269,7 +269,7 @@ namespace {
 void GiveToGame(const std::string& link) {
     const auto query = AtollLinkQuery(link);
     if (!query) return;
-    if (auto* controller = game::GameController::Instance()) controller->OnDynamicLink(link, *query);
+    if (auto* controller = game::GameController::TryGet()) controller->OnDynamicLink(link, *query);
 }
 
 } // namespace

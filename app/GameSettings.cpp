@@ -130,7 +130,10 @@ bool ParseSettings(std::string_view text, const std::string& source, GameSetting
 
     TableReader developerTable(root, "developer", why, found);
     developerTable.Text("account", read.developerAccount);
-    developerTable.WarnUnknown({"account"});
+    developerTable.Text("test_account", read.testAccount);
+    if (why.empty() && read.testAccount.empty())
+        developerTable.Fail("developer.test_account", "must not be empty");
+    developerTable.WarnUnknown({"account", "test_account"});
 
     TableReader walletTable(root, "wallet", why, found);
     walletTable.Text("deposit_address", read.depositAddress);

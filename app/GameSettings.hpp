@@ -26,6 +26,7 @@ namespace atl::game {
 ///
 ///     [developer]
 ///     account = "dev-1"               # the account the developer sign-in logs in as
+///     test_account = "api-tester"     # the API tester's account at the sign-in service (not empty)
 ///
 ///     [wallet]
 ///     deposit_address = "0x…"         # where players send tokens for amber: "0x" and 40 hex digits
@@ -41,6 +42,9 @@ namespace atl::game {
 /// A key of the wrong type or with a bad value makes the whole file bad (the
 /// program says so and stops); an unknown key is ignored with a warning, so
 /// a file written for a later version still starts this one.
+/// The API tester's account when the settings name none.
+inline constexpr std::string_view kDefaultTestAccount = "api-tester";
+
 struct GameSettings {
     /// `hosted.baseUrl` empty: the game server runs inside the game, on the
     /// data folder.
@@ -51,6 +55,10 @@ struct GameSettings {
     bool developer = false;
     /// The account the developer sign-in logs in as.
     std::string developerAccount;
+    /// The API tester's (`atoll --api-tester`) test account: the name the
+    /// sign-in service knows it by (with the emulated providers, its Google
+    /// account). The server makes its game account on its first login.
+    std::string testAccount = std::string(kDefaultTestAccount);
     /// The deposit wallet shown in the purchase pop-up; empty: the game's own.
     std::string depositAddress;
     /// The campaign page of the event pop-up; empty: the pop-up's default.

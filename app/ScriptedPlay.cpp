@@ -1,5 +1,5 @@
 #include "app/ScriptedPlay.hpp"
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/Engine.hpp"
@@ -14,12 +14,14 @@
 #include "game/gateway/GatewayDump.hpp"
 #include "game/input/InputDump.hpp"
 #include "game/player/PlayerDump.hpp"
+#include "game/ui/APITesterDump.hpp"
 #include "game/ui/GameboyDump.hpp"
 #include "game/ui/MailScripting.hpp"
 #include "game/ui/RewardDump.hpp"
 #include "game/ui/ScreenDump.hpp"
 #include "game/ui/SettingDump.hpp"
 #include "game/ui/ShopDump.hpp"
+#include "game/wiring/WiringDump.hpp"
 #include "game/world/WorldDump.hpp"
 #include "game/ui/UIGameboy.hpp"
 
@@ -37,7 +39,7 @@ void RegisterWaits(engine::WaitConditions& conditions) {
     RegisterScreenWaits(conditions);
     RegisterGameboyWaits(conditions);
     RegisterWorldWaits(conditions);
-    app::RegisterBubbleWait(conditions);
+    RegisterBubbleWait(conditions);
 }
 
 /// Every section of the dump but the server's (added where the embedded
@@ -45,6 +47,7 @@ void RegisterWaits(engine::WaitConditions& conditions) {
 void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     engine::RegisterEngineDumpSections(dump, engine);
     RegisterFlowDump(dump);
+    RegisterWiringDump(dump);
     RegisterPlayerDump(dump);
     RegisterGatewayDump(dump);
     RegisterScreenDump(dump);
@@ -53,6 +56,7 @@ void RegisterDump(engine::StateDump& dump, engine::Engine& engine) {
     RegisterMailScripting(dump);
     RegisterRewardScreensDump(dump);
     RegisterGameboyDump(dump);
+    RegisterAPITesterDump(dump);
     RegisterWorldDump(dump);
     RegisterInputDump(dump);
     RegisterAudioDump(dump);
@@ -154,7 +158,7 @@ void ScriptedPlay::Attach(engine::Engine& engine) {
     runner_->SetClock(clock_.get());
     if (clockStart_ && !clock_)
         engine::Log::Warning("atoll: --clock-start has no effect against another game server (--backend)");
-    runner_->SetObjectLocator(app::LocateIslandObject);
+    runner_->SetObjectLocator(LocateIslandObject);
     prepared_.reset();
 }
 

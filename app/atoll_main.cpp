@@ -27,21 +27,13 @@
 #include "engine/script/StateDump.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/audio/AudioController.hpp"
-#include "game/effects/ResourceEffect.hpp"
-#include "game/flow/FlowConnections.hpp"
-#include "game/flow/FlowScenes.hpp"
-#include "game/flow/GameController.hpp"
-#include "game/flow/LoadingSceneHandler.hpp"
 #include "records/tables/DeviceLanguage.hpp"
 #include "records/tables/GlobalDefine.hpp"
-#include "game/ui/ScreenConnections.hpp"
-#include "game/ui/UIEventPopup.hpp"
-#include "game/ui/UIPurchasePopup.hpp"
-#include "game/world/WorldSetup.hpp"
-#include "app/ScreenWorldLinks.hpp"
-#include "game/input/InputConnections.hpp"
+#include "game/wiring/WireGame.hpp"
+#include "game/flow/FlowScenes.hpp"
+#include "engine/platform/CredentialStore.hpp"
 #include "engine/platform/Platform.hpp"
+#include "game/ui/APITester.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
 #include "server/game/GameService.hpp"
@@ -110,206 +102,252 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    using namespace atl::engine;
-    CrashHandler::Install();
-    // The embedded store's memory statistics sit behind one global mutex;
-    // nothing reads them.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-
-    CLI::App cli{"atoll, an island-farming game"};
+/// The command line, beside the settings it may override.
+struct Options {
     bool headless = false;
     bool fast = false;
     std::optional<std::uint64_t> frames;
     std::optional<float> dt;
     std::string dataDir;
     std::string screenshot;
-    cli.add_flag("--headless", headless, "Run without a window or sound (tests, bots)");
-    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-    cli.add_option("--dt", dt, "Fix every frame's duration, in seconds")->check(CLI::Range(0.0001, 10.0));
-    cli.add_flag("--fast", fast, "Run frames back to back instead of 60 per second");
-    cli.add_option("--data-dir", dataDir, "Keep prefs, saves and credentials under this folder");
-    cli.add_option("--screenshot", screenshot, "Write the last frame (--frames, or at quit) to this PNG file");
-    atl::game::SettingsOverrides overrides;
-    cli.add_option("--backend", overrides.backend, "The game server (an atoll-server), e.g. http://127.0.0.1:8080");
-    cli.add_option("--sign-in", overrides.signIn, "Sign in this way without asking (taken as the remembered method)")
-        ->check(CLI::IsMember({"google", "anonymous", "apple"}));
-    cli.add_option("--account", overrides.account, "The desktop Google account (default: the OS user name)");
-    cli.add_option("--timeout", overrides.timeoutSeconds, "Seconds a game server request may take");
-    cli.add_option("--emulate-providers", overrides.emulateProviders,
-                   "Desktop Google sign-in through the server's emulated provider (true/false)");
-    cli.add_option("--google-web-client-id", overrides.googleWebClientId, "The game's Google web client identifier");
-    cli.add_flag("--developer", overrides.developer, "Offer the developer sign-in");
+    std::string demo;
+    bool apiTester = false;
     std::uint64_t serverSeed = 0;
-    cli.add_option("--server-seed", serverSeed,
+    atl::game::SettingsOverrides overrides;
+};
+
+void AddOptions(CLI::App& cli, Options& o) {
+    cli.add_flag("--headless", o.headless, "Run without a window or sound (tests, bots)");
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--dt", o.dt, "Fix every frame's duration, in seconds")->check(CLI::Range(0.0001, 10.0));
+    cli.add_flag("--fast", o.fast, "Run frames back to back instead of 60 per second");
+    cli.add_option("--data-dir", o.dataDir, "Keep prefs, saves and credentials under this folder");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame (--frames, or at quit) to this PNG file");
+    auto& over = o.overrides;
+    cli.add_option("--backend", over.backend, "The game server (an atoll-server), e.g. http://127.0.0.1:8080");
+    cli.add_option("--sign-in", over.signIn, "Sign in this way without asking (taken as the remembered method)")
+        ->check(CLI::IsMember({"google", "anonymous", "apple"}));
+    cli.add_option("--account", over.account, "The desktop Google account (default: the OS user name)");
+    cli.add_option("--timeout", over.timeoutSeconds, "Seconds a game server request may take");
+    cli.add_option("--emulate-providers", over.emulateProviders,
+                   "Desktop Google sign-in through the server's emulated provider (true/false)");
+    cli.add_option("--google-web-client-id", over.googleWebClientId, "The game's Google web client identifier");
+    cli.add_flag("--developer", over.developer, "Offer the developer sign-in");
+    cli.add_option("--server-seed", o.serverSeed,
                    "The game's own server draws its chances (hatches, a new tile's look) from this seed, so that a "
                    "scripted run repeats them")
         ->check(CLI::PositiveNumber)
         ->option_text("N");
-    std::string demo;
-    cli.add_option("--demo", demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
-    atl::game::ScriptedPlay play;
-    play.AddOptions(cli);
-    atl::app::DeepLinkIntake links;
-    links.AddOptions(cli);
-    atl::app::AddProgramOptions(cli, "atoll");
-    CLI11_PARSE(cli, argc, argv);
-    if (const int rc = play.Prepare(); rc != 0) return rc;
+    auto* demo =
+        cli.add_option("--demo", o.demo, "Open a demo scene instead of the game")->check(CLI::IsMember({"engine"}));
+    cli.add_flag("--api-tester", o.apiTester,
+                 "Open the developer's test screen of the game server instead of the game (signs in as the "
+                 "settings' test account, [developer] test_account)")
+        ->excludes(demo);
+}
 
-    if (!headless && !HasDisplay()) {
+/// The API tester signs in as the test account: its sign-in is kept in a
+/// store of its own beside the player's, so trying the server never signs
+/// the player out of their own account.
+std::filesystem::path TesterCredentialsFile() { return atl::engine::Paths::DataDir() / "api-tester-credentials.json"; }
+
+/// The display, the player's data folder (a link for a game already running
+/// on it goes to that game) and the log, then the settings file with the
+/// command line over it into `settings`. -1 to go on; otherwise the status
+/// to end with, the reason written: running with half of what the player
+/// wrote would surprise more.
+int PrepareSettings(const Options& o, atl::app::DeepLinkIntake& links, atl::game::GameSettings& settings) {
+    using namespace atl::engine;
+    if (!o.headless && !HasDisplay()) {
         std::cerr << "atoll: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "Start it from a desktop session, or run it with --headless.\n";
         return 2;
     }
-    if (!dataDir.empty()) {
-        Paths::SetDataDirOverride(dataDir);
-        if (std::string reason; !Paths::EnsureDir(dataDir, &reason)) {
+    if (!o.dataDir.empty()) {
+        Paths::SetDataDirOverride(o.dataDir);
+        if (std::string reason; !Paths::EnsureDir(o.dataDir, &reason)) {
             std::cerr << "atoll: cannot use the data folder: " << reason << "\n";
             return 2;
         }
     }
-    // A link for a game already running on this data folder goes to it.
     if (const int rc = links.HandOff(); rc >= 0) return rc;
     atl::app::StartGameLog();
-
-    // The settings file, then the command line over it. A bad file stops the
-    // game: running with half of what the player wrote would surprise more.
-    atl::game::GameSettings settings;
-    {
-        std::string error;
-        std::vector<std::string> warnings;
-        const auto file = Paths::ConfigDir() / "settings.toml";
-        if (!atl::game::LoadSettingsFile(file, settings, error, warnings)) {
-            std::cerr << "atoll: bad settings file: " << error << "\n";
-            return 2;
-        }
-        for (const auto& warning : warnings) Log::Warning("atoll: " + warning);
-        if (!atl::game::ApplyOverrides(settings, overrides, error)) {
-            std::cerr << "atoll: " << error << "\n";
-            return 2;
-        }
+    std::string error;
+    std::vector<std::string> warnings;
+    if (!atl::game::LoadSettingsFile(Paths::ConfigDir() / "settings.toml", settings, error, warnings)) {
+        std::cerr << "atoll: bad settings file: " << error << "\n";
+        return 2;
     }
-
-    // The embedded server opens its stores (on a first start: creates them)
-    // while the engine and the renderer start.
-    std::future<EmbeddedStart> embeddedStarting;
-    if (settings.hosted.baseUrl.empty()) {
-        // A script's run and the embedded server read the same clock, which
-        // follows the game time (a --fast run waits out production timers).
-        std::shared_ptr<const Clock> clock = play.UseGameClock();
-        embeddedStarting = std::async(std::launch::async, [clock, serverSeed] {
-            EmbeddedStart start;
-            const auto opening = std::chrono::steady_clock::now();
-            start.server = StartEmbeddedServer(clock, serverSeed, start.error);
-            start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
-            return start;
-        });
+    for (const auto& warning : warnings) Log::Warning("atoll: " + warning);
+    if (!atl::game::ApplyOverrides(settings, o.overrides, error)) {
+        std::cerr << "atoll: " << error << "\n";
+        return 2;
     }
+    return -1;
+}
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+/// Without a configured game server, starts opening the embedded one (on a
+/// first start: creating its stores) while the engine and the renderer start.
+std::future<EmbeddedStart> OpenEmbeddedServer(const atl::game::GameSettings& settings, std::uint64_t seed,
+                                              atl::game::ScriptedPlay& play) {
+    if (!settings.hosted.baseUrl.empty()) {
+        if (seed != 0) atl::engine::Log::Warning("atoll: --server-seed has no effect against another game server (--backend)");
+        return {};
+    }
+    // A script's run and the embedded server read the same clock, which
+    // follows the game time (a --fast run waits out production timers).
+    std::shared_ptr<const atl::engine::Clock> clock = play.UseGameClock();
+    return std::async(std::launch::async, [clock, seed] {
+        EmbeddedStart start;
+        const auto opening = std::chrono::steady_clock::now();
+        start.server = StartEmbeddedServer(clock, seed, start.error);
+        start.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opening);
+        return start;
+    });
+}
 
-    // The desktop's screen-saver settings hold until the game asks otherwise
-    // (SDL would hold the screen saver off as soon as a window opens).
-    Platform::SetSleepTimeout(SleepTimeout::SystemSetting);
-
-    Engine engine;
-    Log::Debug("atoll: assets from " + engine.resources().assetRoot().string());
+/// The engine's platform systems: the signals, input, sound, the interface's
+/// pointer handling and the drawing (headless: the same frames on an
+/// off-screen software surface). Null, with the reason written, when nothing
+/// can be drawn.
+atl::engine::RenderSystem* AddPlatformSystems(atl::engine::Engine& engine, const Options& o,
+                                              const atl::game::GameSettings& settings) {
+    using namespace atl::engine;
     engine.AddSystem(std::make_unique<StopOnSignal>(engine));
     engine.AddSystem(std::make_unique<InputSystem>(engine));
-    engine.AddSystem(std::make_unique<AudioSystem>(headless ? AudioOutput::None : AudioOutput::Device));
+    engine.AddSystem(std::make_unique<AudioSystem>(o.headless ? AudioOutput::None : AudioOutput::Device));
     engine.AddSystem(std::make_unique<EventSystem>(engine));
-
-    // Headless draws the same frames on an off-screen software surface.
     std::string renderError;
-    auto renderer = SdlRenderer::Create(atl::app::RendererOptions(settings.window, headless), &renderError);
-    const SdlRenderer* drawing = renderer.get();
+    auto renderer = SdlRenderer::Create(atl::app::RendererOptions(settings.window, o.headless), &renderError);
     if (!renderer) {
         std::cerr << "atoll: cannot draw: " << renderError << "\n";
-        return 2;
+        return nullptr;
     }
     auto& rendering = engine.AddSystem(std::make_unique<RenderSystem>(engine, std::move(renderer)));
     rendering.AddPass(std::make_unique<UiRenderPass>(engine));
-    if (!screenshot.empty()) rendering.RequestScreenshot(screenshot, frames);
+    if (!o.screenshot.empty()) rendering.RequestScreenshot(o.screenshot, o.frames);
+    return &rendering;
+}
 
+/// Connects the backend client to the game server: the configured one (false,
+/// with the reason written, when it cannot be used), or the embedded one.
+/// When the embedded one cannot start, `wiring` says so and the loading
+/// scene tells the player instead of signing in.
+bool ConnectGameServer(atl::engine::Engine& running, const atl::game::GameSettings& settings, std::future<EmbeddedStart>& starting,
+                       std::unique_ptr<atl::server::EmbeddedServer>& embedded, atl::game::WiringSettings& wiring) {
+    using namespace atl;
+    std::string error;
+    if (!settings.hosted.baseUrl.empty()) {
+        if (backend::HostedService::Install(settings.hosted, &error)) return true;
+        std::cerr << "atoll: " << error << "\n";
+        return false;
+    }
+    EmbeddedStart start = starting.get();
+    embedded = std::move(start.server);
+    error = std::move(start.error);
+    auto hosted = settings.hosted;
+    hosted.baseUrl = server::EmbeddedServer::BaseUrl;
+    hosted.emulateProviders = true;
+    auto recorder = embedded ? std::make_shared<app::LoginRecorder>(embedded->sender()) : nullptr;
+    if (embedded && backend::HostedService::Install(hosted, recorder, &error)) {
+        // The dump shows the store beside the client's copy of it.
+        app::RegisterServerDump(engine::StateDump::Of(running), embedded->game());
+        app::RegisterReceivedDump(engine::StateDump::Of(running), recorder);
+        engine::Log::Debug("atoll: embedded game server on " + engine::Paths::DataDir().string() + " (opened in " +
+                           std::to_string(start.took.count()) + " ms)");
+    } else {
+        embedded.reset();
+        wiring.noGameServer = "the embedded server cannot start: " + error;
+    }
+    return true;
+}
+
+/// What the game's parts take from the program's settings, and the start-up
+/// facts they read: the remembered sign-in a --sign-in names, the device's
+/// language.
+atl::game::WiringSettings GameStart(const atl::game::GameSettings& settings) {
+    using namespace atl;
+    if (!settings.signIn.empty())
+        engine::Prefs::SetString(game::GlobalDefine::LoginMethodName, *game::LoginMethodFor(settings.signIn));
+    game::DeviceLanguage::Set(static_cast<game::SystemLanguage>(engine::Platform::SystemLanguage()));
+    game::WiringSettings wiring;
+    wiring.developerSignIn = settings.developer;
+    wiring.developerAccount = settings.developerAccount;
+    wiring.depositAddress = settings.depositAddress;
+    wiring.eventUrl = settings.eventUrl;
+    wiring.testAccount = settings.testAccount;
+    // The check of the shipped art costs the start a skeleton's load: debug builds only.
+    wiring.checkResources = game::kDebugBuild;
+    return wiring;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace atl;
+    engine::CrashHandler::Install();
+    // The embedded store's memory statistics sit behind one global mutex;
+    // nothing reads them.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
+    CLI::App cli{"atoll, an island-farming game"};
+    Options options;
+    AddOptions(cli, options);
+    game::ScriptedPlay play;
+    play.AddOptions(cli);
+    app::DeepLinkIntake links;
+    links.AddOptions(cli);
+    app::AddProgramOptions(cli, "atoll");
+    CLI11_PARSE(cli, argc, argv);
+    if (const int rc = play.Prepare(); rc != 0) return rc;
+    game::GameSettings settings;
+    if (const int rc = PrepareSettings(options, links, settings); rc >= 0) return rc;
+    // Outlives the engine: the sign-in's client keeps writing to it until the end.
+    std::optional<engine::CredentialStore> testerCredentials;
+    if (options.apiTester) {
+        testerCredentials.emplace(TesterCredentialsFile());
+        settings.hosted.googleAccount = settings.testAccount;
+        settings.hosted.credentials = &*testerCredentials;
+    }
+    std::future<EmbeddedStart> embeddedStarting = OpenEmbeddedServer(settings, options.serverSeed, play);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // The desktop's screen-saver settings hold until the game asks otherwise
+    // (SDL would hold the screen saver off as soon as a window opens).
+    engine::Platform::SetSleepTimeout(engine::SleepTimeout::SystemSetting);
+
+    engine::Engine engine;
+    engine::Log::Debug("atoll: assets from " + engine.resources().assetRoot().string());
+    engine::RenderSystem* rendering = AddPlatformSystems(engine, options, settings);
+    if (!rendering) return 2;
     // Declared after the engine, so it stops (its last answers delivered or
     // failed) while the gateway that waits for them still exists.
-    std::unique_ptr<atl::server::EmbeddedServer> embedded;
-    if (!settings.hosted.baseUrl.empty()) {
-        if (serverSeed != 0) Log::Warning("atoll: --server-seed has no effect against another game server (--backend)");
-        std::string error;
-        if (!atl::backend::HostedService::Install(settings.hosted, &error)) {
-            std::cerr << "atoll: " << error << "\n";
-            return 2;
-        }
-    } else {
-        EmbeddedStart start = embeddedStarting.get();
-        embedded = std::move(start.server);
-        std::string error = std::move(start.error);
-        auto hosted = settings.hosted;
-        hosted.baseUrl = atl::server::EmbeddedServer::BaseUrl;
-        hosted.emulateProviders = true;
-        auto recorder = embedded ? std::make_shared<atl::app::LoginRecorder>(embedded->sender()) : nullptr;
-        if (embedded && atl::backend::HostedService::Install(hosted, recorder, &error)) {
-            // The dump shows the store beside the client's copy of it.
-            atl::app::RegisterServerDump(StateDump::Of(engine), embedded->game());
-            atl::app::RegisterReceivedDump(StateDump::Of(engine), recorder);
-            Log::Debug("atoll: embedded game server on " + Paths::DataDir().string() + " (opened in " +
-                       std::to_string(start.took.count()) + " ms)");
-        } else {
-            // The gateway stays uninitialised and the loading scene says that
-            // no game server is configured instead of signing in.
-            embedded.reset();
-            atl::game::FlowConnections::Current().initGateway = [error] {
-                Log::Warning("atoll: no game server is configured: the embedded server cannot start: " + error);
-            };
-        }
-    }
-    if (!settings.signIn.empty())
-        Prefs::SetString(atl::game::GlobalDefine::LoginMethodName, *atl::game::LoginMethodFor(settings.signIn));
-    atl::game::LoadingSceneHandler::SetDeveloperSignIn(settings.developer);
-    atl::game::GameController::EditorAcount = settings.developerAccount;
-    atl::game::DeviceLanguage::Set(static_cast<atl::game::SystemLanguage>(Platform::SystemLanguage()));
-    // The island first: the flow registers an empty main scene only when none is there.
-    atl::game::RegisterWorld(engine);
-    atl::game::ConnectWorld();
-    atl::game::RegisterFlowScenes(engine);
-    atl::game::ConnectScreens(engine);
-    if (!settings.depositAddress.empty()) atl::game::UIPurchasePopup::SetDepositAddress(settings.depositAddress);
-    if (!settings.eventUrl.empty()) atl::game::UIEventPopup::SetCampaignPage(engine.resources(), settings.eventUrl);
-    atl::game::ConnectInput(engine);
-    atl::game::ConnectAudio(engine);
-    atl::app::ConnectScreensToWorld();
-    atl::game::RegisterEffectTemplates(engine.resources());
-    if (demo == "engine") {
-        atl::app::RegisterEngineDemo(engine);
-        engine.LoadScene(atl::app::kEngineDemoScenePath);
-    } else {
-        engine.LoadScene(atl::game::kLoadingScenePath);
-    }
+    std::unique_ptr<server::EmbeddedServer> embedded;
+    game::WiringSettings wiring = GameStart(settings);
+    if (!ConnectGameServer(engine, settings, embeddedStarting, embedded, wiring)) return 2;
+    if (!game::WireGame(engine, wiring)) return 2;
+    if (options.demo == "engine") app::RegisterEngineDemo(engine);
+    engine.LoadScene(options.demo == "engine" ? app::kEngineDemoScenePath
+                     : options.apiTester        ? game::APITester::kScenePath
+                                                : game::kLoadingScenePath);
 
-    atl::app::AddPlantedCrash(engine);
+    app::AddPlantedCrash(engine);
     play.Attach(engine);
     links.Attach(engine);
-    RunOptions run;
-    run.paced = !fast;
-    run.frameDuration = dt;
-    run.maxFrames = frames;
-    const auto ran = engine.Run(run);
+    const auto ran = engine.Run({.paced = !options.fast, .frameDuration = options.dt, .maxFrames = options.frames});
     const int played = play.Finish();
     links.Detach();
-    atl::app::RememberWindow(*drawing, settings.window);
-    Prefs::Save();
-    atl::backend::HostedService::Uninstall();
-    StateDump::Of(engine).Unregister("server");
-    StateDump::Of(engine).Unregister("received");
+    app::RememberWindow(static_cast<const engine::SdlRenderer&>(rendering->renderer()), settings.window);
+    engine::Prefs::Save();
+    backend::HostedService::Uninstall();
+    engine::StateDump::Of(engine).Unregister("server");
+    engine::StateDump::Of(engine).Unregister("received");
     embedded.reset();
-    if (!screenshot.empty() && !rendering.screenshotWritten()) {
-        std::cerr << "atoll: no screenshot was written to " << screenshot << "\n";
+    if (!options.screenshot.empty() && !rendering->screenshotWritten()) {
+        std::cerr << "atoll: no screenshot was written to " << options.screenshot << "\n";
         return 1;
     }
-    Log::Debug("atoll: stopped after " + std::to_string(ran) + " frames");
+    engine::Log::Debug("atoll: stopped after " + std::to_string(ran) + " frames");
     return played;
 }

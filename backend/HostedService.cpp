@@ -47,7 +47,7 @@ bool HostedService::Install(const HostedServiceSettings& settings, std::shared_p
         return false;
     }
     const std::string& url = settings.baseUrl;
-    auto& store = engine::CredentialStore::Default();
+    auto& store = settings.credentials ? *settings.credentials : engine::CredentialStore::Default();
     auto auth = std::make_shared<HttpAuth>(client, url, store);
     auto transport = std::make_shared<HttpTransport>(client, url);
     transport->SetTokenSource(auth);

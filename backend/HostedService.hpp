@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace atl::engine {
+class CredentialStore;
+}
+
 namespace atl::backend {
 
 class HttpSender;
@@ -25,13 +29,17 @@ struct HostedServiceSettings {
     std::string googleAccount;
     /// The game's Google web client identifier.
     std::string googleWebClientId;
+    /// Where the signed-in user is kept; null: the player's own store
+    /// (engine::CredentialStore::Default()). Must outlive the installation.
+    engine::CredentialStore* credentials = nullptr;
 };
 
 /// Wires the hosted service for the whole program: one HTTP client shared by
 /// the callable functions (Functions::DefaultInstance), the authentication
 /// (Auth::DefaultInstance, the functions' bearer-token source) and the desktop
 /// Google sign-in (GoogleSignIn::DefaultInstance). The signed-in user is kept
-/// in engine::CredentialStore::Default().
+/// in the settings' credential store, by default
+/// engine::CredentialStore::Default().
 class HostedService {
 public:
     /// True for a base address Install takes: http:// or https://, with no

@@ -16,13 +16,12 @@
 #include "engine/render/SdlRenderer.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DesignTables.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/UIController.hpp"
 
 #include <chrono>
@@ -51,21 +50,21 @@ struct ScreensRig {
             auto& render = engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
             render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
         }
-        game::UIController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::TableController::ResetStatus();
-        game::FontController::ResetStatus();
-        game::RTDBConnection::ResetStatus();
         engine::Clock::Set(clock);
-        game::ConnectScreens(engine);
-        game::FlowConnections::Current().UIInit();
-        manager = game::UIController::Find();
-        player = game::PlayerController::Instance();
+        auto& context = game::GameContext::Of(engine);
+        context.MakeCrossScene<game::RTDBConnection>();
+        context.MakeCrossScene<game::TableController>();
+        player = &context.MakeCrossScene<game::PlayerController>();
+        context.MakeCrossScene<game::FontController>();
+        game::RegisterScreenTemplates(engine.resources());
+        // As play begins: the main scene's screen manager, initialised.
+        manager = game::UIController::CreateInActiveScene();
+        manager->Init();
         // The shipped tables, as the server sends them; read once per program.
         static const auto tables = game::DesignTables::Load(engine.resources().assetRoot() / "tables");
         if (tables.ok()) {
             const auto& d = *tables.respond->data;
-            auto* t = game::TableController::Instance();
+            auto* t = &game::TableController::Get();
             t->ContentTable = game::TableController::ListToDictionary(d.constantlocalization);
             t->EggTable = *game::TableController::ListToDictionary(d.constantegg);
             t->TileTable = *game::TableController::ListToDictionary(d.constanttile);

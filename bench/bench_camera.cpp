@@ -14,7 +14,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/IslandAccess.hpp"
+#include "game/input/IslandPort.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +28,7 @@ using namespace atl;
 using engine::Vec2;
 
 /// A grid of 26 × 26 cells with a tile on every other one.
-class GridIsland final : public game::IslandAccess {
+class GridIsland final : public game::IslandPort {
 public:
     engine::Component* tile = nullptr;
     game::Vec2Int PointToCoordinate(Vec2 w) const override {
@@ -71,7 +71,6 @@ struct Island {
         cameraObject->transform().SetPosition({45, 34, -100});
         auto* camera = cameraObject->AddComponent<engine::Camera>();
         camera->SetOrthographicSize(5);
-        game::CameraControl::ResetStatus();
         control = cameraObject->AddComponent<game::CameraControl>();
         control->_camera = camera;
         control->origin = {0, 0};

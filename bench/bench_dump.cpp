@@ -41,10 +41,11 @@ struct Island {
         engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
         engine::Screen::SetSize(1280, 720);
         engine = std::make_unique<engine::Engine>();
-        GameController::ResetStatus();
-        PlayerController::ResetStatus();
-        TableController::ResetStatus();
-        RTDBConnection::ResetStatus();
+        // The loading scene's managers, as the game's start makes them.
+        auto& context = GameContext::Of(*engine);
+        context.MakeCrossScene<GameController>();
+        context.MakeCrossScene<RTDBConnection>();
+        context.MakeCrossScene<TableController>();
         RegisterFlowScenes(*engine);
         engine->LoadScene(kLoadingScenePath);
         engine->Step(0.02f);

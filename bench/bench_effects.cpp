@@ -29,8 +29,7 @@ struct World {
         engine::Screen::SetSize(1280, 720);
         engine.AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
         game::RegisterEffectTemplates(engine.resources());
-        game::AudioController::ResetStatus();
-        (void)game::AudioController::Get();
+        (void)game::GameContext::Of(engine).MakeCrossScene<game::AudioController>();
         auto* canvas = engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::RectTransform>();

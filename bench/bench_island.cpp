@@ -76,15 +76,15 @@ struct Island {
             auto sdl = engine::SdlRenderer::Create({.target = engine::SdlTarget::Surface, .width = 1280, .height = 720});
             render = &engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
         }
-        game::RTDBConnection::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::TableController::ResetStatus();
-        game::SceneController::ResetStatus();
+        auto& context = game::GameContext::Of(engine);
+        context.MakeCrossScene<game::RTDBConnection>();
+        context.MakeCrossScene<game::TableController>();
+        auto& player = context.MakeCrossScene<game::PlayerController>();
         game::RegisterWorldTemplates(engine);
         game::RegisterEffectTemplates(engine.resources());  // as the game does: flying icons ready
-        Fill(*game::PlayerController::Instance());
+        Fill(player);
         game::BuildWorldScene();
-        scene = game::SceneController::Instance();
+        scene = &game::SceneController::Get();
         engine::Camera::main()->SetOrthographicSize(orthoSize);
         scene->MapInit();
         // Past the pop-in and the first animal pass, with every bubble shown.
@@ -132,7 +132,7 @@ struct Island {
         player.PlayerEggData->eggid = 1003;
         player.PlayerEggData->starttime = now - 1000;
         player.PlayerEggData->waittime = 10;
-        auto& trashTable = game::TableController::Instance()->TrashTable;
+        auto& trashTable = game::TableController::Get().TrashTable;
         for (int id = 1; id <= 10; ++id) {
             game::TrashTableData kind;
             kind.id = id;

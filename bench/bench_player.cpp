@@ -17,18 +17,15 @@ using namespace atl::game;
 
 void RedDotsOfOneFrame(benchmark::State& state) {
     engine::Engine engine;
-    // Each run has its own engine; the previous one's destruction set the quit guards.
-    TableController::ResetStatus();
-    PlayerController::ResetStatus();
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-    TableController* tables = TableController::Instance();
+    TableController* tables = &GameContext::Of(engine).MakeCrossScene<TableController>();
     for (int id = 1; id <= 20; ++id) {
         DNACountRewardTableData rank;
         rank.id = 100 + id;
         rank.conditionrank = id * 3;
         tables->DNACountRewardTable.TryAdd(rank.id, rank);
     }
-    PlayerController* player = PlayerController::Instance();
+    PlayerController* player = &GameContext::Of(engine).MakeCrossScene<PlayerController>();
     // A late-game collection: 60 discoveries, half the ranks claimed.
     for (int id = 1; id <= 60; ++id) player->DNAUnlockData.push_back({id, RewardState::Checked});
     for (int id = 1; id <= 10; ++id) player->DNARankData.push_back({100 + id, RewardState::Checked});

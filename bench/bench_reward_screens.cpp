@@ -26,12 +26,13 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/effects/ResourceEffect.hpp"
-#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/WorldSetup.hpp"
@@ -70,17 +71,17 @@ struct Rig {
         renderer = sdl.get();
         auto& render = engine.AddSystem(std::make_unique<engine::RenderSystem>(engine, std::move(sdl)));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
-        game::RTDBConnection::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::TableController::ResetStatus();
-        game::SceneController::ResetStatus();
-        game::UIController::ResetStatus();
-        game::FontController::ResetStatus();
+        auto& context = game::GameContext::Of(engine);
+        context.MakeCrossScene<game::RTDBConnection>();
+        context.MakeCrossScene<game::TableController>();
+        auto* player = &context.MakeCrossScene<game::PlayerController>();
+        context.MakeCrossScene<game::FontController>();
         game::RegisterWorldTemplates(engine);
         game::RegisterEffectTemplates(engine.resources());
-        game::ConnectScreens(engine);
+        game::RegisterScreenTemplates(engine.resources());
+        game::WireFlowToScreens(context);
+        game::WirePlayerToScreens(context);
         LoadTables();
-        auto* player = game::PlayerController::Instance();
         if (size == IslandSize::FirstDay)
             FirstDay(*player);
         else
@@ -88,9 +89,9 @@ struct Rig {
         Rewards(*player);
         game::BuildWorldScene();
         engine::Camera::main()->SetOrthographicSize(8.6f);
-        game::SceneController::Instance()->MapInit();
-        game::FlowConnections::Current().UIInit();
-        manager = game::UIController::Find();
+        game::SceneController::Get().MapInit();
+        game::CurrentPort<game::FlowScreensPort>()->UIInit();
+        manager = game::UIController::TryGet();
         manager->GetController(game::UITAG::UIMain)->Show();
     }
     ~Rig() {
@@ -110,7 +111,7 @@ struct Rig {
             game::DesignTables::Load(engine::Engine::Current().resources().assetRoot() / "tables");
         if (!tables.ok()) return;
         const auto& d = *tables.respond->data;
-        auto* t = game::TableController::Instance();
+        auto* t = &game::TableController::Get();
         t->ContentTable = game::TableController::ListToDictionary(d.constantlocalization);
         t->TileTable = *game::TableController::ListToDictionary(d.constanttile);
         t->AnimalTable = *game::TableController::ListToDictionary(d.constantanimal);
@@ -153,7 +154,7 @@ struct Rig {
                           game::AnimalSlotType::Wing, game::AnimalSlotType::Fin, game::AnimalSlotType::Tail})
             (*slime->DNAs)[slot] = 3001 + 100 * static_cast<int>(slot);
         player.PlayerAnimalDatas.push_back(slime);
-        for (const auto& [id, kind] : game::TableController::Instance()->TrashTable)
+        for (const auto& [id, kind] : game::TableController::Get().TrashTable)
             player.TrashData[id] = 0;
     }
 
@@ -216,7 +217,7 @@ struct Rig {
         d.dailybonuscheckerstate = game::RewardState::Available;
         d.OnAfterRead();
         int i = 0;
-        for (const auto& [id, reward] : game::TableController::Instance()->DNAUnlockRewardTable) {
+        for (const auto& [id, reward] : game::TableController::Get().DNAUnlockRewardTable) {
             if (i % 3 == 0)
                 player.DNAUnlockData.push_back(
                     {id, i % 2 ? game::RewardState::Available : game::RewardState::Checked});
@@ -241,10 +242,10 @@ void Open(Rig& rig, Shown shown) {
         break;
     case Shown::IndexAllFound: {
         // Every part found: a slime on every card.
-        auto& unlocks = game::PlayerController::Instance()->DNAUnlockData;
+        auto& unlocks = game::PlayerController::Get().DNAUnlockData;
         unlocks.clear();
         int i = 0;
-        for (const auto& [id, reward] : game::TableController::Instance()->DNAUnlockRewardTable)
+        for (const auto& [id, reward] : game::TableController::Get().DNAUnlockRewardTable)
             unlocks.push_back({id, i++ % 2 ? game::RewardState::Available : game::RewardState::Checked});
         rig.manager->GetController(game::UITAG::UIIndex)->Show();
         break;

@@ -3,7 +3,8 @@
 // under a size fitter), and a frame of that list in a scroll view being
 // dragged (pointer move, scroll, layout, hit test and drawing), once on
 // the null renderer (the widgets' own cost) and once drawn in software at
-// 1280×720. Run with
+// 1280×720; and a button's press with the listeners the screens give it
+// (each holds a handle to its screen and the method to call). Run with
 //   atoll_bench_ui --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 // and read the medians.
 
@@ -158,6 +159,31 @@ BENCHMARK(BM_ScrollListDragFrameNull)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollListDragFrameSoftware(benchmark::State& state) { DragFrames(state, true); }
 BENCHMARK(BM_ScrollListDragFrameSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct Counter : Component {
+    int clicks = 0;
+    void Click() { ++clicks; }
+};
+
+/// A press of a button with `state.range(0)` listeners, each calling a
+/// method of a component through a handle that checks it is still there.
+void BM_ButtonPress(benchmark::State& state) {
+    Engine engine;
+    auto* object = GameObject::Create("button");
+    object->AddComponent<RectTransform>();
+    auto* button = object->AddComponent<Button>();
+    auto* counter = object->AddComponent<Counter>();
+    for (int i = 0; i < state.range(0); ++i) {
+        Ref<Counter> ref(counter);
+        void (Counter::*method)() = &Counter::Click;
+        button->onClick().AddListener([ref, method] {
+            if (Counter* c = ref.Get()) (c->*method)();
+        });
+    }
+    for (auto _ : state) button->Press();
+    benchmark::DoNotOptimize(counter->clicks);
+}
+BENCHMARK(BM_ButtonPress)->Arg(1)->Arg(4);
 
 } // namespace
 

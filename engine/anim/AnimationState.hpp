@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/anim/SkeletonData.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,48 +14,6 @@
 namespace atl::engine {
 
 class Skeleton;
-
-/// Callbacks with arguments, invoked in the order they were added. A callback
-/// may add or remove callbacks (itself too) while the list runs; the change
-/// takes effect from the next `Invoke`.
-template <class... Args>
-class Notification {
-public:
-    using Handler = std::function<void(Args...)>;
-    using ListenerId = std::size_t;
-
-    ListenerId AddListener(Handler handler) {
-        handlers_.push_back({++nextId_, std::move(handler)});
-        return nextId_;
-    }
-    void RemoveListener(ListenerId id) {
-        std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
-    }
-    void RemoveAllListeners() { handlers_.clear(); }
-    [[nodiscard]] std::size_t listenerCount() const { return handlers_.size(); }
-    [[nodiscard]] bool HasListener(ListenerId id) const {
-        for (const auto& e : handlers_) {
-            if (e.id == id) return true;
-        }
-        return false;
-    }
-
-    void Invoke(Args... args) const {
-        if (handlers_.empty()) return;
-        const auto snapshot = handlers_;
-        for (const auto& e : snapshot) {
-            if (e.handler) e.handler(args...);
-        }
-    }
-
-private:
-    struct Entry {
-        ListenerId id;
-        Handler handler;
-    };
-    std::vector<Entry> handlers_;
-    ListenerId nextId_ = 0;
-};
 
 /// One animation played (or waiting to play) on a track.
 class TrackEntry {
@@ -84,14 +43,14 @@ public:
     void SetTimeScale(float scale) { timeScale_ = scale; }
 
     /// The entry started playing.
-    Notification<TrackEntry&> onStart;
+    Signal<TrackEntry&> onStart;
     /// The entry reached the end of its animation: once when played once,
     /// at the end of every loop when looping.
-    Notification<TrackEntry&> onComplete;
+    Signal<TrackEntry&> onComplete;
     /// The entry was replaced or cleared (it is never applied again).
-    Notification<TrackEntry&> onEnd;
+    Signal<TrackEntry&> onEnd;
     /// The animation passed one of its events.
-    Notification<TrackEntry&, const EventData&> onEvent;
+    Signal<TrackEntry&, const EventData&> onEvent;
 
 private:
     friend class AnimationState;
@@ -141,10 +100,10 @@ public:
     void Apply(Skeleton& skeleton) const;
 
     /// Any entry of any track completed (see TrackEntry::onComplete).
-    Notification<TrackEntry&> onComplete;
-    Notification<TrackEntry&> onStart;
-    Notification<TrackEntry&> onEnd;
-    Notification<TrackEntry&, const EventData&> onEvent;
+    Signal<TrackEntry&> onComplete;
+    Signal<TrackEntry&> onStart;
+    Signal<TrackEntry&> onEnd;
+    Signal<TrackEntry&, const EventData&> onEvent;
 
 private:
     struct Track {

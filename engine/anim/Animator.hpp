@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationState.hpp"
 #include "engine/anim/AnimatorController.hpp"
+#include "engine/core/Signal.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 
@@ -66,7 +67,7 @@ public:
     void Advance(float deltaTime);
 
     /// Any hook-free listener of state entries: (state, layer).
-    Notification<const AnimatorStateInfo&, int> onStateEnter;
+    Signal<const AnimatorStateInfo&, int> onStateEnter;
 
 protected:
     void Update() override;

@@ -35,6 +35,7 @@ Engine::~Engine() {
     sequences_.clear();
     closing_ = true;
     systemsByType_.clear();
+    systemLooked_.clear();
     systems_.clear();
     // Work still waiting is let go here, on the main loop, not on whichever
     // thread drops the last handle.
@@ -422,7 +423,7 @@ bool Engine::LoadScene(std::string_view path) {
 
 std::vector<Scene*> Engine::loadedScenes() const { return {activeScene_, survivors_.get()}; }
 
-void Engine::AddSceneLoadedHook(std::function<void(Scene&)> hook) { sceneLoadedHooks_.push_back(std::move(hook)); }
+void Engine::AddSceneLoadedHook(std::function<void(Scene&)> hook) { sceneLoaded_.AddListener(std::move(hook)); }
 
 void Engine::ProcessSceneLoad() {
     if (!pendingLoad_) return;
@@ -452,7 +453,7 @@ void Engine::ActivateScene(const std::string& path) {
     buildingScene_ = activeScene_;
     if (builder) builder(*activeScene_);
     buildingScene_ = nullptr;
-    for (auto& hook : sceneLoadedHooks_) hook(*activeScene_);
+    sceneLoaded_.Invoke(*activeScene_);
 }
 
 void Engine::DestroyScene(Scene& scene) {

@@ -7,6 +7,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -98,7 +99,8 @@ public:
     [[nodiscard]] Scene& activeScene() { return *activeScene_; }
     /// Every loaded scene: the active one, then the survivors' scene.
     [[nodiscard]] std::vector<Scene*> loadedScenes() const;
-    /// Runs after every scene activation, once the new scene is built.
+    /// Runs after every scene activation, once the new scene is built (a
+    /// hook may add hooks: they run from the next activation on).
     void AddSceneLoadedHook(std::function<void(Scene&)> hook);
 
     // Objects.
@@ -140,24 +142,21 @@ public:
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
         systems_.push_back(std::move(system));
+        // A type looked for in vain may be here now.
+        for (std::size_t slot = 0; slot < systemsByType_.size(); ++slot) {
+            if (!systemsByType_[slot]) systemLooked_[slot] = false;
+        }
         return ref;
     }
-    /// The first system that is a T, or null. Found once, then kept by type:
-    /// input, layout and navigation ask for theirs many times a frame.
+    /// The first system that is a T, or null. Looked for once, then kept by
+    /// type, found or not (until a system is added): input, layout,
+    /// navigation and the game's context ask for theirs many times a frame,
+    /// some where there is none.
     template <class T>
     [[nodiscard]] T* GetSystem() const {
         const std::size_t slot = SystemSlot<T>();
-        if (slot < systemsByType_.size() && systemsByType_[slot]) return static_cast<T*>(systemsByType_[slot]);
-        for (const auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) {
-                if (!closing_) {
-                    if (systemsByType_.size() <= slot) systemsByType_.resize(slot + 1, nullptr);
-                    systemsByType_[slot] = t;
-                }
-                return t;
-            }
-        }
-        return nullptr;
+        if (slot < systemLooked_.size() && systemLooked_[slot]) return static_cast<T*>(systemsByType_[slot]);
+        return SearchSystem<T>(slot);
     }
     /// This engine's T, made on first use (from the engine when T takes one).
     /// State that belongs to one world (its navigation surfaces, its kept
@@ -192,6 +191,23 @@ private:
     struct TypeQuery {
         std::vector<signed char> verdicts;  // by bucket ordinal: -1 not known yet, 0 no, 1 yes
     };
+    /// GetSystem's look for T through every system, kept in T's slot.
+    template <class T>
+    [[gnu::noinline]] T* SearchSystem(std::size_t slot) const {
+        T* found = nullptr;
+        for (const auto& s : systems_) {
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        }
+        if (!closing_) {
+            if (systemsByType_.size() <= slot) {
+                systemsByType_.resize(slot + 1, nullptr);
+                systemLooked_.resize(slot + 1, false);
+            }
+            systemsByType_[slot] = found;
+            systemLooked_[slot] = true;
+        }
+        return found;
+    }
     template <class T>
     static bool IsA(const Component* c) {
         return dynamic_cast<const T*>(c) != nullptr;
@@ -267,6 +283,8 @@ private:
     /// GetSystem's finds, by the type's slot (systems are only added, and all
     /// let go together when the engine closes).
     mutable std::vector<EngineSystem*> systemsByType_;
+    /// Whether T's slot holds the answer (null there: no T).
+    mutable std::vector<bool> systemLooked_;
     /// FindObjectsOfType's room (main loop only, nothing runs inside a find).
     mutable std::vector<Component*> findScratch_;
     bool closing_ = false;
@@ -280,7 +298,7 @@ private:
     Resources resources_;
 
     std::vector<std::pair<std::string, SceneBuilder>> sceneBuilders_;
-    std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
+    Signal<Scene&> sceneLoaded_;
     std::unique_ptr<Scene> activeSceneStorage_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr;

@@ -75,6 +75,7 @@ const std::vector<Usage>& Usages() {
         {"screenshot", ScriptVerb::Screenshot, {{"FILE", Kind::Text}}},
         {"dump", ScriptVerb::Dump, {{"FILE", Kind::Text}}},
         {"advance-clock", ScriptVerb::AdvanceClock, {{"SECONDS", Kind::Number, Range::NonNegative}}},
+        {"focus", ScriptVerb::Focus, {{"lost|gained", Kind::Text}}},
         {"quit", ScriptVerb::Quit, {}},
     };
     return usages;
@@ -244,6 +245,12 @@ bool CheckCommand(ScriptCommand& command, std::string& reason) {
         command.keyCode = code;
         break;
     }
+    case ScriptVerb::Focus:
+        if (command.argument != "lost" && command.argument != "gained") {
+            reason = "focus: " + Quote(command.argument) + " is neither lost nor gained";
+            return false;
+        }
+        break;
     case ScriptVerb::Screenshot:
     case ScriptVerb::Dump:
         if (command.argument.empty()) {

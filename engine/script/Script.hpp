@@ -33,6 +33,7 @@ enum class ScriptVerb {
     Screenshot, ///< screenshot FILE
     Dump,       ///< dump FILE
     AdvanceClock, ///< advance-clock SECONDS
+    Focus,      ///< focus lost|gained: the window loses or regains the input focus
     Quit,       ///< quit
 };
 

@@ -206,6 +206,8 @@ ScriptRunner::Outcome ScriptRunner::Run(const ScriptCommand& c) {
         Log::Debug("script: state dump written to " + c.argument);
         return Outcome::Done;
     }
+    case ScriptVerb::Focus:
+        return Focus(c);
     case ScriptVerb::Quit:
         quit_ = true;
         quitPending_ = true;
@@ -412,6 +414,22 @@ ScriptRunner::Outcome ScriptRunner::Key(const ScriptCommand& c) {
         for (auto m = c.modifierKeys.rbegin(); m != c.modifierKeys.rend(); ++m) send(*m, false);
     }
     ++stage_;
+    untilFrame_ = engine_.frameCount() + 1;
+    untilTime_ = 0;
+    return Outcome::Wait;
+}
+
+ScriptRunner::Outcome ScriptRunner::Focus(const ScriptCommand& c) {
+    if (begun_) return Waiting();
+    InputSystem* input = Input(c);
+    if (!input) return Outcome::Fail;
+    // The window's own event, so that the game hears it the way it hears
+    // another window taking the focus: the touches let go, then the news.
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.event = c.argument == "gained" ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    input->HandleSdlEvent(event);
     untilFrame_ = engine_.frameCount() + 1;
     untilTime_ = 0;
     return Outcome::Wait;

@@ -107,6 +107,8 @@ private:
     Outcome Gesture(const ScriptCommand& command);
     Outcome Wheel(const ScriptCommand& command);
     Outcome Key(const ScriptCommand& command);
+    /// Hands the window's focus event (lost or gained) to the input system.
+    Outcome Focus(const ScriptCommand& command);
     Outcome TypeText(const ScriptCommand& command);
     Outcome Compose(const ScriptCommand& command);
     /// Wait until the frame `untilFrame_` has run and the game time reached `untilTime_`.

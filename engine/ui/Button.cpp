@@ -21,9 +21,10 @@ void Button::SetInteractable(bool on) {
     ApplyTint();
 }
 
-void Button::Press() {
-    if (!IsInteractable() || !isActiveAndEnabled()) return;
+bool Button::Press() {
+    if (!IsInteractable() || !isActiveAndEnabled()) return false;
     onClick_.Invoke();
+    return true;
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

@@ -5,7 +5,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
 #include "engine/ui/Graphic.hpp"
-#include "engine/ui/Signal.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <memory>
 
@@ -36,7 +36,7 @@ public:
     /// Interactable, and no canvas group above it says otherwise.
     [[nodiscard]] bool IsInteractable() const;
 
-    [[nodiscard]] Signal& onClick() { return onClick_; }
+    [[nodiscard]] Signal<>& onClick() { return onClick_; }
 
     /// Graphic tinted by the state; null: the graphic on the button's object.
     [[nodiscard]] Graphic* targetGraphic() const;
@@ -57,8 +57,9 @@ public:
     /// Shows the current state again (after changing colours or pictures).
     void RefreshState() { ApplyTint(); }
 
-    /// Runs the click handlers when the button is interactable and active.
-    void Press();
+    /// Runs the click handlers when the button is interactable and active;
+    /// true when it did.
+    bool Press();
 
     /// Shown pressed: a pointer went down on it and is over it now.
     [[nodiscard]] bool pressed() const { return down_ && inside_ && interactable_; }
@@ -77,7 +78,7 @@ protected:
 private:
     void ApplyTint();
 
-    Signal onClick_;
+    Signal<> onClick_;
     Ref<Graphic> targetGraphic_;
     Transition transition_ = Transition::ColorTint;
     bool interactable_ = true;

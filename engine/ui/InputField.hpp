@@ -5,7 +5,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "engine/ui/ValueSignal.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -104,13 +104,13 @@ public:
     float caretWidth = 2;
 
     /// Whenever the text changes (typing, pasting, deleting, SetText).
-    [[nodiscard]] ValueSignal<std::string>& onValueChanged() { return onValueChanged_; }
+    [[nodiscard]] Signal<const std::string&>& onValueChanged() { return onValueChanged_; }
     /// When an edit ends (Return, Escape, a press elsewhere, Deactivate);
     /// not when the field is disabled or destroyed while focused.
-    [[nodiscard]] ValueSignal<std::string>& onEndEdit() { return onEndEdit_; }
+    [[nodiscard]] Signal<const std::string&>& onEndEdit() { return onEndEdit_; }
     /// When Return ends the edit of a single-line field (after onEndEdit):
     /// the player sends what they typed.
-    [[nodiscard]] ValueSignal<std::string>& onSubmit() { return onSubmit_; }
+    [[nodiscard]] Signal<const std::string&>& onSubmit() { return onSubmit_; }
 
     [[nodiscard]] bool isFocused() const { return focused_; }
     /// Takes the keyboard (only one field has it at a time); the caret goes to the end.
@@ -209,9 +209,9 @@ private:
     Ref<Text> textComponent_;
     Ref<Graphic> placeholder_;
     Ref<InputFieldCaret> caretGraphic_;
-    ValueSignal<std::string> onValueChanged_;
-    ValueSignal<std::string> onEndEdit_;
-    ValueSignal<std::string> onSubmit_;
+    Signal<const std::string&> onValueChanged_;
+    Signal<const std::string&> onEndEdit_;
+    Signal<const std::string&> onSubmit_;
 };
 
 } // namespace atl::engine

@@ -5,7 +5,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
 #include "engine/render/Rect.hpp"
-#include "engine/ui/Signal.hpp"
+#include "engine/core/Signal.hpp"
 
 namespace atl::engine {
 
@@ -69,7 +69,7 @@ public:
     void SetHorizontalScrollbar(Scrollbar* bar);
 
     /// Whenever the content moved.
-    [[nodiscard]] Signal& onValueChanged() { return onValueChanged_; }
+    [[nodiscard]] Signal<>& onValueChanged() { return onValueChanged_; }
 
     /// How far the content is past its ends (canvas units, per axis): what
     /// would have to be added to its position to bring it back; zero inside.
@@ -105,7 +105,7 @@ private:
     Ref<Scrollbar> vBar_;
     Ref<Scrollbar> hBar_;
     void UpdateScrollbars();
-    Signal onValueChanged_;
+    Signal<> onValueChanged_;
     Vec2 velocity_{};
     bool dragging_ = false;
     Vec2 pointerStart_{};   // canvas units, at the drag's start

@@ -3,7 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "engine/ui/ValueSignal.hpp"
+#include "engine/core/Signal.hpp"
 
 namespace atl::engine {
 
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] bool interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
 
-    [[nodiscard]] ValueSignal<float>& onValueChanged() { return onValueChanged_; }
+    [[nodiscard]] Signal<float>& onValueChanged() { return onValueChanged_; }
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnBeginDrag(const PointerEventData& data) override;
@@ -56,7 +56,7 @@ private:
     bool interactable_ = true;
     float dragStartValue_ = 0;
     float dragStartAlong_ = 0;
-    ValueSignal<float> onValueChanged_;
+    Signal<float> onValueChanged_;
 };
 
 } // namespace atl::engine

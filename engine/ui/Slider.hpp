@@ -3,7 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "engine/ui/ValueSignal.hpp"
+#include "engine/core/Signal.hpp"
 
 namespace atl::engine {
 
@@ -49,7 +49,7 @@ public:
     void SetInteractable(bool on) { interactable_ = on; }
     [[nodiscard]] bool IsInteractable() const;
 
-    [[nodiscard]] ValueSignal<float>& onValueChanged() { return onValueChanged_; }
+    [[nodiscard]] Signal<float>& onValueChanged() { return onValueChanged_; }
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnBeginDrag(const PointerEventData& data) override;
@@ -71,7 +71,7 @@ private:
     Direction direction_ = Direction::LeftToRight;
     Ref<RectTransform> fill_;
     Ref<RectTransform> handle_;
-    ValueSignal<float> onValueChanged_;
+    Signal<float> onValueChanged_;
 };
 
 } // namespace atl::engine

@@ -4,7 +4,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "engine/ui/ValueSignal.hpp"
+#include "engine/core/Signal.hpp"
 
 namespace atl::engine {
 
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] bool IsInteractable() const;
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
-    [[nodiscard]] ValueSignal<bool>& onValueChanged() { return onValueChanged_; }
+    [[nodiscard]] Signal<bool>& onValueChanged() { return onValueChanged_; }
 
     void OnPointerClick(const PointerEventData& data) override;
 
@@ -58,7 +58,7 @@ private:
     Ref<Graphic> offGraphic_;
     Ref<Graphic> target_;
     Ref<ToggleGroup> group_;
-    ValueSignal<bool> onValueChanged_;
+    Signal<bool> onValueChanged_;
 };
 
 } // namespace atl::engine

@@ -7,7 +7,6 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
-#include "game/player/PlayerConnections.hpp"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +46,7 @@ std::optional<SoundEffect> SoundEffectFromName(std::string_view name) {
     return std::nullopt;
 }
 
-void AudioController::Awake() {
+void AudioController::OnSingletonAwake() {
     if (!BackgroundMusic) BackgroundMusic = MakeChannel(transform(), "BackgroundMusic", true);
     if (!SoundEffect) SoundEffect = MakeChannel(transform(), "SoundEffect", false);
     // The switches as the player left them; a missing key keeps the switch on.
@@ -171,22 +170,6 @@ void AudioController::SwitchSE() {
 std::vector<AudioController::PlayedEffect> AudioController::TakePlayedEffects() {
     droppedEffects_ = 0;
     return std::exchange(played_, {});
-}
-
-void ConnectAudio(engine::Engine& engine) {
-    PlayerConnections::Current().PlaySE = [](std::string_view name) {
-        const auto se = SoundEffectFromName(name);
-        if (!se) {
-            engine::Log::Warning("AudioController: no sound effect named '" + std::string(name) + "'");
-            return;
-        }
-        if (auto* audio = AudioController::TryGet()) audio->PlaySE(*se);
-    };
-    engine.AddSceneLoadedHook([](engine::Scene& scene) {
-        // The island's music: the controller starts the theme when it wakes
-        // and then outlives the scene.
-        if (scene.path() == "Scenes/MainScene") (void)AudioController::Instance();
-    });
 }
 
 } // namespace atl::game

@@ -111,7 +111,7 @@ public:
     [[nodiscard]] int fadesIn() const { return fadesIn_; }
 
 protected:
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
 
 private:
@@ -126,8 +126,5 @@ private:
     int fadesIn_ = 0;
 };
 
-/// Connects the sound to the rest of the game: the player controller's
-/// `PlaySE` slot, and the main theme starting when "Scenes/MainScene" opens.
-void ConnectAudio(engine::Engine& engine);
 
 } // namespace atl::game

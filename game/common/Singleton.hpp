@@ -2,110 +2,56 @@
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
+#include "game/common/GameContext.hpp"
 #include "game/common/TypeName.hpp"
-
-#include <atomic>
-#include <cassert>
-#include <cstdlib>
-#include <mutex>
 
 namespace atl::game {
 
-/// One instance per manager type T. The instance
-/// is the single active T in the loaded scenes, or one created on first access
-/// (on its own object that survives scene loads). Once T's object is destroyed,
-/// for whatever reason, the quit guard makes `Instance()` return null until
-/// `ResetStatus()`.
+/// Base of the game's managers: one T per game, held by the game context of
+/// the engine it runs in (`GameContext`), which it joins as it wakes.
 ///
 ///   class GameController : public Singleton<GameController> { ... };
 ///
-/// Reaching it, one idiom: `T::Get()` where the manager must be there (a
-/// reference, created on first access like `Instance()`; a missing one is a
-/// fault, reported and stopped on at once), `T::TryGet()` where it may be
-/// absent and the caller copes with null: it finds the instance but never
-/// creates one.
+/// Reaching it: `T::Get()` where the manager must be there (a reference; a
+/// missing one is a fault, reported and stopped on at once), `T::TryGet()`
+/// where it may be missing (null; for example before play or during the
+/// quit). Neither makes one: the composition root makes the managers.
+/// `Instance()` is `TryGet()` that also says when T's object was destroyed.
 template <class T>
 class Singleton : public engine::Component {
 public:
-    /// The instance, found or created; null while the quit guard is set.
+    /// The instance, or null: none was made, or its object was destroyed (then
+    /// with a warning, until `ResetStatus()`).
     [[nodiscard]] static T* Instance() {
-        if (applicationIsQuitting_.load()) {
-            engine::Log::Warning("[Singleton] Instance '" + TypeName<T>() +
-                                 "' already destroyed on application quit. Won't create again - returning null.");
-            return nullptr;
-        }
-        std::lock_guard lock(lock_);
-        if (!instance_) {
-            auto found = engine::FindObjectsOfType<T>();
-            instance_ = found.empty() ? nullptr : found.front();
-            if (found.size() > 1) {
-                engine::Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 "
-                                   "singleton! Reopening the scene might fix it.");
-            } else if (found.empty()) {
-                engine::GameObject* object = engine::GameObject::Create("(singleton) " + TypeName<T>());
-                instance_ = object->AddComponent<T>();
-                engine::DontDestroyOnLoad(object);
-                engine::Log::Debug("[Singleton] An instance of " + TypeName<T>() +
-                                   " is needed in the scene, so '" + object->name() +
-                                   "' was created with DontDestroyOnLoad.");
-            } else {
-                engine::Log::Debug("[Singleton] Using instance already created: " +
-                                   found.front()->gameObject().name());
-            }
-        }
-        return instance_.Get();
+        GameContext* context = GameContext::TryCurrent();
+        return context ? context->Instance<T>() : nullptr;
     }
 
-    /// The instance, found or created, where it must exist. Its absence (the
-    /// quit guard is set) is a fault in the caller: logged, then the program
-    /// stops rather than run on through a null manager.
-    [[nodiscard]] static T& Get() {
-        T* instance = Instance();
-        if (!instance) {
-            engine::Log::Error("[Singleton] " + TypeName<T>() + " is needed but its instance is gone (Get); use TryGet "
-                               "where it may be missing.");
-            assert(instance && "Singleton::Get with no instance");
-            std::abort();
-        }
-        return *instance;
-    }
+    /// The instance, where it must exist.
+    [[nodiscard]] static T& Get() { return GameContext::Current().Get<T>(); }
 
-    /// The instance when one exists (found in the loaded scenes), else null;
-    /// never creates one and never logs. For readers that must leave the game
-    /// as it is (the state dump, waits) and for callers that cope without the
-    /// manager. Null while the quit guard is set.
+    /// The instance, or null; never makes one.
     [[nodiscard]] static T* TryGet() {
-        if (applicationIsQuitting_.load()) return nullptr;
-        std::lock_guard lock(lock_);
-        if (!instance_) {
-            engine::Engine* engine = engine::Engine::TryCurrent();
-            if (!engine) return nullptr;
-            auto found = engine->FindObjectsOfType<T>();
-            if (found.empty()) return nullptr;
-            instance_ = found.front();
-        }
-        return instance_.Get();
+        GameContext* context = GameContext::TryCurrent();
+        return context ? context->TryGet<T>() : nullptr;
     }
 
-    /// Clears T's quit guard so that T can be found or created again.
-    static void ResetStatus() { applicationIsQuitting_.store(false); }
-
-    /// True while the quit guard refuses access.
-    [[nodiscard]] static bool IsQuitting() { return applicationIsQuitting_.load(); }
+    /// Clears T's quit guard, so a destroyed T reads as never made.
+    static void ResetStatus() {
+        if (GameContext* context = GameContext::TryCurrent()) context->ResetStatus<T>();
+    }
 
 protected:
-    /// Sets the quit guard; a manager that needs its own clean-up overrides
-    /// OnSingletonDestroy.
-    void OnDestroy() final {
-        applicationIsQuitting_.store(true);
-        OnSingletonDestroy();
+    /// Joins the game context; a manager that needs its own wake-up work
+    /// overrides OnSingletonAwake.
+    void Awake() final {
+        GameContext::Current().Register<T>(static_cast<T&>(*this));
+        OnSingletonAwake();
     }
+    virtual void OnSingletonAwake() {}
+    /// A manager that needs its own clean-up overrides OnSingletonDestroy.
+    void OnDestroy() final { OnSingletonDestroy(); }
     virtual void OnSingletonDestroy() {}
-
-private:
-    static inline engine::Ref<T> instance_;
-    static inline std::mutex lock_;
-    static inline std::atomic<bool> applicationIsQuitting_{false};
 };
 
 } // namespace atl::game

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Image.hpp"
+#include "game/common/GameContext.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/audio/AudioController.hpp"
@@ -226,7 +227,8 @@ Vec3 ResourceEffect::CounterPosition(ResourceKind kind) const {
         icon = AmberIcon.Get();
         break;
     }
-    if (!icon && CounterIcon) icon = CounterIcon(kind);
+    if (const EffectsScreensPort* screens = icon ? nullptr : CurrentPort<EffectsScreensPort>())
+        icon = screens->CounterIcon(kind);
     const Vec2 size = Size();
     if (!icon || !gameObject().GetComponent<RectTransform>()) return {size.x * 0.5f, size.y - 40, 0};
     return PointOfRect(*icon);

@@ -21,6 +21,14 @@ namespace atl::game {
 /// The three resources whose icons fly to the main screen's counters.
 enum class ResourceKind { Seed, Food, Amber };
 
+/// What the flying icons need of the screens: the counter icon a flight ends
+/// on (EffectsToScreens.cpp). Unfilled, or null: the effect's own default.
+class EffectsScreensPort {
+public:
+    virtual ~EffectsScreensPort() = default;
+    [[nodiscard]] virtual engine::RectTransform* CounterIcon(ResourceKind kind) const = 0;
+};
+
 /// The flying resource icons, the feeding effect on an animal and the
 /// floating text. A user-interface object stretched over its canvas (make one
 /// with `Create`); its positions ("UI points") are canvas units from the
@@ -43,11 +51,9 @@ public:
     std::shared_ptr<const engine::Template> FeedEffect;
 
     /// The counters' icons the flights end on (set by the main screen). One
-    /// left unset is asked of `CounterIcon`; with neither, icons fly to the
-    /// top centre, where the counters sit.
+    /// left unset is asked of the EffectsScreensPort; with neither, icons fly
+    /// to the top centre, where the counters sit.
     engine::Ref<engine::RectTransform> SeedIcon, FoodIcon, AmberIcon;
-    /// Finds a counter's icon for every effect object (the screens set it).
-    static inline std::function<engine::RectTransform*(ResourceKind)> CounterIcon;
 
     /// Makes the effect object stretched over `uiParent` (a canvas or an
     /// object inside one), with the game's templates.

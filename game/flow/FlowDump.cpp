@@ -6,6 +6,7 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "engine/script/WaitConditions.hpp"
+#include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "records/tables/GlobalDefine.hpp"
@@ -25,6 +26,14 @@ GameController* FindController() { return GameController::TryGet(); }
 std::string_view CurrentStateName() {
     const GameController* controller = FindController();
     return GameStateName(controller ? controller->GetGameState() : GameState::None);
+}
+
+/// The scenes a script may wait for: the flow's three.
+constexpr std::array<std::string_view, 3> kScenes{kLoadingScenePath, kRestartScenePath, kMainScenePath};
+
+std::string_view ActiveScenePath() {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    return engine ? std::string_view(engine->activeScene().path()) : std::string_view();
 }
 
 /// The preferences the game keeps, with their types.
@@ -69,6 +78,17 @@ void RegisterFlowWaits(engine::WaitConditions& conditions) {
                   },
                   .holds = [](std::string_view name) { return CurrentStateName() == name; },
                   .describe = [] { return "the state is " + std::string(CurrentStateName()); }});
+    // The restart scene is up for a few frames only; a wait sees every frame.
+    conditions.Register(
+        "scene", {.check = [](std::string_view name) -> std::string {
+                      for (std::string_view scene : kScenes) {
+                          if (scene == name) return {};
+                      }
+                      return "unknown scene \"" + std::string(name) +
+                             "\" (Scenes/LoadingScene, Scenes/Restart, Scenes/MainScene)";
+                  },
+                  .holds = [](std::string_view name) { return ActiveScenePath() == name; },
+                  .describe = [] { return "the scene is " + std::string(ActiveScenePath()); }});
 }
 
 } // namespace atl::game

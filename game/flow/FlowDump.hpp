@@ -13,7 +13,9 @@ namespace atl::game {
 /// - `prefs`: the stored preferences the game uses, those that are set.
 void RegisterFlowDump(engine::StateDump& dump);
 
-/// Registers `wait-for state NAME`: until the state machine is in state NAME.
+/// Registers `wait-for state NAME`: until the state machine is in state NAME;
+/// `wait-for scene PATH`: until the active scene is PATH (one of the flow's
+/// three: the loading scene, the restart scene, the main scene).
 void RegisterFlowWaits(engine::WaitConditions& conditions);
 
 } // namespace atl::game

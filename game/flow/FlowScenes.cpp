@@ -9,6 +9,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/flow/LoadingTexts.hpp"
+#include "game/flow/RestartController.hpp"
 #include "game/flow/UITextPopUpFacade.hpp"
 
 #include <functional>
@@ -159,6 +160,16 @@ void BuildLoadingScene(engine::Scene&) {
     handler->TextPopup = BuildPopup(canvas);
 }
 
+void BuildRestartScene(engine::Scene&) {
+    // Up for a few frames only: the loading scene's background, so the way
+    // back to the sign-in does not flash.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    Fill("Background", canvas)->AddComponent<Image>()->SetColor(kBackground);
+    GameObject::Create("RestartController")->AddComponent<RestartController>();
+}
+
 void BuildMainScene(engine::Scene&) {
     // Stands in for the island and its screens until they build this scene.
     GameObject::Create("MainScene (empty until the world is built)");
@@ -168,6 +179,7 @@ void BuildMainScene(engine::Scene&) {
 
 void RegisterFlowScenes(engine::Engine& engine) {
     engine.RegisterScene(kLoadingScenePath, BuildLoadingScene);
+    engine.RegisterScene(kRestartScenePath, BuildRestartScene);
     if (!engine.HasScene(kMainScenePath)) engine.RegisterScene(kMainScenePath, BuildMainScene);
 }
 

@@ -7,12 +7,11 @@
 #include "engine/core/Time.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/platform/Platform.hpp"
-#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "records/gateway/ServerRespond.hpp"
 #include "records/gateway/WalletAddress.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -35,7 +34,6 @@ std::string GameController::EditorAcount;
 
 namespace {
 
-FlowConnections& Flow() { return FlowConnections::Current(); }
 
 /// The event pop-up opens at the start of play only before this moment.
 constexpr std::chrono::sys_seconds kEventPopupEnd{std::chrono::sys_days{std::chrono::year{2023} / 7 / 16}};
@@ -44,13 +42,12 @@ constexpr std::chrono::sys_seconds kEventPopupEnd{std::chrono::sys_days{std::chr
 /// moment (a restart replaces it), or drops it when there is none.
 RTDBCallback ToPlayer(void (PlayerController::*handler)(RTDBConnection*, const GeneralEventArgs&)) {
     return [handler](RTDBConnection* sender, const GeneralEventArgs& args) {
-        if (PlayerController* player = PlayerController::Instance()) (player->*handler)(sender, args);
+        if (PlayerController* player = PlayerController::TryGet()) (player->*handler)(sender, args);
     };
 }
 
-template <class F, class... Args>
-void Call(const F& slot, Args&&... args) {
-    if (slot) slot(std::forward<Args>(args)...);
+void ShowScreen(std::string_view name) {
+    if (FlowScreensPort* screens = CurrentPort<FlowScreensPort>()) screens->ShowScreen(name);
 }
 
 } // namespace
@@ -67,6 +64,7 @@ RTDBCallback GameController::Needed(std::string what, RTDBCallback then) {
             return;
         }
         auto answer = json::Read<Respond>(args.Result);
+        if (answer && answer->resultcode == ServerRespondCode::ServerMaintain) controller->startupMaintenance_ = true;
         if (!answer || answer->resultcode != ServerRespondCode::Success || !answer->data) {
             Log::Warning("GameController: " + what + " gave no usable answer: " +
                          Log::Outside(WalletAddress::MaskAll(args.Result), 120));
@@ -93,7 +91,7 @@ void GameController::RetryStartup() {
         gameState != GameState::InitTable)
         return;
     // Tables taken with a gap in them are read again from the next answer.
-    if (auto* tables = TableController::Instance(); gameState == GameState::InitTable && tables && !tables->IsComplete())
+    if (auto* tables = TableController::TryGet(); gameState == GameState::InitTable && tables && !tables->IsComplete())
         tables->IsInit = false;
     SetGameState(gameState);
 }
@@ -111,15 +109,15 @@ void GameController::StateStep() {
     switch (gameState) {
     case GameState::Init: SetGameState(GameState::LoginAccount); break;
     case GameState::InitPlayerData:
-        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
+        if (auto* gateway = RTDBConnection::TryGet(); gateway && !gateway->IsWaiting()) {
             if (!startupFailure_.empty()) StopStartup();
             else SetGameState(GameState::InitTable);
         }
         break;
     case GameState::InitTable:
-        if (auto* gateway = RTDBConnection::Instance(); gateway && !gateway->IsWaiting()) {
+        if (auto* gateway = RTDBConnection::TryGet(); gateway && !gateway->IsWaiting()) {
             // The scene reads the tables as it loads: they must all be there.
-            auto* tables = TableController::Instance();
+            auto* tables = TableController::TryGet();
             if (startupFailure_.empty() && (!tables || !tables->IsComplete())) {
                 Log::Warning("GameController: the design tables or their texts are missing or empty");
                 const bool textsMissing = tables && tables->IsInit && (!tables->ContentTable || tables->ContentTable->empty()) &&
@@ -136,7 +134,7 @@ void GameController::StateStep() {
             SyncGameTimeTimer = 600;
             // In the background: the player did not ask for it, and a tap made
             // while it is out must still reach the screen.
-            if (auto* gateway = RTDBConnection::Instance()) {
+            if (auto* gateway = RTDBConnection::TryGet()) {
                 gateway->SendInBackground([](RTDBConnection& g) {
                     g.GetServerTime(ToPlayer(&PlayerController::GetServerTimeResponed));
                 });
@@ -149,25 +147,24 @@ void GameController::StateStep() {
 
 void GameController::SetGameState(GameState state) {
     Log::Debug("SetGameState: " + std::string(GameStateName(state)));
-    FlowConnections& flow = Flow();
     // Each phase (and each retry of one) starts with a clean slate.
     startupFailure_.clear();
+    startupMaintenance_ = false;
     startupStopped_ = false;
     switch (state) {
     case GameState::Init:
-        Call(flow.ResetAudioController);
-        Call(flow.ResetCameraControl);
-        Call(flow.ResetFontController);
-        PlayerController::ResetStatus();
-        RTDBConnection::ResetStatus();
-        Call(flow.ResetSceneController);
-        TableController::ResetStatus();
-        Call(flow.ResetUIController);
-        Call(flow.initGateway);
+        // The quit guards of every manager (the audio, camera, fonts, player,
+        // gateway, scene, tables and screens), then the gateway.
+        GameContext::Current().ResetQuitGuards();
+        if (!NoGameServer.empty()) {
+            Log::Warning("atoll: no game server is configured: " + NoGameServer);
+        } else if (auto* gateway = RTDBConnection::TryGet()) {
+            gateway->Init();
+        }
         break;
     case GameState::LoginRTDB: SendLogin(); break;
     case GameState::InitPlayerData:
-        if (auto* gateway = RTDBConnection::Instance()) {
+        if (auto* gateway = RTDBConnection::TryGet()) {
             gateway->GetPlayerTile(Needed<TileDataServerRespond>("getPlayerTile", ToPlayer(&PlayerController::OnSyncTileDatas)));
             gateway->GetPlayerEgg(Needed<PlayerDataServerRespond>("getPlayerEgg", ToPlayer(&PlayerController::OnSyncEggData)));
             gateway->GetPlayerAnimal(
@@ -177,30 +174,35 @@ void GameController::SetGameState(GameState state) {
             gateway->GetPlayerUnlockRewardState(ToPlayer(&PlayerController::GetUnlockRewardResponed));
             gateway->GetPlayerRankRewardState(ToPlayer(&PlayerController::GetRankRewardResponed));
         }
-        if (PlayerController* player = PlayerController::Instance()) {
+        if (PlayerController* player = PlayerController::TryGet()) {
             player->GetMailData();
             player->GetTrashData();
         }
         break;
     case GameState::InitTable:
         engine::Platform::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        if (auto* gateway = RTDBConnection::Instance()) {
+        if (auto* gateway = RTDBConnection::TryGet()) {
             gateway->GetAllConstant(Needed<TableServerRespond>("getAllConstant", [](RTDBConnection* sender, const GeneralEventArgs& args) {
-                if (auto* tables = TableController::Instance()) tables->InitTable(sender, args);
+                if (auto* tables = TableController::TryGet()) tables->InitTable(sender, args);
             }));
             gateway->GetConstantLocalization(
                 Needed<TableServerRespond>("getConstantLocalization", [](RTDBConnection* sender, const GeneralEventArgs& args) {
-                    if (auto* tables = TableController::Instance()) tables->InitLocaliztion(sender, args);
+                    if (auto* tables = TableController::TryGet()) tables->InitLocaliztion(sender, args);
                 }));
         }
         break;
     case GameState::InitScene: LoadMainScene(); break;
     case GameState::Gameplay:
-        if (auto* gateway = RTDBConnection::Instance()) gateway->GeneralErrorHandleCallback = flow.GeneralErrorHandle;
-        Call(flow.ShowScreen, "UIMain");
-        if (PlayerController* player = PlayerController::Instance(); player && player->CheckTutorial())
-            Call(flow.ShowScreen, "UINewbie");
-        if (engine::Clock::Current().UtcNow() < kEventPopupEnd) Call(flow.ShowScreen, "UIEventPopup");
+        if (auto* gateway = RTDBConnection::TryGet()) {
+            // The port lives as long as the engine, the gateway with it.
+            FlowScreensPort* screens = CurrentPort<FlowScreensPort>();
+            gateway->GeneralErrorHandleCallback = [screens](const std::string& result) {
+                if (screens) screens->GeneralErrorHandle(result);
+            };
+        }
+        ShowScreen("UIMain");
+        if (PlayerController* player = PlayerController::TryGet(); player && player->CheckTutorial()) ShowScreen("UINewbie");
+        if (GameClock().UtcNow() < kEventPopupEnd) ShowScreen("UIEventPopup");
         break;
     case GameState::Restart: RestartProcedure(); break;
     case GameState::None:
@@ -212,7 +214,7 @@ void GameController::SetGameState(GameState state) {
 }
 
 void GameController::SendLogin() {
-    auto* gateway = RTDBConnection::Instance();
+    auto* gateway = RTDBConnection::TryGet();
     if (!gateway) return;
     std::optional<std::string> user;
     if (auto current = backend::Auth::DefaultInstance()->CurrentUser(); current && !current->userId.empty())
@@ -274,7 +276,8 @@ void GameController::LoginRespond(RTDBConnection* sender, const GeneralEventArgs
             StopStartup();
             break;
         }
-        if (PlayerController* player = PlayerController::Instance()) player->OnSyncPlayerData(sender, args);
+        if (FlowManagersPort* managers = CurrentPort<FlowManagersPort>()) managers->MakePlayerManagers();
+        if (PlayerController* player = PlayerController::TryGet()) player->OnSyncPlayerData(sender, args);
         SetGameState(GameState::InitPlayerData);
         break;
     }
@@ -292,8 +295,10 @@ void GameController::ResetGame() { SetGameState(GameState::Restart); }
 void GameController::StartMenu() { gameState = GameState::Gameplay; }
 
 void GameController::DemoRestart() {
-    Call(Flow().MapInit);
-    Call(Flow().SyncAnimal);
+    if (FlowWorldPort* world = CurrentPort<FlowWorldPort>()) {
+        world->MapInit();
+        world->SyncAnimal();
+    }
 }
 
 void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainScene")); }
@@ -301,7 +306,12 @@ void GameController::LoadMainScene() { StartCoroutine(LoadAsyncProccess("MainSce
 void GameController::RestartProcedure() { StartCoroutine(LoadAsyncProccess("Restart")); }
 
 void GameController::ReLogin() {
-    if (auto* gateway = RTDBConnection::Instance()) gateway->RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData));
+    // In the background: coming back to the window is not a request the
+    // player waits for, and the first tap after it must reach the screen.
+    if (auto* gateway = RTDBConnection::TryGet()) {
+        gateway->SendInBackground(
+            [](RTDBConnection& g) { g.RefreshUser(ToPlayer(&PlayerController::OnSyncPlayerData)); });
+    }
 }
 
 namespace {
@@ -347,10 +357,11 @@ engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
     operation->SetAllowSceneActivation(false);
     for (;;) {
         if (operation->isDone()) {
-            FlowConnections& flow = Flow();
-            Call(flow.MapInit);
-            Call(flow.ForceAnimalSync);
-            Call(flow.UIInit);
+            if (FlowWorldPort* world = CurrentPort<FlowWorldPort>()) {
+                world->MapInit();
+                world->ForceAnimalSync();
+            }
+            if (FlowScreensPort* screens = CurrentPort<FlowScreensPort>()) screens->UIInit();
             SetGameState(GameState::Gameplay);
             co_return;
         }
@@ -362,14 +373,6 @@ engine::Coroutine GameController::LoadAsyncProccess(std::string scene) {
         }
         co_await engine::NextFrame();
     }
-}
-
-void GameController::Awake() {
-    PlayerConnections::Current().IsGameplay = [] {
-        // Asks without creating: the question may come while no flow runs.
-        auto* controller = engine::FindObjectOfType<GameController>();
-        return controller != nullptr && controller->GetGameState() == GameState::Gameplay;
-    };
 }
 
 void GameController::OnApplicationFocus(bool hasFocus) {

@@ -22,10 +22,10 @@ class RTDBConnection;
 /// state step, about once a second, moves the automatic phases on once the
 /// gateway has nothing outstanding.
 ///
-/// Created by the accessor (never placed in a scene) so that it survives the
+/// Made by the composition root on an object of its own that survives the
 /// change to the main scene; the scene-loading sequence runs on its object.
-/// The login sends the hosted authentication's current user; managers of
-/// later work are reached through FlowConnections::Current().
+/// The login sends the hosted authentication's current user; the island and
+/// the screens are reached through the flow's ports (FlowPorts.hpp).
 class GameController : public Singleton<GameController> {
 public:
     /// Current phase. Read directly by other managers; change it through
@@ -42,6 +42,10 @@ public:
     /// Account identifier sent at login when no user is signed in and the
     /// developer sign-in is enabled. A setting with no built-in value.
     static std::string EditorAcount;
+    /// Why no game server can be reached, or empty. With a reason, Init
+    /// says so and leaves the gateway uninitialised, so every request answers
+    /// "not initialised" at once and the loading scene tells the player.
+    std::string NoGameServer;
 
     /// Told when the login call fails (no game server configured, call
     /// faulted or canceled) or the server refuses it (an answer other than
@@ -63,6 +67,10 @@ public:
     void RetryStartup();
     /// The start-up call that failed in this phase, or empty.
     [[nodiscard]] const std::string& StartupFailure() const { return startupFailure_; }
+    /// Whether a start-up call of this phase was answered "under maintenance"
+    /// (maintenance began after the login): the player is told that, not
+    /// that the data could not be loaded.
+    [[nodiscard]] bool StartupMetMaintenance() const { return startupMaintenance_; }
 
     /// Writes "SetGameState: <name>", runs the entry actions of `state`, then
     /// stores it (so code run by the actions still sees the previous state).
@@ -105,8 +113,6 @@ public:
     void StateStep();
 
 protected:
-    /// Lets the player controller ask whether the game is in play.
-    void Awake() override;
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
 
@@ -122,6 +128,7 @@ private:
     RTDBCallback Needed(std::string what, RTDBCallback then);
 
     std::string startupFailure_;
+    bool startupMaintenance_ = false;
     bool startupStopped_ = false;
 };
 

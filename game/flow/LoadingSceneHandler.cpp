@@ -64,7 +64,7 @@ void LoadingSceneHandler::SwitchState(LoadingState state) {
     switch (state) {
     case LoadingState::Init: {
         GameController::ResetStatus();
-        GameController* controller = GameController::Instance();
+        GameController* controller = GameController::TryGet();
         controller_ = controller;
         if (controller) {
             engine::Ref<LoadingSceneHandler> self(this);
@@ -78,7 +78,7 @@ void LoadingSceneHandler::SwitchState(LoadingState state) {
         }
         SetActive(LoginButtons, false);
         SetActive(HintMessage, true);
-        if (auto* gateway = RTDBConnection::Instance()) {
+        if (auto* gateway = RTDBConnection::TryGet()) {
             engine::Ref<LoadingSceneHandler> self(this);
             gateway->GeneralErrorHandleCallback = [self](const std::string& result) {
                 if (auto* handler = self.Get()) handler->GeneralErrorHandle(result);
@@ -186,7 +186,7 @@ void LoadingSceneHandler::CheckPreviousLogin() {
 }
 
 bool LoadingSceneHandler::HasGameServer() {
-    if (auto* gateway = RTDBConnection::Instance(); gateway && gateway->isInit) return true;
+    if (auto* gateway = RTDBConnection::TryGet(); gateway && gateway->isInit) return true;
     // Signing in is pointless without a server to log in to; the button of
     // the pop-up offers the sign-in again for when one has been set up.
     engine::Log::Warning("LoadingSceneHandler: no game server is configured; not signing in");
@@ -311,8 +311,13 @@ void LoadingSceneHandler::OnStartupFailed(const std::string& what) {
     auto* popup = TextPopup.Get();
     if (!popup) return;
     engine::Ref<GameController> controller = controller_;
+    // Maintenance that began after the login is no loading fault: said as
+    // the login's maintenance is, and the button tries again all the same.
+    const bool maintenance = controller.Get() && controller->StartupMetMaintenance();
+    const bool chinese = IsChineseDevice();
     popup->Show(
-        IsChineseDevice() ? LoadingTexts::kStartupFailedZh : LoadingTexts::kStartupFailedEn,
+        maintenance ? (chinese ? LoadingTexts::kMaintainZh : LoadingTexts::kMaintainEn)
+                    : (chinese ? LoadingTexts::kStartupFailedZh : LoadingTexts::kStartupFailedEn),
         [controller] {
             if (auto* c = controller.Get()) c->RetryStartup();
         },

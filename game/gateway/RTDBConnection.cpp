@@ -16,7 +16,6 @@ using backend::CallPayload;
 using backend::CallTask;
 using engine::Log;
 
-std::shared_ptr<backend::Functions> RTDBConnection::functionref;
 
 /// The two call tables and their lock. Held through a shared pointer so that
 /// completion notices, which may arrive after the gateway is gone, hold only
@@ -87,7 +86,7 @@ RTDBConnection::~RTDBConnection() {
 
 void RTDBConnection::Init() {
     Log::Debug("RTDBConnection Init");
-    functionref = backend::Functions::DefaultInstance();
+    functionref = functions_ ? functions_ : backend::Functions::DefaultInstance();
     isInit = true;
 }
 

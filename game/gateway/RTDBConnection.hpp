@@ -44,18 +44,21 @@ public:
 
     /// Set by Init; requests made while false answer at once with NotInit.
     bool isInit = false;
-    /// The callable-functions client of the default project; shared by every
-    /// gateway, set by every Init. Main loop only.
-    static std::shared_ptr<backend::Functions> functionref;
+    /// The callable-functions client the calls go through, set by Init: the
+    /// one given to UseFunctions, else the default project's. Main loop only.
+    std::shared_ptr<backend::Functions> functionref;
     /// The player's account identifier, sent under "authaccount". Set by Login;
     /// never cleared. None until the first Login (travels as no value).
     std::optional<std::string> AuthAccount;
     /// Set by the loading scene, replaced by the screen manager when play begins.
     ResultHandler GeneralErrorHandleCallback;
 
-    /// Writes "RTDBConnection Init", takes the default callable-functions
-    /// client and starts sending.
+    /// Writes "RTDBConnection Init", takes its callable-functions client and
+    /// starts sending.
     void Init();
+    /// The client Init takes instead of the default project's (a test's
+    /// scripted transport); null: the default project's.
+    void UseFunctions(std::shared_ptr<backend::Functions> functions) { functions_ = std::move(functions); }
 
     /// True while any call is pending, or finished and not yet handed to its callback.
     [[nodiscard]] bool IsWaiting() const;
@@ -169,6 +172,7 @@ private:
     CallCounts sentCalls_;
     /// Inside SendInBackground: the calls registered now are background calls.
     int backgroundDepth_ = 0;
+    std::shared_ptr<backend::Functions> functions_;
 };
 
 } // namespace atl::game

@@ -26,12 +26,6 @@ namespace {
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 } // namespace
 
-CameraControl* CameraControl::Find() {
-    if (!engine::Engine::TryCurrent() || IsQuitting()) return nullptr;
-    auto found = engine::FindObjectsOfType<CameraControl>();
-    return found.empty() ? nullptr : found.front();
-}
-
 void CameraControl::Start() {
     if (!_camera) {
         engine::Camera* own = gameObject().GetComponent<engine::Camera>();

@@ -122,9 +122,6 @@ public:
     /// One frame of the camera (what Update runs).
     void Step();
 
-    /// The running control, never created; null when there is none.
-    [[nodiscard]] static CameraControl* Find();
-
 protected:
     void Start() override;
     void Update() override { Step(); }

@@ -3,7 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "game/input/Notification.hpp"
+#include "engine/core/Signal.hpp"
 
 namespace atl::game {
 
@@ -20,11 +20,11 @@ class ClickEvent : public engine::Component,
                    public engine::IPointerUpHandler {
 public:
     /// Raised when a press starts on the object.
-    Notification BeginCallBackFunction;
+    engine::Signal<> BeginCallBackFunction;
     /// Raised when a press ends as a non-tap.
-    Notification CancelCallBackFunction;
+    engine::Signal<> CancelCallBackFunction;
     /// Raised when a press ends as a tap.
-    Notification EndCallBackFunction;
+    engine::Signal<> EndCallBackFunction;
     /// Where the press started, pixels.
     engine::Vec2 beginTouch;
     /// How far the finger may move, in pixels, before the press stops being a tap.

@@ -9,7 +9,7 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/IslandAccess.hpp"
+#include "game/input/IslandPort.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 
 #include <optional>

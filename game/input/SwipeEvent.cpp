@@ -7,7 +7,7 @@
 namespace atl::game {
 
 namespace {
-void Raise(const std::optional<Notification>& notification) {
+void Raise(const std::optional<engine::Signal<>>& notification) {
     if (notification) notification->Invoke();
 }
 } // namespace

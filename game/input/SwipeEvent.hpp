@@ -3,7 +3,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/input/PointerHandlers.hpp"
-#include "game/input/Notification.hpp"
+#include "engine/core/Signal.hpp"
 
 #include <optional>
 
@@ -18,12 +18,12 @@ class SwipeEvent : public engine::Component,
 public:
     enum class Result { None, Left, Right, Up, Down, Cancel };
 
-    std::optional<Notification> SwipeLeftCallBackFunction;
-    std::optional<Notification> SwipeRightCallBackFunction;
-    std::optional<Notification> SwipeUpCallBackFunction;
-    std::optional<Notification> SwipeDownCallBackFunction;
-    std::optional<Notification> BeginCallBackFunction;
-    std::optional<Notification> CancelCallBackFunction;
+    std::optional<engine::Signal<>> SwipeLeftCallBackFunction;
+    std::optional<engine::Signal<>> SwipeRightCallBackFunction;
+    std::optional<engine::Signal<>> SwipeUpCallBackFunction;
+    std::optional<engine::Signal<>> SwipeDownCallBackFunction;
+    std::optional<engine::Signal<>> BeginCallBackFunction;
+    std::optional<engine::Signal<>> CancelCallBackFunction;
     engine::Vec2 beginTouch;
     /// The shortest swipe, pixels.
     float SwipeAvaiableBound = 50;

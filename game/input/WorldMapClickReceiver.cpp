@@ -4,7 +4,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
-#include "game/input/IslandAccess.hpp"
+#include "game/input/IslandPort.hpp"
 #include "game/input/TouchQuery.hpp"
 #include "records/tables/GlobalDefine.hpp"
 

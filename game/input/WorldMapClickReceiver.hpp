@@ -10,7 +10,7 @@
 
 namespace atl::game {
 
-class IslandAccess;
+class IslandPort;
 
 /// Sits on a collider behind the whole island and turns presses on it into
 /// the island's taps: the map info panel for the tapped tile (a tile is found
@@ -38,8 +38,8 @@ public:
     float LongPressSecend = 0;
 
     /// What it talks to; not owned, must outlive the receiver (or be cleared).
-    void SetIsland(IslandAccess* island) { island_ = island; }
-    [[nodiscard]] IslandAccess* island() const { return island_; }
+    void SetIsland(IslandPort* island) { island_ = island; }
+    [[nodiscard]] IslandPort* island() const { return island_; }
 
     void OnTouchBegin();
     /// One frame of the press.
@@ -62,7 +62,7 @@ protected:
     void OnDisable() override { pressed_ = false; }
 
 private:
-    IslandAccess* island_ = nullptr;
+    IslandPort* island_ = nullptr;
     bool pressed_ = false;
     int pointer_ = 0; // the finger that made the press
 };

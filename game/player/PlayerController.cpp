@@ -11,7 +11,7 @@
 #include "records/player/AnimalDataServerRespond.hpp"
 #include "records/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerAnswer.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "records/player/PlayerDataServerRespond.hpp"
 #include "records/player/TileDataServerRespond.hpp"
 #include "records/tables/DeviceLanguage.hpp"
@@ -46,15 +46,15 @@ std::function<void(RTDBConnection*, const GeneralEventArgs&)> PlayerController::
     };
 }
 
-void PlayerController::Awake() {
+void PlayerController::OnSingletonAwake() {
     engine::Ref<PlayerController> self(this);
-    if (TableController* tables = TableController::Instance()) {
+    if (TableController* tables = TableController::TryGet()) {
         tables->SetLanguageSource([self] { return self ? self->PlayerData->langguage : DeviceLanguage::Get(); });
     }
 }
 
 PlayerController::TimePoint PlayerController::GameTime() const {
-    const engine::Clock& clock = engine::Clock::Current();
+    const engine::Clock& clock = GameClock();
     return clock.UtcNow() + clock.LocalOffset() + std::chrono::hours(TimeZoneDiff);
 }
 
@@ -97,7 +97,7 @@ void PlayerController::Update() {
     RefreshTrashTimer += deltaTime;
     if (RefreshTrashTimer >= GlobalDefine::RefreshTrashTime) {
         // In the background: nobody tapped for it.
-        if (RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : RTDBConnection::Instance())
+        if (RTDBConnection* gateway = RTDBConnection::TryGet())
             gateway->SendInBackground([this](RTDBConnection&) { GetTrashData(); });
         RefreshTrashTimer = 0;
     }
@@ -115,8 +115,8 @@ std::optional<PlayerController::TimePoint> PlayerController::NextSeedRefill() co
 
 void PlayerController::RefreshSeedWhenDue(float deltaTime) {
     seedRefreshWait_ += deltaTime;
-    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
-    if (!isGameplay || !isGameplay()) return;
+    const PlayerFlowPort* flow = CurrentPort<PlayerFlowPort>();
+    if (!flow || !flow->IsGameplay()) return;
     const auto due = NextSeedRefill();
     if (!due || GameTime() < *due) return;
     // Once per refill time; a device clock ahead of the server's (whose
@@ -146,8 +146,8 @@ bool PlayerController::DailyResetDue() const {
 
 void PlayerController::RefreshDayWhenDue(float deltaTime) {
     dayRefreshWait_ += deltaTime;
-    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
-    if (!isGameplay || !isGameplay() || !DailyResetDue()) return;
+    const PlayerFlowPort* flow = CurrentPort<PlayerFlowPort>();
+    if (!flow || !flow->IsGameplay() || !DailyResetDue()) return;
     const std::int64_t recordDay = UtcDayOf(PlayerData->lastupdatetime);
     if (recordDay == dayRefreshFor_ && dayRefreshWait_ < kDayRefreshRetry) return;
     if (!RefreshRecordInBackground()) return;
@@ -156,7 +156,7 @@ void PlayerController::RefreshDayWhenDue(float deltaTime) {
 }
 
 bool PlayerController::RefreshRecordInBackground() {
-    RTDBConnection* gateway = RTDBConnection::IsQuitting() ? nullptr : RTDBConnection::Instance();
+    RTDBConnection* gateway = RTDBConnection::TryGet();
     if (!gateway || gateway->IsWaiting()) return false;
     engine::Ref<PlayerController> self(this);
     std::shared_ptr<const game::PlayerData> asked = PlayerData;
@@ -218,7 +218,7 @@ void PlayerController::GetServerTimeResponed(RTDBConnection*, const GeneralEvent
     const std::int64_t serverTime = answer->data->servertime;
     // The server's UTC reading against the device's local wall-clock reading,
     // so the difference absorbs the device's zone as well as any skew.
-    const engine::Clock& clock = engine::Clock::Current();
+    const engine::Clock& clock = GameClock();
     const TimePoint localNow = clock.UtcNow() + clock.LocalOffset();
     const double differenceSeconds = -ElapsedSeconds(serverTime, localNow);
     const float hours = static_cast<float>(differenceSeconds / 3600.0);

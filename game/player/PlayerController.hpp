@@ -42,7 +42,8 @@ class RTDBConnection;
 ///
 /// Tiles and animals are shared with the world's objects, so answers are
 /// merged into the existing records (Overwrite) and never replace them. The
-/// world, screens and sounds are told of changes through PlayerConnections.
+/// world, screens and sounds are told of changes through the player's ports
+/// (PlayerPorts.hpp) in the game context.
 ///
 /// A Singleton that lives across scene loads. Main loop only.
 class PlayerController : public Singleton<PlayerController> {
@@ -235,7 +236,7 @@ public:
 
 protected:
     /// Makes the table store's texts follow the player's language.
-    void Awake() override;
+    void OnSingletonAwake() override;
     /// The 600-second trash refresh timer and the seed refills.
     void Update() override;
 

@@ -6,7 +6,7 @@
 #include "game/gateway/RTDBConnection.hpp"
 #include "records/player/ElapsedSeconds.hpp"
 #include "game/player/PlayerAnswer.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "records/player/PlayerDataServerRespond.hpp"
 #include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
@@ -61,11 +61,11 @@ void PlayerController::OnBuyTileRespond(RTDBConnection*, const GeneralEventArgs&
     // The world builds the record that the map now holds for this id.
     for (const auto& held : PlayerMapData->TileDatas) {
         if (held->id == tile->id) {
-            if (auto& sync = PlayerConnections::Current().SyncTile) sync(held);
+            if (auto* world = CurrentPort<PlayerWorldPort>()) world->SyncTile(held);
             break;
         }
     }
-    if (auto& play = PlayerConnections::Current().PlaySE) play("Jump");
+    if (auto* sound = CurrentPort<SoundPort>()) sound->PlaySE("Jump");
 }
 
 bool PlayerController::TileLevelUp(const TileData& tileData) {
@@ -81,7 +81,7 @@ void PlayerController::TileLevelUpResponed(RTDBConnection*, const GeneralEventAr
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
     PlayerMapData->SetTileData(answer->data->playertile);
-    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdateCurrentUI();
 }
 
 void PlayerController::MoveTile(TileData& tileData, Vec2Int coordinate) {
@@ -136,7 +136,7 @@ void PlayerController::MoveTileAnswered(const std::string& id, const GeneralEven
     tileMoves_.erase(move);
     if (held && held->Coordinate() != stored) {
         held->SetCoordinate(stored);
-        if (auto& sync = PlayerConnections::Current().SyncTile) sync(held);
+        if (auto* world = CurrentPort<PlayerWorldPort>()) world->SyncTile(held);
     }
 }
 
@@ -158,7 +158,7 @@ void PlayerController::RemoveTileRespond(RTDBConnection*, const GeneralEventArgs
     auto answer = ReadSuccessAnswer<PlayerDataServerRespond>(result);
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
-    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdateCurrentUI();
 }
 
 bool PlayerController::BuyEgg(const EggTableData& eggTableData) {
@@ -173,7 +173,7 @@ void PlayerController::BuyEggResponed(RTDBConnection*, const GeneralEventArgs& r
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
     PlayerEggData = answer->data->playeregg;
-    if (auto& appear = PlayerConnections::Current().PlayEggAppear) appear();
+    if (auto* world = CurrentPort<PlayerWorldPort>()) world->PlayEggAppear();
 }
 
 bool PlayerController::CheckEgg() {
@@ -191,13 +191,13 @@ void PlayerController::CheckEggResponed(RTDBConnection*, const GeneralEventArgs&
         SetAnimalData(animal);
         auto held = std::find_if(PlayerAnimalDatas.begin(), PlayerAnimalDatas.end(),
                                  [&](const auto& a) { return a->id == animal->id; });
-        if (auto& born = PlayerConnections::Current().PlayEggBorn; born && held != PlayerAnimalDatas.end()) born(*held);
+        if (auto* world = CurrentPort<PlayerWorldPort>(); world && held != PlayerAnimalDatas.end()) world->PlayEggBorn(*held);
         // A newborn with DNA parts may have discovered some: the server made
         // them claimable, and the index's red dot should say so now rather
         // than when the index is next opened.
         if (animal->DNAs && !animal->DNAs->empty()) ReloadRewardStates();
     }
-    if (auto& sync = PlayerConnections::Current().SyncEgg) sync();
+    if (auto* world = CurrentPort<PlayerWorldPort>()) world->SyncEgg();
 }
 
 AnimalData* PlayerController::AnimalLevelUp(AnimalData& animalData) {
@@ -215,7 +215,7 @@ void PlayerController::AnimalLevelUpResponed(RTDBConnection*, const GeneralEvent
     if (!answer) return;
     if (answer->data->playerinfo) PlayerData = answer->data->playerinfo;
     SetAnimalData(answer->data->playeranimal);
-    if (auto& update = PlayerConnections::Current().UpdateCurrentUI) update();
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdateCurrentUI();
 }
 
 void PlayerController::RemoveAnimal(const AnimalData& animalData) {

@@ -8,7 +8,7 @@
 #include "records/gateway/WalletAddress.hpp"
 #include "records/player/MailDataServerRespond.hpp"
 #include "game/player/PlayerAnswer.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "records/player/PlayerDataServerRespond.hpp"
 #include "records/player/TrashDataServerRespond.hpp"
 #include "game/tables/TableController.hpp"
@@ -80,8 +80,8 @@ void PlayerController::OnFinishRefreshTrash(RTDBConnection*, const GeneralEventA
     if (auto answer = ReadSuccessAnswer<TrashDataServerRespond>(result)) SynTrashData(answer->data->playertrash);
     // The world rebuilds its trash from TrashData after every refresh, even a
     // failed one.
-    const auto& slots = PlayerConnections::Current();
-    if (slots.IsGameplay && slots.IsGameplay() && slots.forceSyncTrash) slots.forceSyncTrash();
+    const auto* flow = CurrentPort<PlayerFlowPort>();
+    if (auto* world = CurrentPort<PlayerWorldPort>(); world && flow && flow->IsGameplay()) world->forceSyncTrash();
 }
 
 void PlayerController::SynTrashData(const std::vector<game::TrashData>& serverData) {
@@ -110,14 +110,12 @@ std::int32_t PlayerController::CollectTrash(std::int32_t trashID) {
         return taps;
     }
     const float needed = kind->conditiontime;
-    const auto& slots = PlayerConnections::Current();
+    auto* world = CurrentPort<PlayerWorldPort>();
     if (needed <= static_cast<float>(taps)) {
         ClaimTrash(trashID);
-        if (slots.CompleteTrash) StartCoroutine(slots.CompleteTrash(trashID));
+        if (world) StartCoroutine(world->CompleteTrash(trashID));
     }
-    if (slots.SetTrashProgress) {
-        slots.SetTrashProgress(trashID, needed > 0 ? static_cast<float>(taps) / needed : 1.0f);
-    }
+    if (world) world->SetTrashProgress(trashID, needed > 0 ? static_cast<float>(taps) / needed : 1.0f);
     return taps;
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerAnswer.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "records/player/PlayerDataServerRespond.hpp"
 #include "records/player/RewardDataServerRespond.hpp"
 #include "records/tables/GlobalDefine.hpp"
@@ -36,7 +36,7 @@ void SetStateIn(std::vector<PlayerRewardData>& list, std::int32_t rewardid, Rewa
 }
 
 void RefreshPage(std::string_view uiTag) {
-    if (auto& update = PlayerConnections::Current().UpdatePage) update(uiTag);
+    if (auto* screens = CurrentPort<PlayerScreensPort>()) screens->UpdatePage(uiTag);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ using json::JsonBuilder;
 
 template <class Screen>
 Screen* Open(UITAG tag) {
-    const UIController* manager = UIController::Find();
+    const UIController* manager = UIController::TryGet();
     return manager ? dynamic_cast<Screen*>(manager->FindOpen(tag)) : nullptr;
 }
 

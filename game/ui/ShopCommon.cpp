@@ -24,7 +24,7 @@ std::string Text(std::int32_t id) {
 
 namespace {
 UITextPopUp* Popup() {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     return manager ? manager->GetController<UITextPopUp>(UITAG::UITextPopup) : nullptr;
 }
 } // namespace

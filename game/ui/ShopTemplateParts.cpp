@@ -9,6 +9,7 @@
 #include "game/ui/TextAdjustment.hpp"
 #include "game/ui/UIControllerBasic.hpp"
 #include "game/ui/UISkeletonGraphic.hpp"
+#include "game/ui/UISlotQuotaShop.hpp"
 #include "engine/anim/SkeletonJson.hpp"
 
 #include <vector>
@@ -39,6 +40,15 @@ GameObject* ShopWindow(GameObject* root, UIControllerBasic* screen, Vec2 size, s
     return Window(root, size, titleId, [ref] {
         if (UIControllerBasic* s = ref.Get()) s->Close();
     }, title);
+}
+
+QuotaShopParts QuotaShopWindow(GameObject* root, UISlotQuotaShop* screen, const QuotaShopLook& look) {
+    GameObject* panel = ShopWindow(root, screen, look.size, look.titleId);
+    QuotaShopParts parts;
+    parts.count = SlotCounter(panel, look.counterName, look.labelName,
+                              Calls(screen, &UISlotQuotaShop::OnClickBuyQuota));
+    parts.row = Row(panel, look.rowPosition, look.rowSize, 18);
+    return parts;
 }
 
 GameObject* PortraitStage(GameObject* panel) {

@@ -21,6 +21,7 @@ namespace atl::game {
 
 class UIControllerBasic;
 class UISkeletonGraphic;
+class UISlotQuotaShop;
 
 /// The shared look of the shops and level-up panels: a panel with a title
 /// and a close button over a shade, a scrolling row of cards, price tags.
@@ -56,6 +57,27 @@ engine::Text* SlotCounter(engine::GameObject* panel, std::string_view name, std:
 /// button that closes it. Returns the panel.
 engine::GameObject* ShopWindow(engine::GameObject* root, UIControllerBasic* screen, engine::Vec2 size,
                                std::int32_t titleId, engine::Text** title = nullptr);
+/// Where the parts of a shop with a quota (the egg and the tile shop) stand.
+struct QuotaShopLook {
+    /// The panel's size and title.
+    engine::Vec2 size;
+    std::int32_t titleId = 0;
+    /// The names of the slot counter and of its "used/quota" label.
+    std::string_view counterName;
+    std::string_view labelName;
+    /// The row of cards below the counter.
+    engine::Vec2 rowPosition;
+    engine::Vec2 rowSize;
+};
+/// What the shop's screen holds on to.
+struct QuotaShopParts {
+    engine::Text* count = nullptr;
+    engine::ScrollRect* row = nullptr;
+};
+/// The window of a shop with a quota: `ShopWindow`, its `SlotCounter`
+/// (buying through the screen's OnClickBuyQuota while it lives) and the
+/// scrolling `Row` of cards.
+QuotaShopParts QuotaShopWindow(engine::GameObject* root, UISlotQuotaShop* screen, const QuotaShopLook& look);
 /// The level-up burst `name` filling the portrait `stage`, hidden until a
 /// level-up plays it; `rootHeight` is where its root stands in the stage.
 UISkeletonGraphic* LevelUpBurst(engine::GameObject* stage, std::string_view name, float rootHeight);

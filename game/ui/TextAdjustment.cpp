@@ -3,25 +3,19 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Text.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/ui/FontController.hpp"
 
 namespace atl::game {
-namespace {
 
-/// The player controller if one runs; never creates one. Every label asks
-/// each frame, so the one found is kept (a reference that reads null once
-/// it is gone) instead of searching the scenes each time.
-const PlayerController* RunningPlayer() {
-    if (PlayerController::IsQuitting()) return nullptr;
-    static engine::Ref<PlayerController> found;
-    if (!found) found = engine::FindObjectOfType<PlayerController>();
-    return found.Get();
+const PlayerController* TextAdjustment::RunningPlayer() {
+    // Asked by every label every frame: one lookup while the player lives.
+    if (const PlayerController* player = player_.Get()) return player;
+    player_ = PlayerController::TryGet();
+    return player_.Get();
 }
-
-} // namespace
 
 LanguageOptionType TextAdjustment::TranslateSystemToCustom(SystemLanguage currentLang) {
     constexpr std::pair<LanguageOptionType, SystemLanguage> kRows[] = {
@@ -51,10 +45,10 @@ void TextAdjustment::Refresh() {
     data = m_saver.GetData();
     const auto key = static_cast<std::int32_t>(TranslateSystemToCustom(CurrentLanguage));
     if (m_saver.TextID != 0) {
-        if (const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance())
+        if (const TableController* tables = TableController::TryGet())
             label->SetText(tables->GetContentText(m_saver.TextID));
     }
-    if (FontController* fonts = FontController::Instance()) {
+    if (FontController* fonts = FontController::TryGet()) {
         label->SetFont(fonts->GetFont(CurrentLanguage, m_saver.Type));
         label->SetFontStyle(FontController::GetFontStyle(CurrentLanguage, m_saver.Type));
     }
@@ -71,8 +65,8 @@ void TextAdjustment::Update() {
     // costs more, and the answer only matters once the language changed.
     const PlayerController* player = RunningPlayer();
     if (!player || !player->PlayerData || player->PlayerData->langguage == CurrentLanguage) return;
-    const auto& isGameplay = PlayerConnections::Current().IsGameplay;
-    if (isGameplay && isGameplay()) Refresh();
+    const PlayerFlowPort* flow = CurrentPort<PlayerFlowPort>();
+    if (flow && flow->IsGameplay()) Refresh();
 }
 
 } // namespace atl::game

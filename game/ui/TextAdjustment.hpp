@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
 #include "records/tables/LanguageOptionType.hpp"
 #include "records/tables/SystemLanguage.hpp"
 #include "game/ui/ParamSave.hpp"
@@ -8,6 +9,8 @@
 #include <map>
 
 namespace atl::game {
+
+class PlayerController;
 
 /// Put on a text label: fills it from the content table in the player's
 /// language, picks the language's font and style for the label's kind and
@@ -40,6 +43,11 @@ protected:
 
 private:
     void Refresh();
+    /// The running player controller (TryGet), kept while it lives: every
+    /// label asks each frame.
+    const PlayerController* RunningPlayer();
+
+    engine::Ref<PlayerController> player_;
 };
 
 } // namespace atl::game

@@ -5,7 +5,7 @@
 #include "game/player/PlayerController.hpp"
 #include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/ui/LevelUpConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UIController.hpp"
 
@@ -17,7 +17,7 @@ void SetShown(engine::GameObject* object, bool shown) {
 }
 
 const AnimalTableData* Row(std::int32_t animalid) {
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     return tables ? tables->AnimalTable.TryGet(animalid) : nullptr;
 }
 
@@ -134,7 +134,7 @@ void UIAnimalLevelUp::OnClickFeed() {
     PlayerController* player = ShopCommon::Player();
     if (!animal || !player) return;
     if (player->SetAnimalProduce(*animal)) {
-        if (const auto& play = LevelUpConnections::Current().PlayFeedEffect) play(animal);
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) world->PlayFeedEffect(animal);
     }
 }
 
@@ -159,7 +159,7 @@ void UIAnimalLevelUp::OnConfimDelete() {
     PlayerController* player = ShopCommon::Player();
     if (animal && player) {
         player->RemoveAnimal(*animal);
-        if (const auto& remove = LevelUpConnections::Current().RemoveAnimal) remove(animal);
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) world->RemoveAnimal(animal);
     }
     CacheAnimalData = nullptr;
     Close();

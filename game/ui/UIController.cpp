@@ -8,9 +8,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "records/gateway/ServerRespond.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/ui/UIConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UITextPopUp.hpp"
 
 #include <algorithm>
@@ -28,18 +28,9 @@ constexpr int kScreensSortingOrder = 10;
 } // namespace
 
 UIController* UIController::CreateInActiveScene() {
-    if (IsQuitting()) return nullptr;
-    if (UIController* found = Find()) return found;
+    if (UIController* found = TryGet()) return found;
     engine::GameObject* object = engine::GameObject::Create("UIController");
-    object->AddComponent<UIController>();
-    return Instance();
-}
-
-UIController* UIController::Find() {
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return nullptr;
-    auto found = engine->FindObjectsOfType<UIController>();
-    return found.empty() ? nullptr : found.front();
+    return object->AddComponent<UIController>();
 }
 
 std::string UIController::TemplatePath(UITAG tag) { return std::string(UIComponentPath) + EnumName(tag); }
@@ -49,7 +40,7 @@ bool UIController::HasScreen(UITAG tag) {
     return engine && engine->resources().FindTemplate(TemplatePath(tag)) != nullptr;
 }
 
-void UIController::Awake() {
+void UIController::OnSingletonAwake() {
     // The screens are drawn in the manager's own canvas.
     if (!gameObject().GetComponent<engine::RectTransform>()) gameObject().AddComponent<engine::RectTransform>();
     auto* canvas = gameObject().GetComponent<engine::Canvas>();
@@ -201,12 +192,12 @@ void UIController::ResourcesUpdate() {
 
 void UIController::SwitchGameMode(GameMode mode) {
     if (mode == gameMode_) return;
-    UIConnections& connections = UIConnections::Current();
+    ScreensInputPort* input = CurrentPort<ScreensInputPort>();
     if (mode == GameMode::TileMove) {
-        if (connections.SetCameraStopControl) connections.SetCameraStopControl(true);
+        if (input) input->SetCameraStopControl(true);
     } else {
-        if (connections.SetCameraStopControl) connections.SetCameraStopControl(false);
-        if (connections.CloseIndicator) connections.CloseIndicator();
+        if (input) input->SetCameraStopControl(false);
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) world->CloseIndicator();
     }
     gameMode_ = mode;
 }
@@ -216,7 +207,7 @@ void UIController::GeneralErrorHandle(const std::string& result) {
     auto* popup = GetController<UITextPopUp>(UITAG::UITextPopup);
     if (!popup) return;
     std::string text;
-    if (const TableController* tables = TableController::Instance()) text = tables->GetContentText(10066);
+    if (const TableController* tables = TableController::TryGet()) text = tables->GetContentText(10066);
     popup->Show(text, {}, {}, true, true, false);
 }
 
@@ -258,15 +249,11 @@ void UIController::Update() {
 }
 
 void UIController::PlaySE(std::string_view name) {
-    if (const auto& play = PlayerConnections::Current().PlaySE) play(name);
+    if (SoundPort* sound = CurrentPort<SoundPort>()) sound->PlaySE(name);
 }
 
 bool UIController::CallOutstanding() {
-    if (RTDBConnection::IsQuitting()) return false;
-    // Asked every step: the gateway found is kept rather than searched for.
-    static engine::Ref<RTDBConnection> found;
-    if (!found) found = engine::FindObjectOfType<RTDBConnection>();
-    const RTDBConnection* gateway = found.Get();
+    const RTDBConnection* gateway = RTDBConnection::TryGet();
     // Background refreshes (the clock, the trash, the seeds) do not hold taps.
     return gateway && gateway->IsWaitingForPlayer();
 }

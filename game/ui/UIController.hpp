@@ -45,11 +45,9 @@ public:
     /// Release order of the loaded non-cached screens, oldest first.
     std::deque<UITAG> removeList;
 
-    /// Finds the manager in the loaded scenes, or makes one (with its canvas)
-    /// in the active scene. Null while the quit guard is set.
+    /// The main scene's manager: the running one, or one made (with its
+    /// canvas) in the active scene. The main scene's making calls it.
     static UIController* CreateInActiveScene();
-    /// The running manager, never created; null when there is none.
-    [[nodiscard]] static UIController* Find();
     /// True when a template is registered for the tag's screen.
     [[nodiscard]] static bool HasScreen(UITAG tag);
     /// "UIComponent/<name>".
@@ -122,7 +120,7 @@ public:
     static void PlaySE(std::string_view name);
 
 protected:
-    void Awake() override;
+    void OnSingletonAwake() override;
     /// Escape and Enter, unless a text field has the keyboard.
     void Update() override;
     /// The loading indicator follows outstanding server calls.

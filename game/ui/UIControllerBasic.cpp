@@ -9,7 +9,7 @@
 namespace atl::game {
 
 void UIControllerBasic::Show() {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (manager && manager->CheckCurrentUI() == this) return;
     gameObject().SetActive(true);
     PlayUIAnimation(true);
@@ -21,7 +21,7 @@ void UIControllerBasic::Show() {
 }
 
 void UIControllerBasic::Close() {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (uiType == UIType::StackedNormal && manager) {
         if (manager->CheckCurrentUI() == this) manager->RemoveFromStack();
         manager->ModifyPreviousUI(true);
@@ -39,18 +39,14 @@ bool UIControllerBasic::OnPressEscape() {
 
 bool UIControllerBasic::OnPressEnter() { return PressIfShown(DefaultButton.Get()); }
 
-bool UIControllerBasic::PressIfShown(engine::Button* button) {
-    if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return false;
-    button->Press();
-    return true;
-}
+bool UIControllerBasic::PressIfShown(engine::Button* button) { return button && button->Press(); }
 
 void UIControllerBasic::PlayUIAnimation(bool isShow) { EndUIAnimation(isShow); }
 
 void UIControllerBasic::EndUIAnimation(bool isShow) { SwitchUIState(isShow); }
 
 void UIControllerBasic::SwitchUIState(bool IsShow) {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (IsShow) {
         if (!manager) return;
         switch (uiType) {

@@ -7,17 +7,6 @@
 
 namespace atl::game {
 
-void UIEggShop::Show() {
-    UIControllerBasic::Show();
-    UpdateComponent();
-    ShowCount();
-}
-
-void UIEggShop::UpdatePage() {
-    UpdateComponent();
-    ShowCount();
-}
-
 engine::Text* UIEggShop::CountLabel() const { return AnimalMax.Get(); }
 
 std::size_t UIEggShop::UsedSlots(const PlayerController& player) const { return player.PlayerAnimalDatas.size(); }
@@ -29,15 +18,10 @@ void UIEggShop::RequestSlot(RTDBCallback callback) { RTDBConnection::Get().BuyAn
 void UIEggShop::OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& result) { BuyAnimalQuotaRespond(obj, result); }
 
 void UIEggShop::UpdateComponent() {
-    const PlayerController* player = ShopCommon::Player();
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
-    engine::GameObject* root = EggComponentRoot.Get();
-    if (!player || !tables || !root) return;
-    engine::Ref<UIEggShop> self(this);
-    FillEntries(EggComponentList, *root, EggComponentTemplate, tables->EggTable, player->PlayerData->amber,
-                [self](const EggTableData& data) {
-                    if (UIEggShop* shop = self.Get()) shop->OnClickBuy(data);
-                });
+    const TableController* tables = TableController::TryGet();
+    if (!tables) return;
+    FillOffers<&UIEggShop::OnClickBuy>(EggComponentList, EggComponentRoot, EggComponentTemplate,
+                                       tables->EggTable);
 }
 
 void UIEggShop::OnClickBuy(const EggTableData& eggTableData) {

@@ -28,14 +28,16 @@ GameObject* BuildEggCard(engine::Transform* parent) {
 GameObject* BuildUIEggShop(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UIEggShop", parent, true);
     auto* screen = root->AddComponent<UIEggShop>();
-    GameObject* panel = ShopWindow(root, screen, {1080, 580}, 10301);
-    engine::Ref<UIEggShop> ref(screen);
-    screen->AnimalMax = SlotCounter(panel, "AnimalCount", "AnimalMax", [ref] {
-        if (UIEggShop* s = ref.Get()) s->OnClickBuyQuota();
-    });
-    engine::ScrollRect* row = Row(panel, {0, -50}, {1020, 390}, 18);
-    screen->EggScrollView = row;
-    screen->EggComponentRoot = &row->content()->gameObject();
+    const QuotaShopParts parts = QuotaShopWindow(root, screen,
+                                                 {.size = {1080, 580},
+                                                  .titleId = 10301,
+                                                  .counterName = "AnimalCount",
+                                                  .labelName = "AnimalMax",
+                                                  .rowPosition = {0, -50},
+                                                  .rowSize = {1020, 390}});
+    screen->AnimalMax = parts.count;
+    screen->EggScrollView = parts.row;
+    screen->EggComponentRoot = &parts.row->content()->gameObject();
     screen->EggComponentTemplate = MakeTemplate("UIEggShop/EggCard", BuildEggCard);
     return root;
 }

@@ -87,7 +87,7 @@ void UIMail::UpdateUI() {
 void UIMail::OnClickComponent(std::int32_t index) {
     const PlayerController* player = PlayerController::TryGet();
     if (!player || index < 0 || static_cast<std::size_t>(index) >= player->MailData.size()) return;
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (!manager) return;
     if (auto* view = manager->GetController<UIMailText>(UITAG::UIMailText)) {
         // A copy: the list may be replaced by an answer while the message is open.

@@ -54,7 +54,7 @@ void UIMailText::UpdateUI(const PlayerMailData& data) {
 void UIMailText::Close() {
     closing_ = false;
     UIControllerBasic::Close();
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (UIControllerBasic* mailbox = manager ? manager->GetController(UITAG::UIMail) : nullptr) mailbox->Show();
 }
 

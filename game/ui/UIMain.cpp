@@ -14,7 +14,7 @@
 namespace atl::game {
 namespace {
 
-UIController* Manager() { return UIController::Find(); }
+UIController* Manager() { return UIController::TryGet(); }
 
 void Open(UITAG tag) {
     if (UIController* manager = Manager()) {
@@ -23,8 +23,7 @@ void Open(UITAG tag) {
 }
 
 PlayerController* Player() {
-    if (PlayerController::IsQuitting()) return nullptr;
-    return PlayerController::Instance();
+    return PlayerController::TryGet();
 }
 
 void SetShown(engine::GameObject* object, bool shown) {
@@ -93,7 +92,7 @@ void UIMain::Refresh() {
         const bool counting = data.battery < GlobalDefine::max_gameboy_battery;
         SetShown(&timer->gameObject(), counting);
         if (counting) {
-            const auto now = engine::Clock::Current().UtcNow();
+            const auto now = GameClock().UtcNow();
             const auto left = std::chrono::duration_cast<std::chrono::seconds>(
                                   std::chrono::floor<std::chrono::days>(now) + std::chrono::hours(24) - now)
                                   .count();
@@ -136,7 +135,7 @@ void UIMain::OnClickGameboy() {
     if (!player || !player->PlayerData || player->PlayerData->battery <= 0) {
         UIController* manager = Manager();
         auto* popup = manager ? manager->GetController<UITextPopUp>(UITAG::UITextPopup) : nullptr;
-        const TableController* tables = TableController::Instance();
+        const TableController* tables = TableController::TryGet();
         if (popup) popup->Show(tables ? tables->GetContentText(10005) : std::string(), {}, {}, true, true, true);
         return;
     }

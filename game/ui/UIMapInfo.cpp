@@ -4,7 +4,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/ui/UIConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/UIController.hpp"
 
 namespace atl::game {
@@ -65,9 +65,9 @@ void UIMapInfo::FollowTarget() {
 void UIMapInfo::OnClickMove() {
     Close();
     if (MapTileTarget* tile = targetTile_.Get()) {
-        if (UIController* manager = UIController::Find()) manager->SwitchGameMode(GameMode::TileMove);
-        if (const auto& show = UIConnections::Current().ShowIndicator) {
-            if (const auto data = tile->TargetTileData()) show(data->Coordinate());
+        if (UIController* manager = UIController::TryGet()) manager->SwitchGameMode(GameMode::TileMove);
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) {
+            if (const auto data = tile->TargetTileData()) world->ShowIndicator(data->Coordinate());
         }
     }
     targetTile_ = nullptr;
@@ -76,7 +76,7 @@ void UIMapInfo::OnClickMove() {
 
 void UIMapInfo::OnClickInfo() {
     Close();
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (MapTileTarget* tile = targetTile_.Get()) {
         auto* screen = manager ? dynamic_cast<TileTargetScreen*>(manager->GetController(UITAG::UITileLevelUp)) : nullptr;
         if (screen) screen->Show(*tile);

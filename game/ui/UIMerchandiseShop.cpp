@@ -20,7 +20,7 @@ void UIMerchandiseShop::UpdateComponent(RewardType type) {
         if (UIMerchandiseShopComponent* entry = ref.Get()) engine::DestroyImmediate(&entry->gameObject());
     }
     TileComponentList.clear();
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     engine::GameObject* root = AmberComponentRoot.Get();
     if (!tables || !root) return;
     engine::Ref<UIMerchandiseShop> self(this);

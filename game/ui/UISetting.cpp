@@ -13,6 +13,7 @@
 #include "game/player/PlayerController.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/TextAdjustment.hpp"
+#include "records/gateway/ServerRespond.hpp"
 #include "records/tables/EnumMember.hpp"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr std::int32_t kOff = 10054;
 constexpr std::int32_t kNoLink = 10082;
 constexpr std::int32_t kInvited = 10085;
 constexpr std::int32_t kDeleteQuestion = 10360;
+constexpr std::int32_t kDeleteFailed = 10364;
 
 void SetText(const engine::Ref<engine::Text>& label, std::string text) {
     if (engine::Text* t = label.Get()) t->SetText(std::move(text));
@@ -152,9 +154,25 @@ void UISetting::OnClickDeleteAccount() {
 void UISetting::OnFinishServerDelete(RTDBConnection*, const GeneralEventArgs& e) {
     if (!e.Is(RTDBResult::Success)) {
         engine::Log::Warning("UISetting: the account deletion failed: " + e.ErrorMessage);
+        ShopCommon::ShowMessage(kDeleteFailed);
         return;
     }
-    if (GameController* flow = GameController::TryGet()) flow->ResetGame();
+    // Only the server's yes deleted the account. Restarting on anything else
+    // would tell the player that an account still there is gone.
+    switch (ServerRespond::ReadCode(e.Result)) {
+    case ServerRespondCode::Success:
+        if (GameController* flow = GameController::TryGet()) flow->ResetGame();
+        return;
+    case ServerRespondCode::ServerMaintain:
+        // The general result handler, next, shows the maintenance message.
+        engine::Log::Warning("UISetting: the account was not deleted: the game server is under maintenance");
+        return;
+    default:
+        engine::Log::Warning("UISetting: the game server did not delete the account: " +
+                             engine::Log::Outside(e.Result, 120));
+        ShopCommon::ShowMessage(kDeleteFailed);
+        return;
+    }
 }
 
 } // namespace atl::game

@@ -57,8 +57,10 @@ public:
     void OnClickHint();
     engine::Coroutine SizeAdjust();
     void OnClickConfirmHint();
-    /// Sends the deletion at once (the template asks first); a completed call
-    /// restarts the game, anything else leaves the player where they are.
+    /// Sends the deletion at once (the template asks first). The server's
+    /// yes (resultcode 1) restarts the game; anything else leaves the player
+    /// where they are, told that the account could not be deleted (or, for
+    /// the maintenance answer, by the maintenance message).
     void OnClickDeleteAccount();
     void OnFinishServerDelete(RTDBConnection* sender, const GeneralEventArgs& e);
 

@@ -62,7 +62,7 @@ void UISkeletonGraphic::Update() {
 std::shared_ptr<engine::Skin> UISkeletonGraphic::BuildCustomSkin(const engine::SkeletonData& data,
                                                                  const AnimalData& animal) {
     auto skin = std::make_shared<engine::Skin>("custom-slime");
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     if (!tables || !animal.DNAs) return skin;
     for (const auto& [slot, dna] : *animal.DNAs) {
         const DNATableData* part = tables->DNATable.TryGet(dna);
@@ -93,7 +93,7 @@ void UISkeletonGraphic::ShowAnimal(const AnimalData& animal) {
     if (!data) data = SpeciesSkeleton("AnimalPrefab/Default");
     SetSkeletonData(data);
     if (!data) return;
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     const AnimalTableData* row = tables ? tables->AnimalTable.TryGet(animal.animalid) : nullptr;
     if (row && row->skintype == AnimalSkinType::Custom) SetSkin(BuildCustomSkin(*data, animal));
     Play("idle", true);

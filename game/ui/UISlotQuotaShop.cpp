@@ -11,6 +11,22 @@
 
 namespace atl::game {
 
+void UISlotQuotaShop::Show() {
+    UIControllerBasic::Show();
+    UpdatePage();
+}
+
+void UISlotQuotaShop::UpdatePage() {
+    UpdateComponent();
+    ShowCount();
+}
+
+std::optional<std::int64_t> UISlotQuotaShop::PlayerAmber() {
+    const PlayerController* player = ShopCommon::Player();
+    if (!player) return std::nullopt;
+    return player->PlayerData->amber;
+}
+
 void UISlotQuotaShop::ShowCount() {
     const PlayerController* player = ShopCommon::Player();
     engine::Text* label = CountLabel();

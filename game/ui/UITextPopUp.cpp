@@ -9,44 +9,17 @@
 namespace atl::game {
 
 void UITextPopUp::Show(const std::string& text, Action yes, Action no, bool autoClose, bool OneOption,
-                       bool backgroundClose_) {
+                       bool backgroundCloseOption) {
     if (!IsShow()) UIControllerBasic::Show();
-    if (auto* label = content.Get()) label->SetText(text);
-    yesAction = std::move(yes);
-    noAction = std::move(no);
-    AutoClose = autoClose;
-    backgroundClose = backgroundClose_;
-    if (auto* b = yesButton.Get()) b->gameObject().SetActive(!OneOption);
-    if (auto* b = noButton.Get()) b->gameObject().SetActive(!OneOption);
-    if (auto* b = OneButton.Get()) b->gameObject().SetActive(OneOption);
+    SetMessage(text, std::move(yes), std::move(no), autoClose, OneOption, backgroundCloseOption);
     DefaultButton = OneOption ? OneButton : yesButton;
     ResizeBackground();
-}
-
-void UITextPopUp::YesActionFunc() {
-    if (AutoClose) Close();
-    // The callback may open this pop-up again with callbacks of its own.
-    Action action = std::move(yesAction);
-    ClearCallback();
-    if (action) action();
-}
-
-void UITextPopUp::NoActionFunc() {
-    if (AutoClose) Close();
-    Action action = std::move(noAction);
-    ClearCallback();
-    if (action) action();
-}
-
-void UITextPopUp::OnClickBackground() {
-    if (backgroundClose) Close();
-    ClearCallback();
 }
 
 void UITextPopUp::Close() { UIControllerBasic::Close(); }
 
 bool UITextPopUp::OnPressEscape() {
-    if (!PressIfShown(noButton.Get())) PressIfShown(OneButton.Get());
+    PressNo();
     return true;
 }
 
@@ -65,11 +38,6 @@ void UITextPopUp::ResizeBackground() {
     const float textHeight = lines * label->fontSize() * 1.25f;
     if (auto* rect = label->rectTransform()) rect->SetSizeDelta({textWidth, textHeight + 20});
     panel->SetSizeDelta({size.x, std::max(260.0f, textHeight + 200)});
-}
-
-void UITextPopUp::ClearCallback() {
-    yesAction = {};
-    noAction = {};
 }
 
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args) {

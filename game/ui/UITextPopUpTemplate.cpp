@@ -14,31 +14,28 @@ namespace {
 using engine::GameObject;
 using namespace ScreenParts;
 
-std::function<void()> Calls(UITextPopUp* screen, void (UITextPopUp::*method)()) {
-    engine::Ref<UITextPopUp> ref(screen);
-    return [ref, method] {
-        if (UITextPopUp* s = ref.Get()) (s->*method)();
-    };
-}
-
 GameObject* BuildUITextPopup(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UITextPopup", parent, true);
     auto* screen = root->AddComponent<UITextPopUp>();
     screen->uiType = UIType::PopUp;
     screen->isCache = true;
-    root->AddComponent<engine::Button>()->onClick().AddListener(Calls(screen, &UITextPopUp::OnClickBackground));
+    engine::Ref<UITextPopUp> ref(screen);
+    root->AddComponent<engine::Button>()->onClick().AddListener([ref] {
+        if (UITextPopUp* s = ref.Get()) s->OnClickBackground();
+    });
 
     GameObject* panel = Box("LayoutBackground", root, {0, 0}, {720, 300});
     Picture(panel, "Panel", kPanel);  // catches taps on the panel itself
     screen->LayoutBackground = panel->GetComponent<engine::RectTransform>();
     screen->content = Label(Anchored("content", panel, {0.5f, 1}, {0, -36}, {640, 120}), 0, TextType::Content, 30,
                             kDark, engine::TextAnchor::MiddleCenter, 16);
-    screen->yesButton = MakeButton("yesButton", panel, {0.5f, 0}, {-170, 32}, {280, 64}, 10321, {}, kButton,
-                                   Calls(screen, &UITextPopUp::YesActionFunc));
-    screen->noButton = MakeButton("noButton", panel, {0.5f, 0}, {170, 32}, {280, 64}, 10322, {}, kButtonBlue,
-                                  Calls(screen, &UITextPopUp::NoActionFunc));
-    screen->OneButton = MakeButton("OneButton", panel, {0.5f, 0}, {0, 32}, {280, 64}, 10320, {}, kButton,
-                                   Calls(screen, &UITextPopUp::YesActionFunc));
+    // The buttons' clicks: ConnectButtons, once they are all set.
+    screen->yesButton =
+        MakeButton("yesButton", panel, {0.5f, 0}, {-170, 32}, {280, 64}, 10321, {}, kButton, nullptr);
+    screen->noButton =
+        MakeButton("noButton", panel, {0.5f, 0}, {170, 32}, {280, 64}, 10322, {}, kButtonBlue, nullptr);
+    screen->OneButton = MakeButton("OneButton", panel, {0.5f, 0}, {0, 32}, {280, 64}, 10320, {}, kButton, nullptr);
+    screen->ConnectButtons();
     return root;
 }
 

@@ -9,7 +9,7 @@
 #include "game/player/PlayerController.hpp"
 #include "records/tables/GlobalDefine.hpp"
 #include "game/tables/TableController.hpp"
-#include "game/ui/LevelUpConnections.hpp"
+#include "game/ui/ScreensPorts.hpp"
 #include "game/ui/ShopCommon.hpp"
 #include "game/ui/UIController.hpp"
 
@@ -25,7 +25,7 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
 }
 
 const TileTableData* Row(std::int32_t tileid) {
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
+    const TableController* tables = TableController::TryGet();
     return tables ? tables->TileTable.TryGet(tileid) : nullptr;
 }
 
@@ -202,7 +202,7 @@ void UITileLevelUp::OnConfimDelete() {
     PlayerController* player = ShopCommon::Player();
     if (const std::shared_ptr<TileData> data = SelfTileData(); data && player) {
         player->RemoveTile(data->id);
-        if (const auto& destroy = LevelUpConnections::Current().DestropyTile) destroy(data);
+        if (ScreensWorldPort* world = CurrentPort<ScreensWorldPort>()) world->DestropyTile(data);
         // The map builder drops the record with its object; without an
         // island the record still leaves the player's map.
         std::erase_if(player->PlayerMapData->TileDatas, [&](const auto& held) { return held == data; });

@@ -7,17 +7,6 @@
 
 namespace atl::game {
 
-void UITileShop::Show() {
-    UIControllerBasic::Show();
-    UpdateComponent();
-    ShowCount();
-}
-
-void UITileShop::UpdatePage() {
-    UpdateComponent();
-    ShowCount();
-}
-
 engine::Text* UITileShop::CountLabel() const { return TileMax.Get(); }
 
 std::size_t UITileShop::UsedSlots(const PlayerController& player) const { return player.PlayerMapData->TileDatas.size(); }
@@ -29,15 +18,10 @@ void UITileShop::RequestSlot(RTDBCallback callback) { RTDBConnection::Get().BuyT
 void UITileShop::OnSlotRespond(RTDBConnection* obj, const GeneralEventArgs& result) { BuyTileQuotaRespond(obj, result); }
 
 void UITileShop::UpdateComponent() {
-    const PlayerController* player = ShopCommon::Player();
-    const TableController* tables = TableController::IsQuitting() ? nullptr : TableController::Instance();
-    engine::GameObject* root = TileComponentRoot.Get();
-    if (!player || !tables || !root) return;
-    engine::Ref<UITileShop> self(this);
-    FillEntries(TileComponentList, *root, TileComponentTemplate, tables->TileTable, player->PlayerData->amber,
-                [self](const TileTableData& data) {
-                    if (UITileShop* shop = self.Get()) shop->OnClickBuy(data);
-                });
+    const TableController* tables = TableController::TryGet();
+    if (!tables) return;
+    FillOffers<&UITileShop::OnClickBuy>(TileComponentList, TileComponentRoot, TileComponentTemplate,
+                                        tables->TileTable);
 }
 
 void UITileShop::OnClickBuy(const TileTableData& tileTableData) {

@@ -31,10 +31,8 @@ public:
     /// The entries made so far; reused on every later opening.
     std::vector<engine::Ref<UITileShopComponent>> TileComponentList;
 
-    void Show() override;
     /// Fills the list from the tile table, in its order.
-    void UpdateComponent();
-    void UpdatePage() override;
+    void UpdateComponent() override;
     /// Below the quota: hands the tile to the player controller and closes;
     /// at the quota: message 10004, the shop stays open.
     void OnClickBuy(const TileTableData& tileTableData);

@@ -28,14 +28,16 @@ GameObject* BuildTileCard(engine::Transform* parent) {
 GameObject* BuildUITileShop(engine::Transform* parent) {
     GameObject* root = ScreenRoot("UITileShop", parent, true);
     auto* screen = root->AddComponent<UITileShop>();
-    GameObject* panel = ShopWindow(root, screen, {1080, 600}, 10302);
-    engine::Ref<UITileShop> ref(screen);
-    screen->TileMax = SlotCounter(panel, "TileCount", "TileMax", [ref] {
-        if (UITileShop* s = ref.Get()) s->OnClickBuyQuota();
-    });
-    engine::ScrollRect* row = Row(panel, {0, -44}, {1020, 410}, 18);
-    screen->TileScrollview = row;
-    screen->TileComponentRoot = &row->content()->gameObject();
+    const QuotaShopParts parts = QuotaShopWindow(root, screen,
+                                                 {.size = {1080, 600},
+                                                  .titleId = 10302,
+                                                  .counterName = "TileCount",
+                                                  .labelName = "TileMax",
+                                                  .rowPosition = {0, -44},
+                                                  .rowSize = {1020, 410}});
+    screen->TileMax = parts.count;
+    screen->TileScrollview = parts.row;
+    screen->TileComponentRoot = &parts.row->content()->gameObject();
     screen->TileComponentTemplate = MakeTemplate("UITileShop/TileCard", BuildTileCard);
     return root;
 }

@@ -141,7 +141,7 @@ void UITrade::WithdrawKRVFromAmberResponed(RTDBConnection* obj, const GeneralEve
 void UITrade::OnClickInfo() { ShopCommon::ShowMessage(10045); }
 
 void UITrade::OnClickLinkWallet() {
-    UIController* manager = UIController::Find();
+    UIController* manager = UIController::TryGet();
     if (UIControllerBasic* bind = manager ? manager->GetController(UITAG::UIBind) : nullptr) bind->Show();
 }
 

@@ -9,7 +9,7 @@
 #include "records/tables/EnumMember.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/SceneController.hpp"
-#include "game/world/WorldConnections.hpp"
+#include "game/world/WorldPorts.hpp"
 #include "game/input/ClickEvent.hpp"
 
 namespace atl::game {
@@ -194,11 +194,12 @@ void AnimalObject::AnimalReaction() {
         skeleton->SetAnimation(0, "touch", false);
     }
     if (auto* a = agent.Get()) a->ResetPath();
-    auto& world = WorldConnections::Current();
-    if (world.MapInfoIsShow && world.MapInfoIsShow()) {
-        if (world.MapInfoClose) world.MapInfoClose();
-    } else if (world.MapInfoShow) {
-        world.MapInfoShow(*this);
+    WorldScreensPort* screens = CurrentPort<WorldScreensPort>();
+    if (!screens) return;
+    if (screens->MapInfoIsShow()) {
+        screens->MapInfoClose();
+    } else {
+        screens->MapInfoShow(*this);
     }
 }
 

@@ -60,7 +60,7 @@ private:
     void FaceVelocity(engine::Vec2 direction);
     void PlayLoop(const char* name);
 
-    std::optional<engine::Notification<engine::TrackEntry&>::ListenerId> endListener_;
+    std::optional<engine::Signal<engine::TrackEntry&>::ListenerId> endListener_;
     float facing_ = 1; // 1: art faces left (unflipped), -1: mirrored
 };
 

@@ -44,8 +44,9 @@ ImageLoader::Picture ImageLoader::GetMerchandiseIconByID(std::int32_t Merchandis
 ImageLoader::Picture ImageLoader::GetEggIconByID(std::int32_t TileID) {
     return PictureOr(IdPath(EggIconPath, "EggIcon", TileID, 2), EggIconPath + "Default");
 }
+std::string ImageLoader::EggPrefabPathOf(std::int32_t EggID) { return IdPath(EggPrefabPath, "Egg", EggID, 4); }
 ImageLoader::Prefab ImageLoader::GetEggPrefabByID(std::int32_t EggID) {
-    return PrefabOr(IdPath(EggPrefabPath, "Egg", EggID, 4), EggPrefabPath + "Default");
+    return PrefabOr(EggPrefabPathOf(EggID), EggPrefabPath + "Default");
 }
 ImageLoader::Prefab ImageLoader::GetAnimalPrefabByID(std::int32_t AnimalID) {
     return PrefabOr(IdPath(AnimalPrefabPath, "Animal", AnimalID, 4), AnimalPrefabPath + "Default");

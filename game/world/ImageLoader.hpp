@@ -35,6 +35,8 @@ public:
     /// The id is an egg id.
     [[nodiscard]] static Picture GetEggIconByID(std::int32_t TileID);
     [[nodiscard]] static Prefab GetEggPrefabByID(std::int32_t EggID);
+    /// The egg template's own path for `EggID`, before any fallback.
+    [[nodiscard]] static std::string EggPrefabPathOf(std::int32_t EggID);
     [[nodiscard]] static Prefab GetAnimalPrefabByID(std::int32_t AnimalID);
     /// No fallback.
     [[nodiscard]] static Prefab GetAnimalTombstone();

@@ -21,7 +21,8 @@
 #include "game/world/MapBuilder.hpp"
 #include "game/world/TileBuilder.hpp"
 #include "game/world/TrashObject.hpp"
-#include "game/world/WorldConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/world/WorldPorts.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -36,6 +37,10 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
+
+void PlaySound(std::string_view name) {
+    if (SoundPort* sound = CurrentPort<SoundPort>()) sound->PlaySE(name);
+}
 
 bool HasEgg(const PlayerController& player) { return player.PlayerEggData && player.PlayerEggData->eggid > 0; }
 
@@ -218,9 +223,9 @@ void SceneController::PlayEggAppear(const std::shared_ptr<EggData>&) {
     Egg = nullptr;
     PlaceEgg();
     if (GameObject* egg = Egg.Get()) {
-        if (const auto& focus = WorldConnections::Current().CameraFocus) focus(*egg, 0, 1.2f);
+        if (WorldInputPort* input = CurrentPort<WorldInputPort>()) input->CameraFocus(*egg, 0, 1.2f);
     }
-    WorldConnections::PlaySound("Jump");
+    PlaySound("Jump");
 }
 
 void SceneController::OnClickEggBubble() {
@@ -235,16 +240,16 @@ void SceneController::PlayEggBorn(const std::shared_ptr<AnimalData>& data) {
     if (!egg) return;
     const Vec3 at = egg->transform().position();
     if (AnimalObject* animal = SyncAnimal(data, at + Vec3{0, 0.5f, 0})) animal->PlayBornAnimation();
-    if (const auto& focus = WorldConnections::Current().CameraFocus) focus(*egg, 0, 0.2f);
+    if (WorldInputPort* input = CurrentPort<WorldInputPort>()) input->CameraFocus(*egg, 0, 0.2f);
     if (auto* component = egg->GetComponent<EggObject>()) component->PlayBornAnimation();
     else engine::Destroy(egg);
     Egg = nullptr;
-    WorldConnections::PlaySound("Born");
+    PlaySound("Born");
 }
 
 void SceneController::OnClickNest() {
     if (HasEgg(PlayerController::Get())) return;
-    if (const auto& shop = WorldConnections::Current().ShowEggShop) shop();
+    if (WorldScreensPort* screens = CurrentPort<WorldScreensPort>()) screens->ShowEggShop();
 }
 
 void SceneController::SyncFoodIndicator() {
@@ -310,7 +315,8 @@ void SceneController::OnClickFoodIndicator(TileBuilder* tileBuilder) {
         const TileData& record = *tileBuilder->SelfTileData;
         if (record.isgeneratingfood && PlayerController::IsFoodReady(record, player.GameTime())) {
             player.CollectFood(record);
-            if (const auto& effect = WorldConnections::Current().PlayFoodEffect) effect(5, tileBuilder->transform());
+            if (WorldEffectsPort* effects = CurrentPort<WorldEffectsPort>())
+                effects->PlayFoodEffect(5, tileBuilder->transform());
         }
     }
     SyncFoodIndicator();
@@ -322,7 +328,8 @@ void SceneController::OnClickAmberIndicator(const std::shared_ptr<AnimalData>& a
         if (animalData->isgeneratingamber && PlayerController::IsAmberReady(*animalData, player.GameTime())) {
             player.CollectAmber(*animalData);
             if (AnimalObject* animal = FindAnimal(*animalData)) {
-                if (const auto& effect = WorldConnections::Current().PlayAmberEffect) effect(5, animal->transform());
+                if (WorldEffectsPort* effects = CurrentPort<WorldEffectsPort>())
+                    effects->PlayAmberEffect(5, animal->transform());
             }
         }
     }
@@ -331,7 +338,7 @@ void SceneController::OnClickAmberIndicator(const std::shared_ptr<AnimalData>& a
 
 void SceneController::PlayFeedEffect(const AnimalData& animalData) {
     if (AnimalObject* animal = FindAnimal(animalData)) {
-        if (const auto& effect = WorldConnections::Current().PlayFeedEffect) effect(animal->transform());
+        if (WorldEffectsPort* effects = CurrentPort<WorldEffectsPort>()) effects->PlayFeedEffect(animal->transform());
     }
 }
 
@@ -383,13 +390,12 @@ engine::Coroutine SceneController::CompleteTrash(std::int32_t trashID) {
     if (!self.Get()) co_return;
     const auto* table = TableController::Get().TrashTable.TryGet(trashID);
     GameObject* object = trash.Get();
-    if (table && object) {
-        const auto& world = WorldConnections::Current();
-        const auto* effect = table->rewardtype == RewardType::Amber  ? &world.PlayAmberEffect
-                             : table->rewardtype == RewardType::Food ? &world.PlayFoodEffect
-                             : table->rewardtype == RewardType::Seed ? &world.PlaySeedEffect
-                                                                     : nullptr;
-        if (effect && *effect) (*effect)(table->rewardqty, object->transform());
+    if (WorldEffectsPort* effects = CurrentPort<WorldEffectsPort>(); table && object && effects) {
+        const auto effect = table->rewardtype == RewardType::Amber  ? &WorldEffectsPort::PlayAmberEffect
+                            : table->rewardtype == RewardType::Food ? &WorldEffectsPort::PlayFoodEffect
+                            : table->rewardtype == RewardType::Seed ? &WorldEffectsPort::PlaySeedEffect
+                                                                    : nullptr;
+        if (effect) (effects->*effect)(table->rewardqty, object->transform());
     }
     if (object) engine::Destroy(object);
     // Only the entry of the object this sequence ended: a trash of the same

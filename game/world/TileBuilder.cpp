@@ -4,7 +4,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Resources.hpp"
 #include "engine/nav/NavShape.hpp"
-#include "game/world/WorldConnections.hpp"
+#include "game/common/GameContext.hpp"
+#include "game/world/WorldPorts.hpp"
 
 #include <cstdio>
 
@@ -104,9 +105,9 @@ void TileBuilder::TakeWalkableShape(GameObject& view) {
 }
 
 void TileBuilder::PopIn(GameObject& view, float delay) {
-    const auto& boomIn = WorldConnections::Current().BoomIn;
-    if (!boomIn || !gameObject().activeInHierarchy()) return;
-    StartCoroutine(boomIn(view, delay));
+    WorldEffectsPort* effects = CurrentPort<WorldEffectsPort>();
+    if (!effects || !gameObject().activeInHierarchy()) return;
+    StartCoroutine(effects->BoomIn(view, delay));
 }
 
 void TileBuilder::DestroyView() {

@@ -11,8 +11,6 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/effects/GeneralFunction.hpp"
 #include "game/effects/ResourceEffect.hpp"
-#include "game/flow/FlowConnections.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/GlobalDefine.hpp"
 #include "game/world/IslandArea.hpp"
@@ -20,7 +18,6 @@
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldConnections.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "game/input/ClickEvent.hpp"
 
@@ -112,61 +109,6 @@ void BuildWorldScene() {
 void RegisterWorld(engine::Engine& engine) {
     RegisterWorldTemplates(engine);
     engine.RegisterScene(kWorldScenePath, [](engine::Scene&) { BuildWorldScene(); });
-}
-
-void ConnectWorld() {
-    auto& world = WorldConnections::Current();
-    world.PlayFoodEffect = [](int n, engine::Transform& from) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlayFoodEffect(n, from);
-    };
-    world.PlayAmberEffect = [](int n, engine::Transform& from) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlayAmberEffect(n, from);
-    };
-    world.PlaySeedEffect = [](int n, engine::Transform& from) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlaySeedEffect(n, from);
-    };
-    world.PlayFeedEffect = [](engine::Transform& animal) {
-        if (auto* effect = ResourceEffect::Find()) effect->PlayFeedEffect(animal);
-    };
-    world.BoomIn = [](GameObject& target, float delay) { return GeneralFunction::BoomIn(target, delay); };
-
-    auto& flow = FlowConnections::Current();
-    flow.MapInit = [] {
-        if (auto* scene = SceneController::TryGet()) scene->MapInit();
-    };
-    flow.ForceAnimalSync = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SetAnimalDirty();
-    };
-    flow.SyncAnimal = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SyncAnimal();
-    };
-    flow.ResetSceneController = [] { SceneController::ResetStatus(); };
-
-    auto& player = PlayerConnections::Current();
-    player.SyncTile = [](const std::shared_ptr<TileData>& tile) {
-        auto* scene = SceneController::TryGet();
-        if (auto* builder = scene ? scene->MainMapBuilder.Get() : nullptr) builder->SyncTile(tile);
-    };
-    player.PlayEggAppear = [] {
-        auto* scene = SceneController::TryGet();
-        if (auto* p = PlayerController::TryGet(); scene && p) scene->PlayEggAppear(p->PlayerEggData);
-    };
-    player.PlayEggBorn = [](const std::shared_ptr<AnimalData>& animal) {
-        if (auto* scene = SceneController::TryGet()) scene->PlayEggBorn(animal);
-    };
-    player.SyncEgg = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SyncEgg();
-    };
-    player.forceSyncTrash = [] {
-        if (auto* scene = SceneController::TryGet()) scene->SetTrashDirty();
-    };
-    player.CompleteTrash = [](std::int32_t trashId) -> engine::Coroutine {
-        if (auto* scene = SceneController::TryGet()) return scene->CompleteTrash(trashId);
-        return [](std::int32_t) -> engine::Coroutine { co_return; }(trashId);
-    };
-    player.SetTrashProgress = [](std::int32_t trashId, float progress) {
-        if (auto* scene = SceneController::TryGet()) scene->SetTrashProgress(progress, trashId);
-    };
 }
 
 } // namespace atl::game

@@ -25,8 +25,5 @@ void RegisterWorldTemplates(engine::Engine& engine);
 /// is found as the single instance.
 void BuildWorldScene();
 
-/// Fills the world slots of the flow's and the player controller's
-/// connection points with the scene controller and the map builder.
-void ConnectWorld();
 
 } // namespace atl::game

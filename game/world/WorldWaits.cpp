@@ -56,10 +56,7 @@ std::optional<Query> Read(std::string_view name) {
     return query;
 }
 
-SceneController* FindScene() {
-    auto found = engine::FindObjectsOfType<SceneController>();
-    return found.empty() ? nullptr : found.front();
-}
+SceneController* FindScene() { return SceneController::TryGet(); }
 
 const RobotObject* FindRobot(const SceneController& scene) {
     const engine::GameObject* robot = scene.RobotInstance.Get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace atl::game {
 
@@ -13,5 +14,18 @@ enum class ServerRespondCode : std::int32_t {
     QuotaOverLimit = 3,    ///< a slot purchase past the most slots there are (GlobalDefine::max_quota)
     ServerMaintain = 999,  ///< the server is under maintenance; nothing was done
 };
+
+/// The member's name ("Success", "ServerMaintain", …), or the decimal value
+/// of a code outside the list.
+[[nodiscard]] inline std::string ServerRespondCodeName(ServerRespondCode code) {
+    switch (code) {
+    case ServerRespondCode::Faulted: return "Faulted";
+    case ServerRespondCode::Success: return "Success";
+    case ServerRespondCode::WithdrawOverLimit: return "WithdrawOverLimit";
+    case ServerRespondCode::QuotaOverLimit: return "QuotaOverLimit";
+    case ServerRespondCode::ServerMaintain: return "ServerMaintain";
+    }
+    return std::to_string(static_cast<std::int32_t>(code));
+}
 
 } // namespace atl::game

@@ -45,6 +45,7 @@ google_account = "ann"
 
 [developer]
 account = "dev-1"
+test_account = "qa-tester-7"
 
 [wallet]
 deposit_address = "0x00112233445566778899aAbBcCdDeEfF00112233"
@@ -62,6 +63,7 @@ url = "https://festival.atoll.example/summer?from=game"
     EXPECT_EQ(p.settings.hosted.googleWebClientId, "client-1.apps");
     EXPECT_EQ(p.settings.hosted.googleAccount, "ann");
     EXPECT_EQ(p.settings.developerAccount, "dev-1");
+    EXPECT_EQ(p.settings.testAccount, "qa-tester-7");
     EXPECT_TRUE(p.warnings.empty());
 }
 
@@ -73,6 +75,7 @@ TEST(GameSettings, EmptyOrMissingFileKeepsTheDefaults) {
     EXPECT_EQ(p.settings.hosted.maxAnswerBytes, 4u << 20);
     EXPECT_TRUE(p.settings.hosted.emulateProviders);
     EXPECT_EQ(p.settings.eventUrl, "") << "no page of the settings: the pop-up keeps its own";
+    EXPECT_EQ(p.settings.testAccount, "api-tester") << "the API tester always has an account to sign in as";
 
     GameSettings settings;
     settings.hosted.googleAccount = "kept";
@@ -100,6 +103,8 @@ TEST(GameSettings, BadFilesAreRefusedWithTheirPlaceAndChangeNothing) {
                    Case{"[backend]\nemulate_providers = \"yes\"\n", "backend.emulate_providers: expected true or false"},
                    Case{"backend = 3\n", "backend: expected a table"},
                    Case{"[developer]\naccount = [1]\n", "developer.account: expected a text"},
+                   Case{"[developer]\ntest_account = \"\"\n", "developer.test_account: must not be empty"},
+                   Case{"[developer]\ntest_account = 3\n", "developer.test_account: expected a text"},
                    Case{"[wallet]\ndeposit_address = \"0x1234\"\n", "wallet.deposit_address: must be 0x followed"},
                    Case{"[wallet]\ndeposit_address = \"0x00112233445566778899aabbccddeeff0011223g\"\n",
                         "wallet.deposit_address: must be 0x followed"},

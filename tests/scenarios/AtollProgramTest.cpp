@@ -257,11 +257,13 @@ int Count(const std::string& text, const std::string& part) {
 } // namespace
 
 TEST_F(AtollProgram, ALinkGivenWhileAGameRunsReachesThatGameAndStartsNoSecondOne) {
-    // The first game stops on the terms until the link has had time to come,
-    // then signs in: its login carries what the link named.
+    // The first game stops on the terms until the links have been handed over
+    // (a flag the test writes: a wait in game time is no bound on how long the
+    // other starts take), then signs in: its login carries what the link named.
+    const fs::path sent = dir / "links-sent.flag";
     WriteScript("first.script", "wait-for text \"Confirm / 確認\" timeout 120\n"
                                 "dump ready.json\n"
-                                "wait 3\n"
+                                "wait-for file " + sent.string() + " timeout 120\n"
                                 "tap-text \"Confirm / 確認\"\n"
                                 "wait-for state Gameplay timeout 120\n"
                                 "quit\n");
@@ -303,6 +305,8 @@ TEST_F(AtollProgram, ALinkGivenWhileAGameRunsReachesThatGameAndStartsNoSecondOne
         EXPECT_NE(ReadText(dir / "second-out.txt").find(c.said), std::string::npos)
             << c.arguments << ": " << ReadText(dir / "second-out.txt");
     }
+
+    std::ofstream(sent) << "sent\n";
 
     int status = 0;
     ASSERT_EQ(::waitpid(game, &status, 0), game);

@@ -13,6 +13,9 @@
 //   "/gateway/sent": "$same:start.json#/gateway/sent"
 //                                           the value at the pointer of another dump
 //                                           of the run: nothing changed in between
+//   "/server/uid": "$differs:before.json#/server/uid"
+//                                           both there, and not the same (a new account
+//                                           after a deletion); either form of $same
 // Any other key names another dump file, relative to the folder of DUMP (the
 // scenario's `dump FILE` lines write there), and its value is an object of
 // the same checks for that file:

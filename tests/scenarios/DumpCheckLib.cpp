@@ -44,6 +44,7 @@ bool SameValue(const json& a, const json& b) {
 
 constexpr std::string_view kAbsent = "$absent";
 constexpr std::string_view kSame = "$same:";
+constexpr std::string_view kDiffers = "$differs:";
 
 enum class LoadStatus { Ok, Missing, NotJson };
 
@@ -90,8 +91,12 @@ void CheckOne(const json& dump, const std::string& name, const json& checks, con
             }
             continue;
         }
-        if (wanted.is_string() && wanted.get_ref<const std::string&>().starts_with(kSame)) {
-            const std::string otherText = wanted.get_ref<const std::string&>().substr(kSame.size());
+        const bool same = wanted.is_string() && wanted.get_ref<const std::string&>().starts_with(kSame);
+        const bool differs = wanted.is_string() && wanted.get_ref<const std::string&>().starts_with(kDiffers);
+        if (same || differs) {
+            const std::string_view form = same ? kSame : kDiffers;
+            const std::string otherText = wanted.get_ref<const std::string&>().substr(form.size());
+            const std::string expected = same ? "the same as " : "a value other than ";
             // "FILE#POINTER": the value at POINTER of another dump of the run
             // (what did not change between two steps).
             const auto hash = otherText.starts_with("/") ? std::string::npos : otherText.find('#');
@@ -99,8 +104,8 @@ void CheckOne(const json& dump, const std::string& name, const json& checks, con
             const std::string otherPointer = hash == std::string::npos ? otherText : otherText.substr(hash + 1);
             json::json_pointer other;
             if (!Pointer(otherPointer, other) || otherPointer.empty()) {
-                errors << expectName << ": " << pointerText << ": " << otherPointer
-                       << " (after $same:) is not a JSON pointer\n";
+                errors << expectName << ": " << pointerText << ": " << otherPointer << " (after " << form
+                       << ") is not a JSON pointer\n";
                 counts.bad = true;
                 return;
             }
@@ -118,12 +123,12 @@ void CheckOne(const json& dump, const std::string& name, const json& checks, con
             }
             const bool otherPresent = source->contains(other);
             if (!present || !otherPresent) {
-                errors << name << ": " << pointerText << ": expected the same as " << otherText << ", found "
+                errors << name << ": " << pointerText << ": expected " << expected << otherText << ", found "
                        << (present ? dump.at(pointer).dump() : std::string("nothing")) << " and "
                        << (otherPresent ? source->at(other).dump() : std::string("nothing")) << " there\n";
                 ++counts.mismatches;
-            } else if (!SameValue(dump.at(pointer), source->at(other))) {
-                errors << name << ": " << pointerText << ": expected the same as " << otherText << " ("
+            } else if (SameValue(dump.at(pointer), source->at(other)) != same) {
+                errors << name << ": " << pointerText << ": expected " << expected << otherText << " ("
                        << source->at(other).dump() << "), found " << dump.at(pointer).dump() << "\n";
                 ++counts.mismatches;
             }

@@ -133,6 +133,40 @@ TEST_F(DumpCheck, SameMayNameTheValueOfAnotherDumpOfTheRun) {
     EXPECT_EQ(errors_.str(), "expectation: /gameState: gameState (after $same:) is not a JSON pointer\n");
 }
 
+// "Something changed": both values there and not the same, in this dump or
+// against another of the run; a value equal to the other, or either one
+// missing, is a mismatch.
+TEST_F(DumpCheck, DiffersWantsBothValuesThereAndNotTheSame) {
+    Write("before.json", R"({"server": {"uid": "a1"}, "made": 1})");
+    Write("after.json", R"({"server": {"uid": "b2"}, "made": 2})");
+    EXPECT_EQ(Check(R"({"after.json": {"/server/uid": "$differs:before.json#/server/uid", "/made": "$differs:before.json#/made"},
+                       "/player/record/food": "$differs:/server/record/food"})"),
+              CheckResult::Matches)
+        << errors_.str();
+    EXPECT_EQ(report_.str(), "3 values as expected\n");
+
+    struct Case {
+        const char* expect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"/player/record/amber": "$differs:/server/record/amber"})",
+         "dump.json: /player/record/amber: expected a value other than /server/record/amber (400), found 400\n"},
+        {R"({"before.json": {"/server/uid": "$differs:before.json#/server/uid"}})",
+         "before.json: /server/uid: expected a value other than before.json#/server/uid (\"a1\"), found \"a1\"\n"},
+        {R"({"/player/record/seed": "$differs:/server/record/amber"})",
+         "dump.json: /player/record/seed: expected a value other than /server/record/amber, found nothing and 400 "
+         "there\n"},
+        {R"({"/gameState": "$differs:later.json#/gameState"})", "dump.json: /gameState: later.json was not written\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Check(c.expect), CheckResult::Mismatch) << c.expect;
+        EXPECT_EQ(errors_.str(), c.message) << c.expect;
+    }
+    EXPECT_EQ(Check(R"({"/gameState": "$differs:gameState"})"), CheckResult::BadInput);
+    EXPECT_EQ(errors_.str(), "expectation: /gameState: gameState (after $differs:) is not a JSON pointer\n");
+}
+
 TEST_F(DumpCheck, AllMismatchesOfAllFilesAreListed) {
     EXPECT_EQ(Check(R"({"/gameState": "None", "/player/record/food": "$same:/server/record/food",
                        "bought.json": {"/server/record/amber": 1}})"),

@@ -212,3 +212,35 @@ TEST(Paths, FollowTheXdgFoldersThenHomeThenTheAccountsHomeNeverASharedFolder) {
 }
 
 } // namespace
+
+namespace {
+
+struct Counter : atl::engine::EngineSystem {
+    int id = 0;
+};
+struct Special final : Counter {};
+struct Other final : atl::engine::EngineSystem {};
+
+// Systems are looked up by type every frame; the answer is the first system
+// of that type (or derived from it) however often it is asked and whatever
+// is added after it, and a type not there yet is found once it is added.
+TEST(EngineSystems, GetSystemAnswersTheFirstOfATypeAlsoAfterLaterOnesAreAdded) {
+    Engine engine;
+    EXPECT_EQ(engine.GetSystem<Counter>(), nullptr);
+    EXPECT_EQ(engine.GetSystem<Counter>(), nullptr) << "asked again, still none";
+    auto& special = engine.AddSystem(std::make_unique<Special>());
+    special.id = 1;
+    EXPECT_EQ(engine.GetSystem<Counter>(), &special) << "a derived system answers for its base";
+    EXPECT_EQ(engine.GetSystem<Other>(), nullptr);
+    auto& second = engine.AddSystem(std::make_unique<Counter>());
+    second.id = 2;
+    auto& other = engine.AddSystem(std::make_unique<Other>());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(engine.GetSystem<Counter>(), &special);
+        EXPECT_EQ(engine.GetSystem<Special>(), &special);
+        EXPECT_EQ(engine.GetSystem<Other>(), &other);
+    }
+    EXPECT_EQ(&engine.GetOrAddSystem<Other>(), &other) << "found, not made again";
+}
+
+} // namespace

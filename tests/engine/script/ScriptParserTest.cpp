@@ -47,11 +47,13 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
                              "type \"héllo wörld\"\n"
                              "screenshot shot.png\n"
                              "dump \"out dir/state.json\"\n"
+                             "focus lost\n"
+                             "focus gained\n"
                              "\tquit\r\n";
     Script script;
     ScriptError error;
     ASSERT_TRUE(ParseScript(text, "s.txt", StateConditions(), script, error)) << error.Message();
-    ASSERT_EQ(script.commands.size(), 19u);
+    ASSERT_EQ(script.commands.size(), 21u);
     const auto& c = script.commands;
 
     EXPECT_EQ(c[0].verb, ScriptVerb::Wait);
@@ -97,8 +99,12 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[16].argument, "shot.png");
     EXPECT_EQ(c[17].verb, ScriptVerb::Dump);
     EXPECT_EQ(c[17].argument, "out dir/state.json");
-    EXPECT_EQ(c[18].verb, ScriptVerb::Quit);
-    EXPECT_EQ(c[18].line, 21);
+    EXPECT_EQ(c[18].verb, ScriptVerb::Focus);
+    EXPECT_EQ(c[18].argument, "lost");
+    EXPECT_EQ(c[19].verb, ScriptVerb::Focus);
+    EXPECT_EQ(c[19].argument, "gained");
+    EXPECT_EQ(c[20].verb, ScriptVerb::Quit);
+    EXPECT_EQ(c[20].line, 23);
 }
 
 TEST(ScriptParser, AByteOrderMarkIsNoPartOfTheFirstCommand) {
@@ -142,6 +148,9 @@ TEST(ScriptParser, TheFirstBadLineStopsTheReadingWithItsReason) {
         {"unknown key", "key Escpe\n", 1,
          "key: unknown key \"Escpe\" (SDL key names, such as Escape, Return, Backspace, Tab, Space, Left)"},
         {"bad UTF-8", "type \"\xC3\x28\"\n", 1, "type: the text is not valid UTF-8"},
+        {"focus without its way", "focus\n", 1, "focus: missing lost|gained (focus lost|gained)"},
+        {"focus neither way", "focus regained\n", 1, "focus: \"regained\" is neither lost nor gained"},
+        {"focus in capitals", "focus LOST\n", 1, "focus: \"LOST\" is neither lost nor gained"},
         {"wait-for without kind", "wait-for\n", 1,
          "wait-for: missing KIND (wait-for state|text|screen NAME [timeout SECONDS])"},
         {"wait-for unknown kind", "wait-for colour red\n", 1,

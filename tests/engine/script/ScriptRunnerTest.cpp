@@ -384,6 +384,30 @@ TEST_F(ScriptRunnerTest, KeysTextAndTheWheelArriveAsInputEvents) {
                            }));
 }
 
+/// Writes down each focus change it is told of, with the frame.
+class FocusProbe : public Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnApplicationFocus(bool hasFocus) override {
+        seen.push_back(std::to_string(Time::frameCount()) + (hasFocus ? " gained" : " lost"));
+    }
+};
+
+// The window's focus as another window takes it and gives it back: every
+// component hears both, one frame apart, and a finger held down when the
+// focus went is let go (its release may never come to this window).
+TEST_F(ScriptRunnerTest, FocusLostAndGainedReachEveryComponentAndLetGoOfTheFinger) {
+    MakeEngine();
+    auto* focus = GameObject::Create("Focus")->AddComponent<FocusProbe>();
+    Play("press 100 100\nfocus lost\nfocus gained\nwait 0.3\n");
+    Frames(6);
+    EXPECT_EQ(focus->seen, (std::vector<std::string>{"2 lost", "3 gained"}));
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"2 finger 0 Began 100,100", "3 finger 0 Canceled 100,100"}));
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(ScriptRunnerTest, DragMovesOneFingerFromStartToEnd) {
     Play("drag 100 100 300 200 0.3\n");
     Frames(6);

@@ -7,7 +7,6 @@
 #include "engine/script/EngineDumpSections.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/audio/AudioDump.hpp"
-#include "game/flow/FlowConnections.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -52,7 +51,6 @@ TEST_F(AudioFixture, SwitchesReadFromStoredPreferences) {
         EXPECT_EQ(audio.IsBGMOn, c.bgmOn) << "BGM " << c.bgm.value_or(99);
         EXPECT_EQ(audio.IsSEOn, c.seOn) << "SE " << c.se.value_or(99);
         engine_->DestroyImmediate(&audio.gameObject());
-        AudioController::ResetStatus();
     }
 }
 
@@ -252,7 +250,7 @@ TEST_F(AudioFixture, TeaserPausesTheMusicAndResumesWhereItWas) {
 
 TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
     EXPECT_TRUE(AudioDump().is_null()); // no controller: no section, none made
-    EXPECT_FALSE(AudioController::IsQuitting());
+    EXPECT_EQ(AudioController::TryGet(), nullptr);
     EXPECT_TRUE(engine_->FindObjectsOfType<AudioController>().empty());
 
     AudioController& audio = Controller();
@@ -279,7 +277,8 @@ TEST_F(AudioFixture, DumpListsEffectsSinceTheLastDumpOnly) {
 }
 
 TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
-    ConnectAudio(*engine_);
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
@@ -291,9 +290,9 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found.front()->BackgroundMusic->isPlaying());
 
-    PlayerConnections::Current().PlaySE("Jump");
+    CurrentPort<SoundPort>()->PlaySE("Jump");
     EXPECT_EQ(found.front()->SoundEffect->clip()->path, "Audio/Jump");
-    PlayerConnections::Current().PlaySE("Jumping"); // no such effect: nothing changes
+    CurrentPort<SoundPort>()->PlaySE("Jumping"); // no such effect: nothing changes
     EXPECT_EQ(found.front()->SoundEffect->clip()->path, "Audio/Jump");
     EXPECT_EQ(found.front()->playedEffects().size(), 1u);
 
@@ -309,20 +308,20 @@ TEST_F(AudioFixture, ConnectedSlotsReachTheController) {
 namespace atl::game::testing {
 namespace {
 
-// The flow's start (GameState.Init) clears the quit guard of a controller
-// that went away, so the next access makes a new one; the switches come back
-// from the preferences.
-TEST_F(AudioFixture, TheFlowsResetBringsTheControllerBack) {
+// A controller that went away comes back with the next main scene, a new one
+// whose switches come back from the preferences.
+TEST_F(AudioFixture, TheNextMainSceneBringsTheControllerBack) {
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
+    engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     AudioController& first = Controller();
     first.SwitchSE();
     engine_->DestroyImmediate(&first.gameObject());
-    EXPECT_TRUE(AudioController::IsQuitting());
+    EXPECT_TRUE(GameContext::Of(*engine_).QuitGuardSet<AudioController>());
     EXPECT_EQ(AudioController::TryGet(), nullptr);
 
-    FlowConnections::Defaults().ResetAudioController();
-    EXPECT_FALSE(AudioController::IsQuitting());
-    EXPECT_EQ(AudioController::TryGet(), nullptr) << "none is made by a lookup";
-    AudioController* again = AudioController::Instance();
+    ASSERT_TRUE(engine_->LoadScene("Scenes/MainScene"));
+    AudioController* again = AudioController::TryGet();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->IsSEOn);
     EXPECT_TRUE(again->IsBGMOn);

@@ -5,7 +5,8 @@
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "game/audio/AudioController.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,10 @@ protected:
         engine::Prefs::Reload();
         engine_.emplace();
         engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-        AudioController::ResetStatus();
-        PlayerConnections::Reset();
-    }
+        }
     void TearDown() override {
         engine_.reset();
-        AudioController::ResetStatus();
-        PlayerConnections::Reset();
-        engine::Paths::SetDataDirOverride({});
+            engine::Paths::SetDataDirOverride({});
         engine::Prefs::Reload();
         std::filesystem::remove_all(dataDir_);
     }
@@ -48,9 +45,10 @@ protected:
         for (int i = 0; i < frames; ++i)
             engine_->Step(dt);
     }
-    /// The controller, created and through its first frame.
+    /// The controller, made (as the main scene's load makes it) and through
+    /// its first frame.
     AudioController& Controller() {
-        AudioController& audio = AudioController::Get();
+        AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
         engine_->Step(0.0f);
         return audio;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 using namespace atl::engine;
+using atl::game::GameContext;
 using atl::game::Singleton;
 
 namespace {
@@ -27,16 +28,25 @@ struct LogCapture {
     }
 };
 
-TEST(Singleton, CreatedOnFirstAccessSurvivesScenesAndGuardsAfterDestruction) {
+TEST(Singleton, NoAccessMakesOne) {
+    Engine engine;
+    LogCapture log;
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    EXPECT_EQ(Manager::TryGet(), nullptr);
+    EXPECT_TRUE(engine.FindObjectsOfType<Manager>().empty());
+    EXPECT_FALSE(log.Has("already destroyed")) << "never made is not gone";
+}
+
+TEST(Singleton, MadeCrossSceneSurvivesScenesAndGuardsAfterDestruction) {
     Engine engine;
     engine.RegisterScene("Scenes/Next", [](Scene&) {});
-    Manager::ResetStatus();
     LogCapture log;
-    Manager* m = Manager::Instance();
-    ASSERT_NE(m, nullptr);
+    Manager* m = &GameContext::Of(engine).MakeCrossScene<Manager>();
     EXPECT_EQ(m->gameObject().name(), "(singleton) Manager");
     EXPECT_EQ(Manager::Instance(), m);
-    EXPECT_TRUE(log.Has("Manager"));
+    EXPECT_TRUE(log.Has("An instance of Manager is needed in the scene, so '(singleton) Manager' was created with "
+                        "DontDestroyOnLoad."));
+    EXPECT_EQ(&GameContext::Of(engine).MakeCrossScene<Manager>(), m) << "a live one is not made again";
 
     engine.LoadScene("Scenes/Next");
     EXPECT_EQ(Manager::Instance(), m);
@@ -46,17 +56,21 @@ TEST(Singleton, CreatedOnFirstAccessSurvivesScenesAndGuardsAfterDestruction) {
     EXPECT_EQ(Manager::Instance(), nullptr);
     EXPECT_TRUE(log.Has("[Singleton] Instance 'Manager' already destroyed on application quit. Won't create "
                         "again - returning null."));
+    EXPECT_TRUE(GameContext::Of(engine).QuitGuardSet<Manager>());
     Manager::ResetStatus();
-    Manager* again = Manager::Instance();
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->gameObject().name(), "(singleton) Manager");
+    EXPECT_FALSE(GameContext::Of(engine).QuitGuardSet<Manager>());
+    log.lines.clear();
+    EXPECT_EQ(Manager::Instance(), nullptr) << "a cleared guard makes nothing either";
+    EXPECT_FALSE(log.Has("already destroyed"));
+
+    Manager* again = &GameContext::Of(engine).MakeCrossScene<Manager>();
+    EXPECT_EQ(Manager::Instance(), again);
     EXPECT_EQ(engine.FindObjectsOfType<Manager>().size(), 1u) << "a fresh one, the destroyed one is gone";
 }
 
 TEST(Singleton, TheOneFoundInTheSceneIsUsedAndStaysInItsScene) {
     Engine engine;
     engine.RegisterScene("Scenes/Next", [](Scene&) {});
-    Placed::ResetStatus();
     LogCapture log;
     auto* placed = GameObject::Create("placed")->AddComponent<Placed>();
     EXPECT_EQ(Placed::Instance(), placed);
@@ -67,12 +81,11 @@ TEST(Singleton, TheOneFoundInTheSceneIsUsedAndStaysInItsScene) {
     engine.LoadScene("Scenes/Next");
     engine.Step(0.1f);
     EXPECT_EQ(Placed::Instance(), nullptr);
-    Placed::ResetStatus();
+    EXPECT_TRUE(GameContext::Of(engine).QuitGuardSet<Placed>());
 }
 
 TEST(Singleton, FoundInSceneIsUsedAndTwoAreReported) {
     Engine engine;
-    Placed::ResetStatus();
     LogCapture log;
     auto* first = GameObject::Create("first")->AddComponent<Placed>();
     GameObject::Create("second")->AddComponent<Placed>();
@@ -83,6 +96,33 @@ TEST(Singleton, FoundInSceneIsUsedAndTwoAreReported) {
     EXPECT_EQ(&first->gameObject().scene(), &engine.activeScene());  // not moved to the survivors
 }
 
+// A manager on an object made inactive joins when the object first becomes
+// active (its fields set first), as it wakes.
+TEST(Singleton, AManagerJoinsWhenItWakes) {
+    Engine engine;
+    GameObject* object = GameObject::Create("later");
+    object->SetActive(false);
+    auto* placed = object->AddComponent<Placed>();
+    EXPECT_EQ(Placed::TryGet(), nullptr);
+    object->SetActive(true);
+    EXPECT_EQ(Placed::TryGet(), placed);
+}
+
+// Each engine has its own context: a new engine starts with no managers,
+// and the one before it gets its own back when it is current again.
+TEST(Singleton, EachEngineHasItsOwnManagers) {
+    auto outer = std::make_unique<Engine>();
+    Manager* outerManager = &GameContext::Of(*outer).MakeCrossScene<Manager>();
+    {
+        Engine inner;
+        EXPECT_EQ(Manager::TryGet(), nullptr) << "a fresh engine, a fresh context";
+        Manager* innerManager = &GameContext::Of(inner).MakeCrossScene<Manager>();
+        EXPECT_NE(innerManager, outerManager);
+        EXPECT_EQ(Manager::TryGet(), innerManager);
+    }
+    EXPECT_EQ(Manager::TryGet(), outerManager);
+}
+
 } // namespace
 
 namespace {
@@ -91,29 +131,26 @@ struct Reached : Singleton<Reached> {};
 
 TEST(Singleton, GetGivesTheInstanceTryGetMayGiveNullAndGetStopsOnAMissingOne) {
     Engine engine;
-    Reached::ResetStatus();
-    Reached& reached = Reached::Get();  // made on first access, like Instance
-    EXPECT_EQ(&reached, Reached::Instance());
+    // The log line says which manager was missing before the program stops.
+    EXPECT_DEATH((void)Reached::Get(), "Reached is needed but its instance is gone");
+    Reached& reached = GameContext::Of(engine).MakeCrossScene<Reached>();
+    EXPECT_EQ(&Reached::Get(), &reached);
     EXPECT_EQ(Reached::TryGet(), &reached);
     Destroy(&reached.gameObject());
     engine.Step(0.1f);
     EXPECT_EQ(Reached::TryGet(), nullptr);
-    // The log line says which manager was missing before the program stops.
     EXPECT_DEATH((void)Reached::Get(), "Reached is needed but its instance is gone");
     Reached::ResetStatus();
     // TryGet only finds: with the guard cleared and none made, there is none.
-    EXPECT_EQ(Reached::TryGet(), nullptr);
+    EXPECT_EQ(Reached::TryGet(), nullptr) << "TryGet never makes one";
     EXPECT_TRUE(engine.FindObjectsOfType<Reached>().empty()) << "TryGet made one";
-    Reached* made = Reached::Instance();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(Reached::TryGet(), made);
+    EXPECT_EQ(Reached::Instance(), nullptr) << "nor does Instance";
 }
 
 struct Found : Singleton<Found> {};
 
 TEST(Singleton, TryGetFindsOneInTheSceneButNeverCreates) {
     Engine engine;
-    Found::ResetStatus();
     EXPECT_EQ(Found::TryGet(), nullptr);
     EXPECT_EQ(Found::TryGet(), nullptr) << "asked twice, still nothing made";
     EXPECT_TRUE(engine.FindObjectsOfType<Found>().empty());

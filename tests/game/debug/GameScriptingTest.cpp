@@ -14,7 +14,11 @@
 #include "game/gateway/GatewayDump.hpp"
 #include "game/player/PlayerDump.hpp"
 #include "game/flow/GameController.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
+#include "game/wiring/WiringDump.hpp"
+#include "game/flow/FlowPorts.hpp"
+#include "game/flow/FlowScenes.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
@@ -41,9 +45,6 @@ protected:
         std::filesystem::remove_all(dataDir_);
         engine::Paths::SetDataDirOverride(dataDir_);
         engine::Prefs::Reload();
-        GameController::ResetStatus();
-        PlayerController::ResetStatus();
-        TableController::ResetStatus();
         DeviceLanguage::Set(SystemLanguage::Japanese);
         engine_ = std::make_unique<engine::Engine>();
         RegisterFlowDump(dump);
@@ -87,13 +88,76 @@ TEST_F(GameScriptingTest, GameStateAndWaitForStateFollowTheStateMachine) {
     EXPECT_TRUE(state->holds("None"));
     EXPECT_EQ(state->describe(), "the state is None");
 
-    GameController* controller = GameController::Instance();
-    ASSERT_NE(controller, nullptr);
+    GameController* controller = &GameContext::Current().MakeCrossScene<GameController>();
     controller->gameState = GameState::LoginAccount;
     EXPECT_TRUE(state->holds("LoginAccount"));
     EXPECT_FALSE(state->holds("None"));
     EXPECT_EQ(state->describe(), "the state is LoginAccount");
     EXPECT_EQ(Dump()["gameState"], "LoginAccount");
+}
+
+TEST_F(GameScriptingTest, WaitForSceneFollowsTheActiveSceneThroughTheRestartScene) {
+    const auto* scene = conditions.Find("scene");
+    ASSERT_NE(scene, nullptr);
+    for (const char* known : {kLoadingScenePath, kRestartScenePath, kMainScenePath}) EXPECT_EQ(scene->check(known), "");
+    for (const char* unknown : {"Restart", "Scenes/restart", ""})
+        EXPECT_EQ(scene->check(unknown).rfind("unknown scene", 0), 0u) << unknown;
+    RegisterFlowScenes(*engine_);
+    ASSERT_TRUE(engine_->LoadScene(kRestartScenePath));
+    EXPECT_TRUE(scene->holds(kRestartScenePath));
+    EXPECT_FALSE(scene->holds(kLoadingScenePath));
+    EXPECT_EQ(scene->describe(), "the scene is Scenes/Restart");
+    // The restart scene passes on to the loading scene by itself.
+    for (int i = 0; i < 5 && !scene->holds(kLoadingScenePath); ++i) engine_->Step(0.05f);
+    EXPECT_TRUE(scene->holds(kLoadingScenePath));
+    EXPECT_FALSE(scene->holds(kRestartScenePath));
+}
+
+// The context section over the game's own wiring: one of each manager where
+// it belongs, how many were made, every port filled once; after a restart
+// the remade managers count two, the kept audio one.
+TEST_F(GameScriptingTest, TheContextSectionCountsTheManagersAndPortsAcrossARestart) {
+    WiringSettings settings;
+    settings.noGameServer = "none here";
+    ASSERT_TRUE(WireGame(*engine_, settings));
+    RegisterWiringDump(dump);
+    ASSERT_TRUE(engine_->LoadScene(kLoadingScenePath));
+    auto context = Dump()["context"];
+    EXPECT_EQ(context["managers"]["GameController"], (nlohmann::json{{"live", 1}, {"made", 1}}));
+    EXPECT_EQ(context["managers"]["RTDBConnection"], (nlohmann::json{{"live", 1}, {"made", 1}}));
+    EXPECT_EQ(context["managers"]["PlayerController"], (nlohmann::json{{"live", 0}, {"made", 0}}));
+    EXPECT_EQ(context["managers"].size(), 9u);
+    ASSERT_EQ(context["ports"].size(), 14u);
+    for (const auto& [port, fills] : context["ports"].items()) EXPECT_EQ(fills, 1) << port;
+    EXPECT_EQ(context["ports"]["FlowManagersPort"], 1);
+
+    CurrentPort<FlowManagersPort>()->MakePlayerManagers();
+    ASSERT_TRUE(engine_->LoadScene(kMainScenePath));
+    EXPECT_EQ(Dump()["context"]["managers"]["AudioController"], (nlohmann::json{{"live", 1}, {"made", 1}}));
+    EXPECT_EQ(Dump()["context"]["managers"]["SceneController"]["live"], 1);
+    GameController::Get().StartMenu();
+    GameController::Get().ResetGame();
+    bool sawRestartScene = false;
+    for (int i = 0; i < 10 && engine_->activeScene().path() != kLoadingScenePath; ++i) {
+        engine_->Step(0.05f);
+        if (engine_->activeScene().path() != kRestartScenePath) continue;
+        sawRestartScene = true;
+        // Between the two games: nothing of the old one but the audio.
+        const auto between = Dump()["context"]["managers"];
+        for (const char* gone : {"GameController", "RTDBConnection", "PlayerController", "TableController",
+                                 "FontController", "SceneController", "UIController", "CameraControl"})
+            EXPECT_EQ(between[gone]["live"], 0) << gone << " still there in the restart scene";
+        EXPECT_EQ(between["AudioController"]["live"], 1);
+    }
+    ASSERT_TRUE(sawRestartScene);
+    ASSERT_EQ(engine_->activeScene().path(), kLoadingScenePath);
+    context = Dump()["context"];
+    EXPECT_EQ(context["managers"]["GameController"], (nlohmann::json{{"live", 1}, {"made", 2}}));
+    EXPECT_EQ(context["managers"]["RTDBConnection"], (nlohmann::json{{"live", 1}, {"made", 2}}));
+    EXPECT_EQ(context["managers"]["PlayerController"], (nlohmann::json{{"live", 0}, {"made", 1}}));
+    EXPECT_EQ(context["managers"]["FontController"], (nlohmann::json{{"live", 0}, {"made", 1}}));
+    EXPECT_EQ(context["managers"]["AudioController"], (nlohmann::json{{"live", 1}, {"made", 1}}));
+    for (const auto& [port, fills] : context["ports"].items()) EXPECT_EQ(fills, 1) << port;
 }
 
 TEST_F(GameScriptingTest, PrefsShowTheStoredPreferencesThatAreSet) {
@@ -204,8 +268,8 @@ TEST_F(GameScriptingTest, GatewaySectionAndWaitForAnsweredFollowTheCallsSent) {
 // asked for, muted or not, as a headless run (no sound device) plays them.
 TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
-    AudioController::ResetStatus();
-    ConnectAudio(*engine_);
+    WireSoundToAudio(GameContext::Of(*engine_));
+    WireCrossSceneManagers(*engine_, {});
     engine_->RegisterScene("Scenes/LoadingScene", [](engine::Scene&) {});
     engine_->RegisterScene("Scenes/MainScene", [](engine::Scene&) {});
     ASSERT_TRUE(engine_->LoadScene("Scenes/LoadingScene"));
@@ -219,9 +283,9 @@ TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     EXPECT_EQ(audio["fade"], "in");
     EXPECT_NEAR(audio["music"]["volume"].get<double>(), 0.5, 0.03);
 
-    PlayerConnections::Current().PlaySE("Jump");
+    CurrentPort<SoundPort>()->PlaySE("Jump");
     AudioController::Get().SwitchSE();
-    PlayerConnections::Current().PlaySE("Born");
+    CurrentPort<SoundPort>()->PlaySE("Born");
     audio = Dump()["audio"];
     EXPECT_EQ(audio["seOn"], false);
     EXPECT_EQ(audio["effects"], (nlohmann::json::array({
@@ -232,5 +296,4 @@ TEST_F(GameScriptingTest, AudioSectionFollowsTheControllerWithoutASoundDevice) {
     EXPECT_EQ(audio["effectChannel"]["state"], "Stopped");
     EXPECT_EQ(Dump()["prefs"]["SE"], 0);
     EXPECT_TRUE(Dump()["audio"]["effects"].empty());
-    PlayerConnections::Reset();
 }

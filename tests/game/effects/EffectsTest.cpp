@@ -57,14 +57,10 @@ protected:
         engine_.emplace();
         engine_->AddSystem(std::make_unique<engine::AudioSystem>(engine::AudioOutput::None));
         RegisterEffectTemplates(engine_->resources());
-        AudioController::ResetStatus();
         engine::Random::InitState(1234);
-        ResourceEffect::CounterIcon = nullptr;
     }
     void TearDown() override {
         engine_.reset();
-        AudioController::ResetStatus();
-        ResourceEffect::CounterIcon = nullptr;
         engine::Paths::SetDataDirOverride({});
         engine::Prefs::Reload();
         std::filesystem::remove_all(dataDir_);
@@ -260,7 +256,7 @@ struct IconTrace {
 };
 
 TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
-    AudioController& audio = AudioController::Get();
+    AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
     ResourceEffect& effect = MakeEffect();
     effect.AmberIcon = CounterAt({1100, 680});
     const Vec3 counter = effect.CounterPosition(ResourceKind::Amber);
@@ -320,7 +316,7 @@ TEST_F(EffectsTest, FiveAmberIconsScatterFlyToTheCounterAndChimeFiveTimes) {
 }
 
 TEST_F(EffectsTest, ZeroIconsDoNothing) {
-    AudioController& audio = AudioController::Get();
+    AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
     ResourceEffect& effect = MakeEffect();
     effect.PlaySeedEffect(0, Vec3{10, 10, 0});
     effect.PlayFoodEffect(-3, Vec3{10, 10, 0});
@@ -356,10 +352,14 @@ TEST_F(EffectsTest, FlightsFromAWorldObjectStartAtItsScreenPoint) {
 TEST_F(EffectsTest, CounterComesFromTheFieldThenTheScreensLookupThenTheTop) {
     ResourceEffect& effect = MakeEffect();
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {640, 680, 0}, 1e-3f, "no counter: top centre");
-    engine::RectTransform* looked = CounterAt({200, 650});
-    ResourceEffect::CounterIcon = [&](ResourceKind kind) {
-        return kind == ResourceKind::Seed ? looked : nullptr;
-    };
+    struct Screens final : EffectsScreensPort {
+        engine::RectTransform* looked = nullptr;
+        engine::RectTransform* CounterIcon(ResourceKind kind) const override {
+            return kind == ResourceKind::Seed ? looked : nullptr;
+        }
+    } screens;
+    screens.looked = CounterAt({200, 650});
+    GameContext::Of(*engine_).Fill<EffectsScreensPort>(screens);
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {200, 650, 0}, 1e-3f, "screens' lookup");
     effect.SeedIcon = CounterAt({520, 660});
     ExpectNear(effect.CounterPosition(ResourceKind::Seed), {520, 660, 0}, 1e-3f, "own field first");
@@ -438,7 +438,7 @@ TEST_F(EffectsTest, TextEffectShowsItsTextThenGoes) {
 }
 
 TEST_F(EffectsTest, TestButtonSendsTenSeedsFromTheMiddle) {
-    AudioController& audio = AudioController::Get();
+    AudioController& audio = GameContext::Of(*engine_).MakeCrossScene<AudioController>();
     ResourceEffect& effect = MakeEffect();
     Run(1, 0.0f);
     (void)audio.TakePlayedEffects();

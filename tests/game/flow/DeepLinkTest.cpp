@@ -19,7 +19,10 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         auth->user = backend::User{"user-42", {{"google.com"}}};
-        c = GameController::Instance();
+        // As the loading scene and the login make them.
+        MakeLoadingManagers(GameContext::Of(engine()), {});
+        MakePlayerManagers(GameContext::Of(engine()));
+        c = GameController::TryGet();
         ASSERT_NE(c, nullptr);
         c->SetGameState(GameState::Init);
     }

@@ -10,15 +10,15 @@
 #include "engine/core/Paths.hpp"
 #include "engine/core/Prefs.hpp"
 #include "engine/ui/Button.hpp"
-#include "game/flow/FlowConnections.hpp"
+#include "game/flow/FlowPorts.hpp"
 #include "game/flow/FlowScenes.hpp"
 #include "game/flow/GameController.hpp"
 #include "game/flow/LoadingSceneHandler.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerConnections.hpp"
 #include "game/player/PlayerController.hpp"
 #include "records/tables/DeviceLanguage.hpp"
 #include "game/tables/TableController.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "tests/support/FakeSignIn.hpp"
 #include "tests/support/ScriptedTransport.hpp"
 
@@ -32,6 +32,23 @@
 #include <vector>
 
 namespace atl::test {
+
+/// The screens as the state machine sees them in a flow test: the screens
+/// it shows (by name) go to `screens`, its result handler of play to
+/// `generalErrorHandle`; no screen manager is made.
+class FlowTestScreens final : public game::FlowScreensPort {
+public:
+    explicit FlowTestScreens(std::vector<std::string>& screens) : screens_(screens) {}
+    std::function<void(const std::string&)> generalErrorHandle;
+    void UIInit() override {}
+    void GeneralErrorHandle(const std::string& result) override {
+        if (generalErrorHandle) generalErrorHandle(result);
+    }
+    void ShowScreen(std::string_view screen) override { screens_.emplace_back(screen); }
+
+private:
+    std::vector<std::string>& screens_;
+};
 
 /// The real engine with the flow's scenes, the real gateway on a scripted
 /// transport, prefs in a fresh folder, a fixed clock and the log captured.
@@ -55,25 +72,18 @@ protected:
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
 
-        // An earlier test's engine destroyed the managers and set their guards.
-        game::GameController::ResetStatus();
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::PlayerConnections::Reset();
-
-        game::FlowConnections::Reset();
-        auto& flow = game::FlowConnections::Current();
         google->started = &signIns;
         auth->started = &signIns;
         backend::GoogleSignIn::SetDefaultInstance(google);
         backend::Auth::SetDefaultInstance(auth);
         backend::AppleAuthPlatform::SetCurrent(nullptr);
         game::LoadingSceneHandler::SetDeveloperSignIn(false);
-        flow.ShowScreen = [this](std::string_view screen) { screens.emplace_back(screen); };
 
         engine_ = std::make_unique<engine::Engine>();
+        game::GameContext::Of(*engine_).Fill<game::FlowScreensPort>(screenPort);
         game::RegisterFlowScenes(*engine_);
+        // The loading scene makes the managers, as the game's does.
+        game::WireCrossSceneManagers(*engine_, {});
     }
 
     void TearDown() override {
@@ -83,8 +93,6 @@ protected:
         backend::Auth::SetDefaultInstance(nullptr);
         backend::AppleAuthPlatform::SetCurrent(nullptr);
         game::LoadingSceneHandler::SetDeveloperSignIn(false);
-        game::FlowConnections::Reset();
-        game::PlayerConnections::Reset();
         engine::Clock::Set(nullptr);
         game::DeviceLanguage::Set(game::SystemLanguage::English);
         engine::Paths::SetDataDirOverride({});
@@ -111,10 +119,7 @@ protected:
         return done();
     }
 
-    game::GameController* controller() {
-        auto found = engine::FindObjectsOfType<game::GameController>();
-        return found.empty() ? nullptr : found.front();
-    }
+    game::GameController* controller() { return game::GameController::TryGet(); }
     game::GameState state() {
         auto* c = controller();
         return c ? c->GetGameState() : game::GameState::None;
@@ -218,8 +223,9 @@ protected:
     std::vector<std::string> log;
     std::vector<std::string> signIns;
     std::vector<std::string> screens;
+    FlowTestScreens screenPort{screens};
     /// The player record the flow handed to the player controller.
-    static const game::PlayerData& Player() { return *game::PlayerController::Instance()->PlayerData; }
+    static const game::PlayerData& Player() { return *game::PlayerController::Get().PlayerData; }
 
 private:
     /// Ends every pending sign-in; true when there was one.

@@ -162,3 +162,50 @@ TEST_F(FlowScenario, FirstStartThroughMaintenanceRetryToGameplay) {
     ASSERT_TRUE(RunUntil([&] { return transport->Calls().size() == 14u; }, 6));
     EXPECT_EQ(transport->Calls()[13].function, "getServerTimeFromServer");
 }
+
+// Coming back to the window during play re-reads the player and the account
+// and nothing else: no scene is loaded again, no start-up call is repeated,
+// the island's tile records stay the very objects the map holds.
+TEST_F(FlowScenario, RegainedFocusDuringPlayRefreshesTheRecordsWithoutReloadingTheGame) {
+    PlayToLogin();
+    Answer(0, R"({"resultcode":1,"data":{"playerinfo":{"amber":7,"istutorialdisplayed":true},)"
+              R"("gameuser":{"userid":"user-42"}}})");
+    ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitPlayerData; }, 6));
+    AnswerAllPending(R"({"resultcode":1,"data":{"servertime":1700000000,)"
+                     R"("playertile":[{"tileid":3,"tiletype":1,"level":2}]}})");
+    ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 6));
+    AnswerAllPending(test::TableAnswer());
+    ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 20));
+    // The first state step of play asks for the clock: let it be answered.
+    ASSERT_TRUE(RunUntil([&] { return !transport->PendingIndexes().empty(); }, 8));
+    AnswerAllPending(R"({"resultcode":1,"data":{"servertime":1700000000}})");
+    Frames(2);
+
+    engine::Scene* scene = &engine().activeScene();
+    const auto tiles = PlayerController::Get().PlayerMapData->TileDatas;
+    ASSERT_EQ(tiles.size(), 1u);
+    const auto stateLines = StateLines();
+    const auto sentBefore = transport->Calls().size();
+
+    engine().SetFocus(false);
+    Frames(2);
+    engine().SetFocus(true);
+    auto calls = transport->Calls();
+    ASSERT_EQ(calls.size(), sentBefore + 1);
+    EXPECT_EQ(calls.back().function, "refreshUserFromServer");
+    EXPECT_EQ(calls.back().data, test::Auth("user-42"));
+    Answer(calls.size() - 1, R"({"resultcode":1,"data":{"playerinfo":{"amber":55,"food":4,"istutorialdisplayed":true},)"
+                             R"("gameuser":{"userid":"user-42","ethaddress":"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"}}})");
+    Frames(4);
+
+    EXPECT_EQ(Player().amber, 55);
+    EXPECT_EQ(Player().food, 4);
+    EXPECT_EQ(PlayerController::Get().GameUser->ethaddress, "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+    EXPECT_EQ(state(), GameState::Gameplay);
+    EXPECT_EQ(StateLines(), stateLines) << "no phase entered again";
+    EXPECT_EQ(&engine().activeScene(), scene) << "the main scene was not loaded again";
+    ASSERT_EQ(PlayerController::Get().PlayerMapData->TileDatas.size(), 1u);
+    EXPECT_EQ(PlayerController::Get().PlayerMapData->TileDatas[0], tiles[0]) << "the map's records stay";
+    calls = transport->Calls();
+    ASSERT_EQ(calls.size(), sentBefore + 1) << "nothing else was asked for: " << calls.back().function;
+}

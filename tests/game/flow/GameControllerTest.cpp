@@ -1,6 +1,7 @@
 // The state machine's steps, entry actions and scene-loading sequence.
 
 #include "engine/platform/Platform.hpp"
+#include "game/ui/FontController.hpp"
 #include "tests/game/flow/FlowFixture.hpp"
 #include "tests/game/flow/TableAnswer.hpp"
 
@@ -18,11 +19,13 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         auth->user = backend::User{"user-42", {{"google.com"}}};
-        c = GameController::Instance();
+        MakeLoadingManagers(GameContext::Of(engine()), {});
+        MakePlayerManagers(GameContext::Of(engine()));
+        c = GameController::TryGet();
         ASSERT_NE(c, nullptr);
         c->SetGameState(GameState::Init);
         // A returning player unless a test says otherwise.
-        PlayerController::Instance()->PlayerData->istutorialdisplayed = true;
+        PlayerController::Get().PlayerData->istutorialdisplayed = true;
     }
 
     std::vector<std::string> Functions() const {
@@ -179,9 +182,8 @@ TEST_F(GameControllerTest, EventPopupShowsOnlyBeforeTheSixteenthOfJuly2023) {
 
 TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultHandler) {
     int handled = 0;
-    auto& flow = FlowConnections::Current();
-    flow.GeneralErrorHandle = [&](const std::string&) { ++handled; };
-    PlayerController::Instance()->PlayerData->istutorialdisplayed = false;
+    screenPort.generalErrorHandle = [&](const std::string&) { ++handled; };
+    PlayerController::Get().PlayerData->istutorialdisplayed = false;
     c->SetGameState(GameState::Gameplay);
     EXPECT_THAT(screens, ElementsAre("UIMain", "UINewbie"));
     EXPECT_THAT(Functions(), ElementsAre("closeTutorialFromServer"));
@@ -192,7 +194,7 @@ TEST_F(GameControllerTest, FirstPlayShowsTheNewbiePanelAndPlayInstallsItsResultH
     EXPECT_THAT(screens, ElementsAre("UIMain"));
     EXPECT_EQ(Functions().size(), 1u);
 
-    RTDBConnection::Instance()->GetPlayerInfo({});
+    RTDBConnection::Get().GetPlayerInfo({});
     Answer(1, R"({"resultcode":1})");
     engine().Step(0.1f);
     EXPECT_EQ(handled, 1);
@@ -244,6 +246,69 @@ TEST_F(GameControllerTest, FocusRegainedDuringPlayRefreshesTheUser) {
     EXPECT_EQ(Player().amber, 9);
 }
 
+// Coming back to the window re-reads the player only while the game is on:
+// before play there is no player to refresh (the start is still loading it),
+// and a refresh during a restart would land on managers that are going.
+TEST_F(GameControllerTest, OnlyFocusRegainedDuringGameplayAsksForTheUser) {
+    const GameState states[] = {GameState::None,          GameState::Init,           GameState::LoginAccount,
+                                GameState::LoginRTDB,     GameState::ServerMaintain, GameState::InitPlayerData,
+                                GameState::InitTable,     GameState::TransferScene,  GameState::InitScene,
+                                GameState::Gameplay,      GameState::Restart};
+    for (GameState state : states) {
+        SCOPED_TRACE(std::string(GameStateName(state)));
+        const auto before = transport->Calls().size();
+        c->gameState = state;
+        engine().SetFocus(false);
+        EXPECT_EQ(transport->Calls().size(), before) << "losing the focus sends nothing";
+        engine().SetFocus(true);
+        const auto calls = transport->Calls();
+        ASSERT_EQ(calls.size(), before + (state == GameState::Gameplay ? 1 : 0));
+        if (state == GameState::Gameplay) {
+            EXPECT_EQ(calls.back().function, "refreshUserFromServer");
+        }
+        EXPECT_EQ(c->GetGameState(), state) << "no state change either way";
+    }
+}
+
+// The refresh is not something the player asked for: it counts for the flow
+// and the scripts, but holds no tap while it is out; each regained focus
+// asks again, and each answer replaces both records.
+TEST_F(GameControllerTest, EachRegainedFocusReplacesThePlayerAndTheAccountInTheBackground) {
+    c->StartMenu();
+    auto* gateway = RTDBConnection::TryGet();
+    ASSERT_NE(gateway, nullptr);
+    struct Case {
+        const char* answer;
+        std::int64_t amber;
+        const char* ethaddress;
+    };
+    const Case cases[] = {
+        {R"({"resultcode":1,"data":{"playerinfo":{"amber":9},"gameuser":{"userid":"user-42","ethaddress":"0xaa"}}})", 9,
+         "0xaa"},
+        {R"({"resultcode":1,"data":{"playerinfo":{"amber":40},"gameuser":{"userid":"user-42","ethaddress":"0xbb"}}})", 40,
+         "0xbb"},
+        // Refused or under maintenance: what the game holds stays.
+        {R"({"resultcode":0,"data":{"playerinfo":{"amber":1},"gameuser":{"userid":"x"}}})", 40, "0xbb"},
+        {R"({"resultcode":999})", 40, "0xbb"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.answer);
+        const auto index = transport->Calls().size();
+        engine().SetFocus(false);
+        engine().SetFocus(true);
+        ASSERT_EQ(transport->Calls().size(), index + 1);
+        EXPECT_TRUE(gateway->IsWaiting());
+        EXPECT_FALSE(gateway->IsWaitingForPlayer()) << "no busy veil for a refresh nobody tapped for";
+        Answer(index, k.answer);
+        engine().Step(0.1f);
+        EXPECT_FALSE(gateway->IsWaiting());
+        EXPECT_EQ(Player().amber, k.amber);
+        ASSERT_NE(PlayerController::Get().GameUser, nullptr);
+        EXPECT_EQ(PlayerController::Get().GameUser->ethaddress, k.ethaddress);
+        EXPECT_EQ(c->GetGameState(), GameState::Gameplay);
+    }
+}
+
 TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone) {
     bool restartBuilt = false;
     engine().RegisterScene("Scenes/Restart", [&](engine::Scene&) { restartBuilt = true; });
@@ -265,22 +330,23 @@ TEST_F(GameControllerTest, RestartDestroysTheControllerAndTheNextOneStartsAtNone
     EXPECT_EQ(state(), GameState::Init);
 }
 
-TEST_F(GameControllerTest, InitClearsTheManagersGuardsInOrderThenInitialisesTheGateway) {
-    std::vector<std::string> order;
-    auto& flow = FlowConnections::Current();
-    flow.ResetAudioController = [&] { order.push_back("Audio"); };
-    flow.ResetCameraControl = [&] { order.push_back("Camera"); };
-    flow.ResetFontController = [&] { order.push_back("Font"); };
-    flow.ResetSceneController = [&] { order.push_back("Scene"); };
-    flow.ResetUIController = [&] { order.push_back("UI"); };
-    flow.initGateway = [&] {
-        order.push_back(RTDBConnection::IsQuitting() || TableController::IsQuitting() ? "guarded" : "gateway");
-    };
-    engine::DestroyImmediate(&PlayerController::Instance()->gameObject());
-    engine::DestroyImmediate(&RTDBConnection::Instance()->gameObject());
-    engine::DestroyImmediate(&TableController::Instance()->gameObject());
-    ASSERT_TRUE(RTDBConnection::IsQuitting());
+TEST_F(GameControllerTest, InitClearsTheManagersGuardsThenInitialisesTheGateway) {
+    auto& context = GameContext::Current();
+    context.MakeCrossScene<FontController>();
+    engine::DestroyImmediate(&PlayerController::Get().gameObject());
+    engine::DestroyImmediate(&TableController::Get().gameObject());
+    engine::DestroyImmediate(&FontController::Get().gameObject());
+    engine::DestroyImmediate(&RTDBConnection::Get().gameObject());
+    ASSERT_TRUE(context.QuitGuardSet<RTDBConnection>());
+    RTDBConnection& gateway = context.MakeCrossScene<RTDBConnection>();  // as a restart makes one
+    ASSERT_FALSE(gateway.isInit);
+    log.clear();
     c->SetGameState(GameState::Init);
-    EXPECT_THAT(order, ElementsAre("Audio", "Camera", "Font", "Scene", "UI", "gateway"));
-    EXPECT_FALSE(PlayerController::IsQuitting());
+    EXPECT_FALSE(context.QuitGuardSet<PlayerController>());
+    EXPECT_FALSE(context.QuitGuardSet<TableController>());
+    EXPECT_FALSE(context.QuitGuardSet<FontController>());
+    EXPECT_TRUE(gateway.isInit);
+    // A cleared guard reads as a manager not made yet: no quit warning.
+    EXPECT_EQ(PlayerController::Instance(), nullptr);
+    for (const auto& line : log) EXPECT_EQ(line.find("already destroyed"), std::string::npos) << line;
 }

@@ -52,8 +52,8 @@ TEST_F(LoadingKeysTest, EitherKeyAnswersThePopupAsItsButtonDoes) {
         // Without a game server (the gateway never initialised) the
         // remembered sign-in stops at a pop-up whose button offers the
         // sign-in buttons again.
-        FlowConnections::Current().initGateway = [] {};
         StartGame();
+        controller()->NoGameServer = "none in this test";
         ASSERT_TRUE(RunUntil([&] { return popup()->IsOpen(); }, 20));
         ASSERT_EQ(popup()->Text(), LoadingTexts::kNoServerEn);
         ASSERT_TRUE(Active(handler()->TermOfUse));

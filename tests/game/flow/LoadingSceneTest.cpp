@@ -320,13 +320,14 @@ TEST_F(LoadingSceneTest, DeveloperSignInOnlyWhenEnabled) {
 }
 
 TEST_F(LoadingSceneTest, WithoutAGameServerThePopupSaysSoAndNoSignInRuns) {
-    // As the program runs without --backend: the gateway is never initialised.
-    int initialised = 0;
-    FlowConnections::Current().initGateway = [&] { ++initialised; };
+    // As the program runs when its embedded server cannot start: the gateway
+    // is never initialised.
     engine::Prefs::SetString(GlobalDefine::LoginMethodName, "Google");
     StartGame();
+    controller()->NoGameServer = "the embedded server cannot start";
     ASSERT_TRUE(RunUntil([&] { return popup()->IsOpen(); }, 20));
-    EXPECT_EQ(initialised, 1);
+    EXPECT_FALSE(RTDBConnection::Get().isInit);
+    EXPECT_TRUE(Logged("atoll: no game server is configured: the embedded server cannot start"));
     EXPECT_EQ(popup()->Text(), LoadingTexts::kNoServerEn);
     EXPECT_TRUE(Active(popup()->OneButton));
     EXPECT_TRUE(signIns.empty());
@@ -336,7 +337,7 @@ TEST_F(LoadingSceneTest, WithoutAGameServerThePopupSaysSoAndNoSignInRuns) {
     popup()->OneButton->Press();
     EXPECT_FALSE(popup()->IsOpen());
     EXPECT_TRUE(Active(handler()->LoginButtons));
-    RTDBConnection::Instance()->Init();
+    RTDBConnection::Get().Init();
     Press(handler()->GoogleSignInButton);
     FinishSignIn();
     EXPECT_EQ(state(), GameState::LoginRTDB);
@@ -417,5 +418,51 @@ TEST_F(LoadingSceneTest, BackgroundTapKeepsTheWayOnOfAFailedLoginPopup) {
         ASSERT_EQ(transport->Calls().size(), 2u);
         EXPECT_EQ(transport->Calls()[1].function, "loginFromServer");
         engine::DestroyImmediate(&controller()->gameObject());
+    }
+}
+
+// After a maintenance answer every sign-in button is a retry of the login:
+// the same account and sources again, no sign-in started, the remembered
+// method left as it was; a retry answered 999 again offers the buttons again.
+TEST_F(LoadingSceneTest, InMaintenanceEverySignInButtonOnlySendsTheLoginAgain) {
+    LoadingSceneHandler::SetDeveloperSignIn(true);
+    PlayToLogin();
+    controller()->deepLinkResponse = 12;
+    const auto signedIn = signIns;
+    const std::string method = StoredMethod();
+    struct Case {
+        const char* button;
+        void (LoadingSceneHandler::*press)();
+    };
+    const Case cases[] = {
+        {"Google", &LoadingSceneHandler::OnClickGoogleSignIn},
+        {"Anonymous", &LoadingSceneHandler::OnClickAnonymousSignIn},
+        {"Apple", &LoadingSceneHandler::OnClickAppleSignIn},
+        {"Developer", &LoadingSceneHandler::OnClickEditorSignIn},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.button);
+        const auto index = transport->Calls().size() - 1;
+        Answer(index, R"({"resultcode":999})");
+        Frames(2);
+        ASSERT_EQ(state(), GameState::ServerMaintain);
+        EXPECT_TRUE(Active(handler()->LoginButtons));
+        EXPECT_FALSE(Active(handler()->HintMessage));
+        (handler()->*k.press)();
+        const auto calls = transport->Calls();
+        ASSERT_EQ(calls.size(), index + 2);
+        EXPECT_EQ(calls.back().function, "loginFromServer");
+        const backend::CallPayload expected = {
+            {"authaccount", "user-42"}, {"language", "10"}, {"deeplinksource", "12"}, {"recommendationsource", "0"}};
+        EXPECT_EQ(calls.back().data, expected);
+        EXPECT_EQ(state(), GameState::LoginRTDB);
+        EXPECT_EQ(signIns, signedIn) << "no new sign-in";
+        EXPECT_EQ(PendingSignIns(), 0u);
+        EXPECT_EQ(StoredMethod(), method);
+        EXPECT_FALSE(handler()->isAnonymousLogin);
+        EXPECT_FALSE(handler()->isAppleLogin);
+        // A second press while the login is out sends nothing more.
+        (handler()->*k.press)();
+        EXPECT_EQ(transport->Calls().size(), index + 2);
     }
 }

@@ -55,10 +55,9 @@ protected:
     }
 
     void TearDown() override {
-        FlowTest::TearDown();
-        // The gateway keeps its functions client; letting it go closes the
+        // The gateway's functions client goes with its engine, which closes the
         // kept-alive connection, so the server stops at once.
-        RTDBConnection::functionref = nullptr;
+        FlowTest::TearDown();
         backend::HostedService::Uninstall();
         server_.stop();
         thread_.join();

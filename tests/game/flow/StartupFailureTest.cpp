@@ -23,7 +23,7 @@ protected:
     /// As a new run of the game: no controller, no tables, a fresh server.
     void StartOver() {
         if (auto* c = controller()) engine::DestroyImmediate(&c->gameObject());
-        if (auto* tables = engine::FindObjectOfType<TableController>()) engine::DestroyImmediate(&tables->gameObject());
+        if (auto* tables = TableController::TryGet()) engine::DestroyImmediate(&tables->gameObject());
         transport = std::make_shared<test::ScriptedTransport>();
         backend::Functions::SetDefaultInstance(test::ScriptedTransport::MakeFunctions(transport));
     }
@@ -128,11 +128,47 @@ TEST_F(StartupFailureTest, TheSceneLoadsOnlyWithTheTablesInPlace) {
             popup()->OneButton->Press();
             AnswerAllPending(test::TableAnswer());
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitScene || state() == GameState::Gameplay; }, 12));
-            ASSERT_NE(TableController::Instance(), nullptr);
-            EXPECT_TRUE(TableController::Instance()->IsComplete());
+            ASSERT_NE(TableController::TryGet(), nullptr);
+            EXPECT_TRUE(TableController::Get().IsComplete());
             ASSERT_TRUE(RunUntil([&] { return state() == GameState::Gameplay; }, 20));
             StartOver();
         }
+    }
+}
+
+// Maintenance can begin between the login and the calls that follow it.
+// The player is told it is maintenance (not that the data could not be
+// loaded), and the message's button tries the stopped phase again, which
+// goes on once maintenance is over.
+TEST_F(StartupFailureTest, MaintenanceMetAfterTheLoginIsToldAsMaintenanceAndRetried) {
+    struct Case {
+        const char* phase;
+        GameState state;
+    };
+    for (const Case& k : {Case{"player data", GameState::InitPlayerData}, Case{"tables", GameState::InitTable}}) {
+        SCOPED_TRACE(k.phase);
+        PlayToLogin();
+        Answer(0, kLoginAnswer);
+        Frames(1);
+        ASSERT_EQ(state(), GameState::InitPlayerData);
+        if (k.state == GameState::InitTable) {
+            AnswerAllPending(kUsable);
+            ASSERT_TRUE(RunUntil([&] { return state() == GameState::InitTable; }, 12));
+        }
+        const auto sent = transport->Calls().size();
+        AnswerAllPending(R"({"resultcode":999})");
+        Frames(12);
+        EXPECT_EQ(state(), k.state);
+        ASSERT_TRUE(popup()->IsOpen());
+        EXPECT_EQ(popup()->Text(), LoadingTexts::kMaintainEn);
+        EXPECT_EQ(transport->Calls().size(), sent) << "nothing more is asked for";
+
+        popup()->OneButton->Press();
+        EXPECT_GT(transport->Calls().size(), sent) << "the button tries again";
+        AnswerAllPending(k.state == GameState::InitTable ? test::TableAnswer() : std::string(kUsable));
+        ASSERT_TRUE(RunUntil([&] { return state() != k.state; }, 12));
+        EXPECT_EQ(state(), k.state == GameState::InitTable ? GameState::InitScene : GameState::InitTable);
+        StartOver();
     }
 }
 

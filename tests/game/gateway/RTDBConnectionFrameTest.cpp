@@ -24,9 +24,7 @@ TEST_F(GatewayTest, InstanceHandsAnswersOverInTheFrameLoopAcrossSceneLoads) {
     // Created before the gateway, so only the gateway's execution order puts it first.
     engine::GameObject::Create("probe")->AddComponent<FrameProbe>()->events = &events;
 
-    RTDBConnection::ResetStatus();
-    RTDBConnection* connection = RTDBConnection::Instance();
-    ASSERT_NE(connection, nullptr);
+    RTDBConnection* connection = &game::GameContext::Of(engine).MakeCrossScene<RTDBConnection>();
     connection->Init();
     connection->GetServerTime([&](RTDBConnection* sender, const game::GeneralEventArgs& args) {
         EXPECT_EQ(sender, connection);
@@ -40,7 +38,7 @@ TEST_F(GatewayTest, InstanceHandsAnswersOverInTheFrameLoopAcrossSceneLoads) {
     EXPECT_EQ(events, (std::vector<std::string>{"callback t1", "probe update"}));
 
     engine.LoadScene("Scenes/MainScene");
-    ASSERT_EQ(RTDBConnection::Instance(), connection);
+    ASSERT_EQ(RTDBConnection::TryGet(), connection);
     connection->GetPlayerTile(Record("tiles"));
     transport->Finish(1, CallOutcome::Success("t2"));
     engine.Step(1.0f / 60);

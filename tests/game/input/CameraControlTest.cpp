@@ -25,12 +25,10 @@ using testing::InputTestRig;
 class CameraControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CameraControl::ResetStatus();
         control = rig.cameraObject->AddComponent<CameraControl>();
         control->_camera = rig.camera;
         rig.Frame(); // Start: the target is where the camera is
     }
-    void TearDown() override { CameraControl::ResetStatus(); }
 
     [[nodiscard]] Vec3 at() const { return rig.camera->transform().position(); }
     [[nodiscard]] float size() const { return rig.camera->orthographicSize(); }
@@ -57,7 +55,7 @@ protected:
 TEST_F(CameraControlTest, StartTakesTheCamerasPlaceAndSize) {
     EXPECT_EQ(control->targetPosition, Vec3(0, 0, -10));
     EXPECT_FLOAT_EQ(control->targetSize, 5);
-    EXPECT_EQ(CameraControl::Find(), control);
+    EXPECT_EQ(CameraControl::TryGet(), control);
 }
 
 TEST_F(CameraControlTest, GlideCoversAFixedFractionPerFrameAndSnapsAfter26Frames) {

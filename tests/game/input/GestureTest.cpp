@@ -121,7 +121,7 @@ TEST_P(SwipeTest, DirectionFromTheLargerComponent) {
     const SwipeCase c = GetParam();
     auto* swipe = Thing()->AddComponent<SwipeEvent>();
     auto note = [this](const char* what) {
-        Notification n;
+        engine::Signal<> n;
         n.AddListener([this, what] { log.push_back(what); });
         return n;
     };
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwipeTest,
 
 TEST_F(GestureTest, ASwipeWithoutThatNotificationRaisesNothing) {
     auto* swipe = Thing()->AddComponent<SwipeEvent>();
-    Notification begin;
+    engine::Signal<> begin;
     begin.AddListener([this] { log.push_back("begin"); });
     swipe->BeginCallBackFunction = begin;
     Drag({640, 360}, {740, 360});

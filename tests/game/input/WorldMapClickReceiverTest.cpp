@@ -1,7 +1,7 @@
 #include "InputTestRig.hpp"
 
 #include "engine/physics/BoxCollider2D.hpp"
-#include "game/input/IslandAccess.hpp"
+#include "game/input/IslandPort.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ public:
 
 /// An island of one-unit cells: cell (10, 10) is the world square [0, 1) ×
 /// [0, 1), so with the rig's camera its centre is pixel (676, 396).
-class FakeIsland final : public IslandAccess {
+class FakeIsland final : public IslandPort {
 public:
     std::vector<std::string> calls;
     bool tileMove = false;

@@ -15,9 +15,7 @@ class MailTrashTest : public PlayerTest {
 public:
     void SetUp() override {
         PlayerTest::SetUp();
-        game::PlayerConnections::Current().CompleteTrash = [this](std::int32_t id) -> engine::Coroutine {
-            return Cleanup(id);
-        };
+        ports.completeTrash = [this](std::int32_t id) -> engine::Coroutine { return Cleanup(id); };
     }
     engine::Coroutine Cleanup(std::int32_t id) {
         told.push_back("CompleteTrash " + std::to_string(id));

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Log.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "tests/support/ScriptedTransport.hpp"
@@ -24,6 +24,45 @@ namespace atl::test {
 
 using Payload = backend::CallPayload;
 
+/// The player controller's ports as a test sees them: every call written to
+/// `told` ("SyncTile t1", "PlaySE Jump"), the trash progress to `progresses`.
+class ToldPorts final : public game::PlayerWorldPort,
+                        public game::PlayerScreensPort,
+                        public game::PlayerFlowPort,
+                        public game::SoundPort {
+public:
+    ToldPorts(std::vector<std::string>& told, std::vector<float>& progresses, const bool& gameplay)
+        : told_(told), progresses_(progresses), gameplay_(gameplay) {}
+
+    /// The clean-up sequence of a cleaned trash kind; none by default.
+    std::function<engine::Coroutine(std::int32_t)> completeTrash;
+
+    void SyncTile(const std::shared_ptr<game::TileData>& tile) override { told_.push_back("SyncTile " + tile->id); }
+    void PlayEggAppear() override { told_.push_back("PlayEggAppear"); }
+    void PlayEggBorn(const std::shared_ptr<game::AnimalData>& animal) override {
+        told_.push_back("PlayEggBorn " + animal->id);
+    }
+    void SyncEgg() override { told_.push_back("SyncEgg"); }
+    void forceSyncTrash() override { told_.push_back("forceSyncTrash"); }
+    engine::Coroutine CompleteTrash(std::int32_t trashId) override {
+        return completeTrash ? completeTrash(trashId) : Nothing();
+    }
+    void SetTrashProgress(std::int32_t id, float progress) override {
+        told_.push_back("SetTrashProgress " + std::to_string(id));
+        progresses_.push_back(progress);
+    }
+    void UpdateCurrentUI() override { told_.push_back("UpdateCurrentUI"); }
+    void UpdatePage(std::string_view tag) override { told_.push_back("UpdatePage " + std::string(tag)); }
+    [[nodiscard]] bool IsGameplay() const override { return gameplay_; }
+    void PlaySE(std::string_view name) override { told_.push_back("PlaySE " + std::string(name)); }
+
+private:
+    static engine::Coroutine Nothing() { co_return; }
+    std::vector<std::string>& told_;
+    std::vector<float>& progresses_;
+    const bool& gameplay_;
+};
+
 /// A player controller wired to the real gateway, whose calls go to a
 /// scripted transport; a manual device clock; the log captured; the
 /// connection points recording what they are told.
@@ -33,37 +72,19 @@ public:
         engine::Log::SetSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
         engine::Clock::Set(clock);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        gateway = game::RTDBConnection::Instance();
+        auto& context = game::GameContext::Of(engine);
+        gateway = &context.MakeCrossScene<game::RTDBConnection>();
         gateway->Init();
         gateway->AuthAccount = "acc";
-        tables = game::TableController::Instance();
-        player = game::PlayerController::Instance();
-        game::PlayerConnections::Reset();
-        auto& slots = game::PlayerConnections::Current();
-        slots.SyncTile = [this](const std::shared_ptr<game::TileData>& tile) {
-            told.push_back("SyncTile " + tile->id);
-        };
-        slots.PlayEggAppear = [this] { told.push_back("PlayEggAppear"); };
-        slots.PlayEggBorn = [this](const std::shared_ptr<game::AnimalData>& animal) {
-            told.push_back("PlayEggBorn " + animal->id);
-        };
-        slots.SyncEgg = [this] { told.push_back("SyncEgg"); };
-        slots.forceSyncTrash = [this] { told.push_back("forceSyncTrash"); };
-        slots.SetTrashProgress = [this](std::int32_t id, float progress) {
-            told.push_back("SetTrashProgress " + std::to_string(id));
-            progresses.push_back(progress);
-        };
-        slots.UpdateCurrentUI = [this] { told.push_back("UpdateCurrentUI"); };
-        slots.UpdatePage = [this](std::string_view tag) { told.push_back("UpdatePage " + std::string(tag)); };
-        slots.PlaySE = [this](std::string_view name) { told.push_back("PlaySE " + std::string(name)); };
-        slots.IsGameplay = [this] { return gameplay; };
+        tables = &context.MakeCrossScene<game::TableController>();
+        player = &context.MakeCrossScene<game::PlayerController>();
+        context.Fill<game::PlayerWorldPort>(ports);
+        context.Fill<game::PlayerScreensPort>(ports);
+        context.Fill<game::PlayerFlowPort>(ports);
+        context.Fill<game::SoundPort>(ports);
     }
 
     void TearDown() override {
-        game::PlayerConnections::Reset();
         backend::Functions::SetDefaultInstance(nullptr);
         engine::Clock::Set(nullptr);
         engine::Log::SetSink({});
@@ -107,7 +128,6 @@ public:
 
     std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>(
         std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)));
-    engine::Engine engine;
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
     game::RTDBConnection* gateway = nullptr;
     game::TableController* tables = nullptr;
@@ -116,6 +136,9 @@ public:
     std::vector<std::string> told;
     std::vector<float> progresses;
     bool gameplay = false;
+    ToldPorts ports{told, progresses, gameplay};
+    // Last, so it goes first: nothing it holds outlives the ports.
+    engine::Engine engine;
 };
 
 } // namespace atl::test

@@ -34,7 +34,7 @@ protected:
         Frames(2);
         const std::string shot = "gameboy-" + name + "-" + game::EnumName(GetParam());
         SCOPED_TRACE(shot);
-        const auto* tables = game::TableController::Instance();
+        const auto* tables = &game::TableController::Get();
         std::vector<std::string> expected;
         for (const std::int32_t id : ids) {
             const std::string text = tables->GetContentText(id);
@@ -55,7 +55,7 @@ protected:
 TEST_P(GameboyLanguagesTest, EveryBannerShowsItsTranslationAndFits) {
     Player().PlayerData->langguage = GetParam();
     Player().PlayerData->battery = 1;
-    game::RTDBConnection::Instance()->Init();
+    game::RTDBConnection::Get().Init();
     manager->GetController(UITAG::UIMain)->Show();
     auto* game = manager->GetController<UIGameboy>(UITAG::UIGameBoy);
     game->CourseSeed = 11;

@@ -9,7 +9,6 @@
 #include "engine/core/Resources.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/script/StateDump.hpp"
-#include "game/ui/LevelUpConnections.hpp"
 #include "game/ui/ShopDump.hpp"
 #include "game/ui/UIAnimalLevelUp.hpp"
 #include "game/ui/UITileLevelUp.hpp"
@@ -33,11 +32,9 @@ class LevelUpTest : public ShopsTest {
 protected:
     void SetUp() override {
         ShopsTest::SetUp();
-        game::LevelUpConnections::Reset();
-        auto& links = game::LevelUpConnections::Current();
-        links.PlayFeedEffect = [this](const auto& a) { world.push_back("feed " + a->id); };
-        links.RemoveAnimal = [this](const auto& a) { world.push_back("remove animal " + a->id); };
-        links.DestropyTile = [this](const auto& t) { world.push_back("remove tile " + t->id); };
+        ports.playFeedEffect = [this](const auto& a) { world.push_back("feed " + a->id); };
+        ports.removeAnimal = [this](const auto& a) { world.push_back("remove animal " + a->id); };
+        ports.destropyTile = [this](const auto& t) { world.push_back("remove tile " + t->id); };
 
         jelly = MakeAnimal("jelly", 2001001, 3);
         crab = MakeAnimal("crab", 1001001, 7);
@@ -49,10 +46,6 @@ protected:
         tile->data->tileid = 1;
         tile->data->level = 2;
         Player().PlayerMapData->TileDatas = {tile->data};
-    }
-    void TearDown() override {
-        game::LevelUpConnections::Reset();
-        ShopsTest::TearDown();
     }
 
     static std::shared_ptr<game::AnimalData> MakeAnimal(std::string id, std::int32_t species, std::int32_t level) {
@@ -331,7 +324,7 @@ TEST_F(LevelUpTest, ACustomSpeciesWearsItsOwnPartsInThePortrait) {
     auto data = engine::SkeletonJson::Load("AnimalPrefab/Animal2001001");
     ASSERT_NE(data, nullptr);
     // Two parts the rig has and one it lacks.
-    auto* tables = game::TableController::Instance();
+    auto* tables = &game::TableController::Get();
     tables->DNATable = *game::TableController::ListToDictionary(std::vector<game::DNATableData>{
         {.id = 11, .skinname = "Body_Jelly", .bodypart = game::AnimalSlotType::Body},
         {.id = 12, .skinname = "Face_Grin", .bodypart = game::AnimalSlotType::Face},

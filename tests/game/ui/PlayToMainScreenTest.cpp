@@ -9,10 +9,11 @@
 #include "engine/script/UiQuery.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/FontController.hpp"
-#include "game/ui/ScreenConnections.hpp"
+#include "game/ui/ScreenTemplates.hpp"
 #include "game/ui/TextAdjustment.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/ui/UIMain.hpp"
+#include "game/wiring/WireGame.hpp"
 
 #include <map>
 
@@ -23,9 +24,11 @@ class PlayToMainScreen : public FlowTest {
 protected:
     void SetUp() override {
         FlowTest::SetUp();
-        game::UIController::ResetStatus();
-        game::FontController::ResetStatus();
-        game::ConnectScreens(engine());
+        game::RegisterScreenTemplates(engine().resources());
+        auto& context = game::GameContext::Of(engine());
+        game::WireFlowToScreens(context);
+        game::WirePlayerToScreens(context);
+        game::WirePlayerToFlow(context);
     }
 
     /// The labels on screen that come from the text table, by object.
@@ -54,7 +57,7 @@ TEST_F(PlayToMainScreen, TheMainScreenShowsTheLoginCountsAndFollowsTheLanguage) 
     AnswerAllPending(R"({"resultcode":1,"data":{}})");  // the tutorial flag
     Frames(2);
 
-    auto* manager = game::UIController::Find();
+    auto* manager = game::UIController::TryGet();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(&manager->gameObject().scene(), &engine().activeScene()) << "the screens belong to the main scene";
     auto* main = manager->GetController<game::UIMain>(game::UITAG::UIMain);
@@ -91,7 +94,7 @@ TEST_F(PlayToMainScreen, TheMainScreenShowsTheLoginCountsAndFollowsTheLanguage) 
         ASSERT_TRUE(japanese.count(label)) << text;
         EXPECT_NE(japanese.at(label), text) << "still in English: " << text;
         const auto id = label->gameObject().GetComponent<game::TextAdjustment>()->m_saver.TextID;
-        EXPECT_EQ(japanese.at(label), game::TableController::Instance()->GetContentText(id));
+        EXPECT_EQ(japanese.at(label), game::TableController::Get().GetContentText(id));
         EXPECT_EQ(label->font().group, engine::FontGroup::Japanese);
     }
     // A counter has no text id: it keeps its number and takes the language's font.

@@ -29,7 +29,7 @@ protected:
             game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
         ASSERT_TRUE(shipped.ok()) << shipped.error;
         const auto& d = *shipped.respond->data;
-        auto* t = game::TableController::Instance();
+        auto* t = &game::TableController::Get();
         t->MissionTable = *game::TableController::ListToDictionary(d.constantdailymission);
         t->DailyBonusTable = *game::TableController::ListToDictionary(d.constantdailybonus);
         t->ItemTable = *game::TableController::ListToDictionary(d.constantitem);

@@ -52,7 +52,7 @@ protected:
         AddName(90101, "Use {0} seeds");
         AddName(90102, "Feed {0} food");
         AddName(90103, "Play {0} games");
-        auto* tables = game::TableController::Instance();
+        auto* tables = &game::TableController::Get();
         tables->MissionTable = *game::TableController::ListToDictionary(std::vector<game::MissionTableData>{
             {.id = 1,
              .nametid = 90101,
@@ -209,7 +209,7 @@ TEST_F(RewardScreensTest, EveryMissionOfTheTableInItsOrderWithItsOwnRewardPictur
     EXPECT_THAT(pictures, ElementsAre("UI/Amber", "UI/Seed", "UI/Battery"));
 
     // A table that shrinks leaves no stale mission on show.
-    auto* tables = game::TableController::Instance();
+    auto* tables = &game::TableController::Get();
     auto missions = tables->MissionTable;
     tables->MissionTable.clear();
     tables->MissionTable.TryAdd(2, *missions.TryGet(2));
@@ -281,7 +281,7 @@ TEST_F(RewardScreensTest, TheOpenMissionScreenShowsTheNewDaysRecordWhenItArrives
 // ---- the daily bonus ----
 
 TEST_F(RewardScreensTest, TheCalendarShowsTakenDaysTodayAndTheDaysToCome) {
-    auto* tables = game::TableController::Instance();
+    auto* tables = &game::TableController::Get();
     tables->DailyBonusTable.TryAdd(1, Calendar(1, 7));
     tables->DailyBonusTable.TryAdd(2, Calendar(2, 3)); // only the first record is the calendar
     struct Case {
@@ -334,7 +334,7 @@ TEST_F(RewardScreensTest, ACalendarDayWithNoRewardIsLeftOutAsTheServerPaysByTheL
     ASSERT_TRUE(record.has_value());
     ASSERT_EQ(record->RewardSturctures->size(), 4u);
     EXPECT_EQ(game::UIDailyBonus::CalendarDays(*record), 4u);
-    game::TableController::Instance()->DailyBonusTable.TryAdd(1, *record);
+    game::TableController::Get().DailyBonusTable.TryAdd(1, *record);
     Bonus(0, A);
     game::UIDailyBonus* screen = BonusScreen();
     screen->Show();
@@ -353,7 +353,7 @@ TEST_F(RewardScreensTest, ACalendarDayWithNoRewardIsLeftOutAsTheServerPaysByTheL
 }
 
 TEST_F(RewardScreensTest, TodaysBonusIsClaimedOnceAndTheAnswerStampsTheDay) {
-    game::TableController::Instance()->DailyBonusTable.TryAdd(1, Calendar(1, 7));
+    game::TableController::Get().DailyBonusTable.TryAdd(1, Calendar(1, 7));
     Bonus(0, A);
     game::UIDailyBonus* screen = BonusScreen();
     screen->Show();
@@ -556,7 +556,7 @@ TEST_F(RewardScreensTest, EnterClaimsWhatCanBeClaimedAndNothingElse) {
     EXPECT_EQ(Functions().size(), 1u) << "nothing left to claim: Enter does nothing";
     missions->Close();
 
-    game::TableController::Instance()->DailyBonusTable.TryAdd(1, Calendar(1, 7));
+    game::TableController::Get().DailyBonusTable.TryAdd(1, Calendar(1, 7));
     Bonus(2, A);
     BonusScreen()->Show();
     manager->OnPressEnter();
@@ -669,7 +669,7 @@ TEST_F(RewardScreensTest, EachRewardScreenWritesItsSectionWhileItIsOpen) {
     EXPECT_EQ(d["missions"]["entries"][1]["claim"]["ready"], false);
     missions->Close();
 
-    game::TableController::Instance()->DailyBonusTable.TryAdd(1, Calendar(1, 3));
+    game::TableController::Get().DailyBonusTable.TryAdd(1, Calendar(1, 3));
     Bonus(1, A);
     BonusScreen()->Show();
     d = sections();

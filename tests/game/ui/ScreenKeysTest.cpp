@@ -132,9 +132,8 @@ TEST_F(ScreenKeysTest, AHeldEscapeLeavesOneScreenNotTheOnesBeneath) {
 TEST_F(ScreenKeysTest, OnTheIslandEscapeEndsATileMoveAndOtherwiseDoesNothing) {
     RegisterScreens();
     std::vector<std::string> calls;
-    auto& ui = game::UIConnections::Current();
-    ui.SetCameraStopControl = [&](bool stop) { calls.push_back(stop ? "stop" : "go"); };
-    ui.CloseIndicator = [&] { calls.push_back("close marker"); };
+    ports.setCameraStopControl = [&](bool stop) { calls.push_back(stop ? "stop" : "go"); };
+    ports.closeIndicator = [&] { calls.push_back("close marker"); };
     Probe(UITAG::UIMain)->Show();
     Press(SDLK_ESCAPE);
     EXPECT_EQ(manager->gameMode(), GameMode::Normal);
@@ -154,10 +153,10 @@ TEST_F(ScreenKeysTest, OnTheIslandEscapeEndsATileMoveAndOtherwiseDoesNothing) {
 
 TEST_F(ScreenKeysTest, TheBusyVeilHoldsEscapeAsItHoldsTaps) {
     RegisterScreens();
-    game::RTDBConnection::Instance()->Init();
+    game::RTDBConnection::Get().Init();
     Probe(UITAG::UIMain)->Show();
     Probe(UITAG::UITileShop)->Show();
-    game::RTDBConnection::Instance()->GetServerTime({});
+    game::RTDBConnection::Get().GetServerTime({});
     Frames(2);
     ASSERT_NE(manager->FindOpen(UITAG::UILoading), nullptr);
     Press(SDLK_ESCAPE);

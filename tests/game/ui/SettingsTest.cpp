@@ -63,8 +63,10 @@ protected:
     void SetUp() override {
         ShopsTest::SetUp();
         engine::Prefs::DeleteAll();
-        audio = game::AudioController::Instance();
-        ASSERT_NE(audio, nullptr);
+        // The audio and the state machine, as the game makes them by play.
+        auto& context = game::GameContext::Of(engine());
+        audio = &context.MakeCrossScene<game::AudioController>();
+        context.MakeCrossScene<game::GameController>();
     }
 
     UISetting* Open() {
@@ -239,20 +241,29 @@ TEST_F(SettingsTest, TheDumpShowsTheScreenWhileItIsOpen) {
     EXPECT_TRUE(section().is_null()) << "gone with the screen";
 }
 
-TEST_F(SettingsTest, DeletionAsksFirstAndRestartsOnlyOnACompletedCall) {
+// Only the server's yes is a deletion: a refusal, the maintenance answer or
+// a failed call leave the player in the game, told why.
+TEST_F(SettingsTest, DeletionAsksFirstAndRestartsOnlyWhenTheServerDeletedTheAccount) {
     struct Case {
         CallOutcome outcome;
         bool restarts;
+        std::int32_t message;  // the text shown after the answer; 0: none
     };
     const Case cases[] = {
-        {CallOutcome::Success(R"({"resultcode":1})"), true},
-        // The server's verdict is not read: a completed call is a deletion.
-        {CallOutcome::Success(R"({"resultcode":0})"), true},
-        {CallOutcome::Fault({}), false},
-        {CallOutcome::Cancel(), false},
+        {CallOutcome::Success(R"({"resultcode":1})"), true, 0},
+        {CallOutcome::Success(R"({"resultcode":0})"), false, 10364},
+        {CallOutcome::Success(R"({"resultcode":999})"), false, 10066},
+        {CallOutcome::Success("not an answer"), false, 10364},
+        {CallOutcome::Fault({}), false, 10364},
+        {CallOutcome::Cancel(), false, 10364},
+    };
+    // As during play: the screen manager sees every answer after its callback.
+    game::RTDBConnection::Get().GeneralErrorHandleCallback = [this](const std::string& result) {
+        manager->GeneralErrorHandle(result);
     };
     for (const Case& c : cases) {
-        auto* flow = game::GameController::Instance();
+        SCOPED_TRACE(c.outcome.result);
+        auto* flow = &game::GameController::Get();
         flow->gameState = game::GameState::Gameplay;
         UISetting* screen = Open();
         const std::size_t before = transport->Calls().size();
@@ -266,10 +277,16 @@ TEST_F(SettingsTest, DeletionAsksFirstAndRestartsOnlyOnACompletedCall) {
         const auto calls = transport->Calls();
         ASSERT_EQ(calls.size(), before + 1);
         EXPECT_EQ(calls.back().function, "deleteAccount");
-        transport->Finish(transport->PendingIndexes().front(), c.outcome);
+        // The deletion itself: the clock's re-synchronisation of play may be out too.
+        transport->Finish(calls.size() - 1, c.outcome);
         Frames(1);
         EXPECT_EQ(flow->gameState == game::GameState::Restart, c.restarts);
+        EXPECT_EQ(PopupText(), c.message ? Text(c.message) : std::string());
+        if (c.message) {
+            EXPECT_FALSE(PopupHasPair());
+        }
         flow->gameState = game::GameState::Gameplay;
+        if (Popup()->IsShow()) Popup()->Close();
         screen->Close();
         Frames(1);
     }

@@ -44,7 +44,7 @@ protected:
             game::DesignTables::Load(std::filesystem::path(ATOLL_SOURCE_DIR) / "assets/tables");
         ASSERT_TRUE(shipped.ok()) << shipped.error;
         const auto& d = *shipped.respond->data;
-        auto* t = game::TableController::Instance();
+        auto* t = &game::TableController::Get();
         t->EggTable = *game::TableController::ListToDictionary(d.constantegg);
         t->TileTable = *game::TableController::ListToDictionary(d.constanttile);
         t->AnimalTable = *game::TableController::ListToDictionary(d.constantanimal);

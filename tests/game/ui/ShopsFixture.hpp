@@ -23,8 +23,8 @@ class ShopsTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        game::RTDBConnection::Instance()->Init();
-        auto* tables = game::TableController::Instance();
+        game::RTDBConnection::Get().Init();
+        auto* tables = &game::TableController::Get();
         AddName(90001, "Sky egg");
         AddName(90002, "Lava egg");
         AddName(90003, "Meadow");
@@ -71,9 +71,9 @@ protected:
         // language the player record names.
         for (auto field : game::ContentData::kLanguageFields) text.*field = english;
         text.OnAfterRead();
-        game::TableController::Instance()->ContentTable->Assign(id, text);
+        game::TableController::Get().ContentTable->Assign(id, text);
     }
-    static std::string Text(std::int32_t id) { return game::TableController::Instance()->GetContentText(id); }
+    static std::string Text(std::int32_t id) { return game::TableController::Get().GetContentText(id); }
 
     game::UITextPopUp* Popup() { return manager->GetController<game::UITextPopUp>(game::UITAG::UITextPopup); }
     /// The message pop-up's text while it is open, else empty.

@@ -26,8 +26,7 @@ struct FontCase {
 
 TEST(FontControllerTest, EachLanguageGroupAndKindHasItsFontAndStyle) {
     engine::Engine engine;
-    game::FontController::ResetStatus();
-    auto* fonts = game::FontController::Instance();
+    auto* fonts = &game::GameContext::Of(engine).MakeCrossScene<game::FontController>();
     const FontCase cases[] = {
         {SystemLanguage::Korean, TextType::Title, {FontGroup::Korean, FontKind::Title}, FontStyle::Bold},
         {SystemLanguage::Japanese, TextType::Title, {FontGroup::Japanese, FontKind::Title}, FontStyle::Normal},

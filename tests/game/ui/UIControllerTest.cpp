@@ -256,9 +256,8 @@ TEST_F(UIControllerTest, ResetDataForgetsEveryScreen) {
 
 TEST_F(UIControllerTest, TheModeSwitchHoldsTheCameraAndClosesTheMarker) {
     std::vector<std::string> calls;
-    auto& ui = game::UIConnections::Current();
-    ui.SetCameraStopControl = [&](bool stop) { calls.push_back(stop ? "stop" : "go"); };
-    ui.CloseIndicator = [&] { calls.push_back("close marker"); };
+    ports.setCameraStopControl = [&](bool stop) { calls.push_back(stop ? "stop" : "go"); };
+    ports.closeIndicator = [&] { calls.push_back("close marker"); };
     manager->SwitchGameMode(game::GameMode::Normal);  // already: nothing
     manager->SwitchGameMode(game::GameMode::TileMove);
     EXPECT_EQ(manager->gameMode(), game::GameMode::TileMove);
@@ -272,10 +271,10 @@ class LoadingIndicatorTest : public UIControllerTest {
 protected:
     void SetUp() override {
         UIControllerTest::SetUp();
-        game::RTDBConnection::Instance()->Init();
+        game::RTDBConnection::Get().Init();
     }
     bool LoadingShown() { return manager->FindOpen(UITAG::UILoading) != nullptr; }
-    void SendCall() { game::RTDBConnection::Instance()->GetServerTime({}); }
+    void SendCall() { game::RTDBConnection::Get().GetServerTime({}); }
 };
 
 TEST_F(LoadingIndicatorTest, ShownWhileACallIsOutAndHiddenWhenItCompletes) {
@@ -318,7 +317,7 @@ TEST_F(LoadingIndicatorTest, NotShownInTileMoveModeNorDuringTheMiniGame) {
 TEST_F(LoadingIndicatorTest, ABackgroundRefreshDoesNotHoldTapsButTheNextActionDoes) {
     // The clock's re-synchronisation during play, sent in the background:
     // a tap made while it is out must reach the screen.
-    auto* gateway = game::RTDBConnection::Instance();
+    auto* gateway = &game::RTDBConnection::Get();
     gateway->SendInBackground([](game::RTDBConnection& g) { g.GetServerTime({}); });
     Frames(3);
     EXPECT_FALSE(LoadingShown());
@@ -345,9 +344,12 @@ TEST_F(LoadingIndicatorTest, OpenedWithNothingOutItClosesInItsNextFrame) {
 // ---- the maintenance answer ----
 
 TEST_F(UIControllerTest, AMaintenanceAnswerDuringPlayOpensItsMessageOnce) {
-    auto* gateway = game::RTDBConnection::Instance();
+    auto* gateway = &game::RTDBConnection::Get();
     gateway->Init();
-    gateway->GeneralErrorHandleCallback = game::FlowConnections::Current().GeneralErrorHandle;
+    // As play installs it: the state machine's general result handler.
+    gateway->GeneralErrorHandleCallback = [](const std::string& result) {
+        game::CurrentPort<game::FlowScreensPort>()->GeneralErrorHandle(result);
+    };
     int ownCallback = 0;
     gateway->GetServerTime([&](game::RTDBConnection*, const game::GeneralEventArgs&) { ++ownCallback; });
     gateway->GetServerTime({});

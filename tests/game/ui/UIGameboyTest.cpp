@@ -52,7 +52,7 @@ class UIGameboyTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        game::RTDBConnection::Instance()->Init();
+        game::RTDBConnection::Get().Init();
     }
     void AddSystems(engine::Engine& e) override { input = &e.AddSystem(std::make_unique<engine::InputSystem>(e)); }
 

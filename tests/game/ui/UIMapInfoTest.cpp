@@ -63,8 +63,7 @@ protected:
         animal = world->AddComponent<FakeAnimal>();
         animal->data->animalid = 12;
         panel = manager->GetController<game::UIMapInfo>(UITAG::UIMapInfo);
-        auto& ui = game::UIConnections::Current();
-        ui.ShowIndicator = [this](game::Vec2Int at) { marker.push_back(at); };
+        ports.showIndicator = [this](game::Vec2Int at) { marker.push_back(at); };
     }
     void RegisterLevelUps() {
         for (UITAG tag : {UITAG::UITileLevelUp, UITAG::UIAnimalLevelUp}) {

@@ -161,8 +161,8 @@ TEST_F(WalletScreensTest, TheServersAnswersToABinding) {
         if (Popup()->IsShow()) Popup()->Close();
         bind->Close();
         transport = std::make_shared<ScriptedTransport>();
-        backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::Instance()->Init();
+        game::RTDBConnection::Get().UseFunctions(ScriptedTransport::MakeFunctions(transport));
+        game::RTDBConnection::Get().Init();
     }
     for (const std::string& line : log) EXPECT_EQ(line.find(kEth.substr(2, 30)), std::string::npos) << line;
 }
@@ -282,8 +282,8 @@ TEST_F(WalletScreensTest, OpeningAsksForTheRateAndAWithdrawalShowsEachOfItsAnswe
         if (Popup()->IsShow()) Popup()->Close();
         trade->Close();
         transport = std::make_shared<ScriptedTransport>();
-        backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::Instance()->Init();
+        game::RTDBConnection::Get().UseFunctions(ScriptedTransport::MakeFunctions(transport));
+        game::RTDBConnection::Get().Init();
     }
     for (const std::string& line : log) EXPECT_EQ(line.find(kEth.substr(2, 30)), std::string::npos) << line;
 }

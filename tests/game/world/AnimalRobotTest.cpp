@@ -79,10 +79,9 @@ TEST_F(AnimalTest, TheArtFacesLeftAndIsMirroredToWalkRight) {
 TEST_F(AnimalTest, ATapStopsTheWalkPlaysTouchAndTogglesTheMapInfo) {
     bool shown = false;
     int opened = 0, closed = 0;
-    auto& world = game::WorldConnections::Current();
-    world.MapInfoIsShow = [&] { return shown; };
-    world.MapInfoShow = [&](AnimalObject&) { ++opened, shown = true; };
-    world.MapInfoClose = [&] { ++closed, shown = false; };
+    ports.mapInfoIsShow = [&] { return shown; };
+    ports.mapInfoShow = [&](AnimalObject&) { ++opened, shown = true; };
+    ports.mapInfoClose = [&] { ++closed, shown = false; };
     AnimalObject* animal = Island(2003001);
     ASSERT_NE(animal, nullptr);
     Step(10.2f);

@@ -3,7 +3,7 @@
 
 #include "WorldFixture.hpp"
 
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/WorldPointerRaycaster.hpp"
 #include "game/world/TileBuilder.hpp"
@@ -40,14 +40,14 @@ TEST_F(IslandScriptingTest, ATrashIsTappedByItsKindAtItsMiddle) {
     Trash(2)->transform().SetPosition({40, 20, 20});
     Step(0.05f);
     std::string why;
-    const auto at = app::LocateIslandObject("trash:1", why);
+    const auto at = game::LocateIslandObject("trash:1", why);
     ASSERT_TRUE(at) << why;
     EXPECT_FLOAT_EQ(at->x, 30);
     EXPECT_FLOAT_EQ(at->y, 20.4f) << "the middle of its tap area, 0.4 above where it lies";
     EXPECT_EQ(Reached(*at), Trash(1));
-    EXPECT_FALSE(app::LocateIslandObject("trash:9", why));
+    EXPECT_FALSE(game::LocateIslandObject("trash:9", why));
     EXPECT_EQ(why, "no trash of that kind is on the island");
-    EXPECT_FALSE(app::LocateIslandObject("trash:", why));
+    EXPECT_FALSE(game::LocateIslandObject("trash:", why));
     EXPECT_EQ(why, "names are animal:ID, bubble:ID, bubble:egg, trash:ID, tile:ID or nest");
 }
 
@@ -59,7 +59,7 @@ TEST_F(IslandScriptingTest, ATrashLyingPartlyUnderAnotherIsTappedWhereItShows) {
     Step(0.05f);
     ASSERT_EQ(Reached({30, 20.4f}), Trash(2)) << "the middle of trash 1 is covered";
     std::string why;
-    const auto at = app::LocateIslandObject("trash:1", why);
+    const auto at = game::LocateIslandObject("trash:1", why);
     ASSERT_TRUE(at) << why;
     EXPECT_EQ(Reached(*at), Trash(1));
     EXPECT_TRUE(at->x < 30.3f - 0.5f || at->y > 19.8f + 0.8f) << "outside trash 2's area: " << at->x << "," << at->y;
@@ -67,7 +67,7 @@ TEST_F(IslandScriptingTest, ATrashLyingPartlyUnderAnotherIsTappedWhereItShows) {
     // Lying exactly under it, it cannot be tapped at all.
     Trash(1)->transform().SetPosition({30.3f, 19.8f, 19.9f});
     Step(0.05f);
-    EXPECT_FALSE(app::LocateIslandObject("trash:1", why));
+    EXPECT_FALSE(game::LocateIslandObject("trash:1", why));
     EXPECT_EQ(why, "other objects cover it everywhere");
 }
 
@@ -80,14 +80,14 @@ TEST_F(IslandScriptingTest, ATileIsTappedInItsCellBesideWhatLiesOnIt) {
     Step(0.05f);
     ASSERT_EQ(Reached(centre.xy()), Trash(1)) << "the tile's middle is covered";
     std::string why;
-    const auto at = app::LocateIslandObject("tile:t1_1", why);
+    const auto at = game::LocateIslandObject("tile:t1_1", why);
     ASSERT_TRUE(at) << why;
     EXPECT_EQ(Reached(*at), nullptr) << "the tap reaches the map, not the trash";
     EXPECT_EQ(game::TileBuilder::PointToCoordinate(at->x, at->y), (game::Vec2Int{11, 11}));
-    EXPECT_FALSE(app::LocateIslandObject("tile:t9_9", why));
+    EXPECT_FALSE(game::LocateIslandObject("tile:t9_9", why));
     EXPECT_EQ(why, "no tile of that id is on the island");
 
-    const auto nest = app::LocateIslandObject("nest", why);
+    const auto nest = game::LocateIslandObject("nest", why);
     ASSERT_TRUE(nest) << why;
     EXPECT_EQ(game::TileBuilder::PointToCoordinate(nest->x, nest->y), (game::Vec2Int{10, 10}));
 }

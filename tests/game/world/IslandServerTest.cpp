@@ -86,7 +86,7 @@ public:
         gateway->GetPlayerAnimal(to(&game::PlayerController::OnSyncAnimalDatas));
         player->GetTrashData();
         gateway->GetAllConstant([](game::RTDBConnection* s, const game::GeneralEventArgs& a) {
-            game::TableController::Instance()->InitTable(s, a);
+            game::TableController::Get().InitTable(s, a);
         });
         Serve();
     }

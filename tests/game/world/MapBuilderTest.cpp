@@ -67,7 +67,7 @@ TEST_F(MapBuilderTest, AMissingGroundLeavesTheTileBareWithoutDecorations) {
 
 TEST_F(MapBuilderTest, TilesPopInOneAfterAnother) {
     std::vector<std::pair<std::string, float>> pops;
-    game::WorldConnections::Current().BoomIn = [&](engine::GameObject& target, float delay) -> engine::Coroutine {
+    ports.boomIn = [&](engine::GameObject& target, float delay) -> engine::Coroutine {
         pops.emplace_back(target.name(), delay);
         co_return;
     };
@@ -102,7 +102,7 @@ TEST_F(MapBuilderTest, RefreshingATileAddsOnlyWhatIsMissingAndANewRecordGetsANew
     bought->coorx = 11;
     bought->coory = 10;
     player->PlayerMapData->TileDatas.push_back(bought);
-    game::PlayerConnections::Current().SyncTile(bought);
+    game::CurrentPort<game::PlayerWorldPort>()->SyncTile(bought);
     EXPECT_EQ(builder->GetTileBuilders().size(), 2u);
     ASSERT_NE(builder->GetTileBuilder({11, 10}), nullptr);
     EXPECT_EQ(builder->GetTileBuilder({11, 10})->gameObject().name(), "Tile_011010");

@@ -223,7 +223,7 @@ TEST_F(SceneControllerTest, ALaterTrashPassAvoidsTheTilesTrashAlreadyLiesOn) {
     const auto* taken = scene->TrashViewDic.at(1)->GetComponent<game::TrashObject>()->targetTile.Get();
     for (int round = 0; round < 5; ++round) {
         player->TrashData[2] = 0;
-        game::PlayerConnections::Current().forceSyncTrash();
+        game::CurrentPort<game::PlayerWorldPort>()->forceSyncTrash();
         engine.Step(0.05f);
         ASSERT_TRUE(scene->TrashViewDic.contains(2));
         EXPECT_NE(scene->TrashViewDic.at(2)->GetComponent<game::TrashObject>()->targetTile.Get(), taken);
@@ -297,7 +297,7 @@ TEST_F(SceneControllerTest, ABoughtEggReplacesTheOldOneAndTheCameraGlidesToIt) {
     auto* old = scene->Egg.Get();
     ASSERT_NE(old, nullptr);
     player->PlayerEggData->eggid = 1004;
-    game::PlayerConnections::Current().PlayEggAppear();
+    game::CurrentPort<game::PlayerWorldPort>()->PlayEggAppear();
     engine.Step(0.05f);
     EXPECT_EQ(engine::FindObjectsOfType<game::EggObject>().size(), 1u);
     ASSERT_NE(scene->Egg.Get(), nullptr);
@@ -308,7 +308,7 @@ TEST_F(SceneControllerTest, ABoughtEggReplacesTheOldOneAndTheCameraGlidesToIt) {
 
 TEST_F(SceneControllerTest, TheNestOpensTheEggShopOnlyWithoutAnEgg) {
     int opened = 0;
-    game::WorldConnections::Current().ShowEggShop = [&] { ++opened; };
+    ports.showEggShop = [&] { ++opened; };
     AddTiles(1, 1);
     BuildIsland();
     scene->OnClickNest();

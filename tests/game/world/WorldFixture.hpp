@@ -7,15 +7,17 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/PhysicsSystem2D.hpp"
-#include "game/flow/FlowConnections.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "game/player/PlayerConnections.hpp"
+#include "game/player/PlayerPorts.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/tables/TableController.hpp"
 #include "game/world/MapBuilder.hpp"
 #include "game/world/SceneController.hpp"
 #include "game/world/TileBuilder.hpp"
-#include "game/world/WorldConnections.hpp"
+#include "game/effects/GeneralFunction.hpp"
+#include "game/effects/ResourceEffect.hpp"
+#include "game/world/WorldPorts.hpp"
 #include "game/world/WorldSetup.hpp"
 #include "tests/support/ScriptedTransport.hpp"
 
@@ -28,6 +30,52 @@
 
 namespace atl::test {
 
+/// The island's ports as a world test sees them: the food, amber and seed
+/// icons, the camera glides and the sounds written to `told` ("food 5",
+/// "focus Egg 0 1.2", "se Jump"); the feeding effect and the pop-in as the
+/// game plays them unless a test sets `boomIn`; the screens' calls go to
+/// the functions a test sets (none: nothing opens, the panel reads closed).
+class WorldTestPorts final : public game::WorldEffectsPort,
+                             public game::WorldInputPort,
+                             public game::WorldScreensPort,
+                             public game::SoundPort {
+public:
+    explicit WorldTestPorts(std::vector<std::string>& told) : told_(told) {}
+
+    std::function<engine::Coroutine(engine::GameObject& target, float delay)> boomIn;
+    std::function<void()> showEggShop;
+    std::function<bool()> mapInfoIsShow;
+    std::function<void()> mapInfoClose;
+    std::function<void(game::AnimalObject&)> mapInfoShow;
+
+    void PlayFoodEffect(int n, engine::Transform&) override { told_.push_back("food " + std::to_string(n)); }
+    void PlayAmberEffect(int n, engine::Transform&) override { told_.push_back("amber " + std::to_string(n)); }
+    void PlaySeedEffect(int n, engine::Transform&) override { told_.push_back("seed " + std::to_string(n)); }
+    void PlayFeedEffect(engine::Transform& animal) override {
+        if (game::ResourceEffect* effect = game::ResourceEffect::Find()) effect->PlayFeedEffect(animal);
+    }
+    engine::Coroutine BoomIn(engine::GameObject& target, float delay) override {
+        return boomIn ? boomIn(target, delay) : game::GeneralFunction::BoomIn(target, delay);
+    }
+    void CameraFocus(engine::GameObject& target, float zoom, float seconds) override {
+        told_.push_back("focus " + target.name() + " " + std::to_string(zoom) + " " + std::to_string(seconds));
+    }
+    void ShowEggShop() override {
+        if (showEggShop) showEggShop();
+    }
+    [[nodiscard]] bool MapInfoIsShow() const override { return mapInfoIsShow && mapInfoIsShow(); }
+    void MapInfoClose() override {
+        if (mapInfoClose) mapInfoClose();
+    }
+    void MapInfoShow(game::AnimalObject& animal) override {
+        if (mapInfoShow) mapInfoShow(animal);
+    }
+    void PlaySE(std::string_view name) override { told_.push_back("se " + std::string(name)); }
+
+private:
+    std::vector<std::string>& told_;
+};
+
 /// The island's scene built as the main scene builds it, over a player
 /// controller whose gateway calls go to a scripted transport; a manual
 /// device clock; the effect, camera and sound slots recording what they are
@@ -39,35 +87,22 @@ public:
         engine::Clock::Set(clock);
         engine::Random::InitState(7);
         backend::Functions::SetDefaultInstance(ScriptedTransport::MakeFunctions(transport));
-        game::RTDBConnection::ResetStatus();
-        game::TableController::ResetStatus();
-        game::PlayerController::ResetStatus();
-        game::SceneController::ResetStatus();
-        game::PlayerConnections::Reset();
-        game::FlowConnections::Reset();
-        game::WorldConnections::Reset();
-        gateway = game::RTDBConnection::Instance();
+        auto& context = game::GameContext::Of(engine);
+        gateway = &context.MakeCrossScene<game::RTDBConnection>();
         gateway->Init();
         gateway->AuthAccount = "acc";
-        tables = game::TableController::Instance();
-        player = game::PlayerController::Instance();
-        game::ConnectWorld();
-        auto& world = game::WorldConnections::Current();
-        world.PlayFoodEffect = [this](int n, engine::Transform&) { told.push_back("food " + std::to_string(n)); };
-        world.PlayAmberEffect = [this](int n, engine::Transform&) { told.push_back("amber " + std::to_string(n)); };
-        world.PlaySeedEffect = [this](int n, engine::Transform&) { told.push_back("seed " + std::to_string(n)); };
-        world.PlaySE = [this](std::string_view name) { told.push_back("se " + std::string(name)); };
-        world.CameraFocus = [this](engine::GameObject& target, float zoom, float seconds) {
-            told.push_back("focus " + target.name() + " " + std::to_string(zoom) + " " + std::to_string(seconds));
-        };
+        tables = &context.MakeCrossScene<game::TableController>();
+        player = &context.MakeCrossScene<game::PlayerController>();
+        game::WirePlayerToWorld(context);
+        context.Fill<game::WorldEffectsPort>(ports);
+        context.Fill<game::WorldInputPort>(ports);
+        context.Fill<game::WorldScreensPort>(ports);
+        context.Fill<game::SoundPort>(ports);
         engine.AddSystem(std::make_unique<engine::PhysicsSystem2D>(engine));
         game::RegisterWorldTemplates(engine);
     }
 
     void TearDown() override {
-        game::WorldConnections::Reset();
-        game::PlayerConnections::Reset();
-        game::FlowConnections::Reset();
         backend::Functions::SetDefaultInstance(nullptr);
         engine::Clock::Set(nullptr);
         engine::Log::SetSink({});
@@ -76,7 +111,7 @@ public:
     /// Builds the scene and the map from the player's map record.
     void BuildIsland() {
         game::BuildWorldScene();
-        scene = game::SceneController::Instance();
+        scene = &game::SceneController::Get();
         builder = scene->MainMapBuilder.Get();
         scene->MapInit();
     }
@@ -137,7 +172,6 @@ public:
 
     std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>(
         std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)));
-    engine::Engine engine;
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
     game::RTDBConnection* gateway = nullptr;
     game::TableController* tables = nullptr;
@@ -146,6 +180,9 @@ public:
     game::MapBuilder* builder = nullptr;
     std::vector<std::string> logLines;
     std::vector<std::string> told;
+    WorldTestPorts ports{told};
+    // Last, so it goes first: nothing it holds outlives the ports.
+    engine::Engine engine;
 };
 
 } // namespace atl::test

@@ -1,6 +1,6 @@
 #include "tests/game/world/WorldFixture.hpp"
 
-#include "app/IslandScripting.hpp"
+#include "game/world/IslandScripting.hpp"
 #include "engine/core/Screen.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/physics/Collider2D.hpp"
@@ -15,14 +15,15 @@
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiRenderPass.hpp"
 #include "game/input/CameraControl.hpp"
-#include "game/input/InputConnections.hpp"
+#include "game/wiring/WireGame.hpp"
 #include "game/input/InputDump.hpp"
 #include "game/input/WorldMapClickReceiver.hpp"
-#include "game/ui/UIConnections.hpp"
 #include "game/ui/UIController.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/RobotObject.hpp"
 
+#include <algorithm>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -46,27 +47,25 @@ public:
         auto& render = engine.AddSystem(
             std::make_unique<engine::RenderSystem>(engine, std::make_unique<engine::NullRenderer>()));
         render.AddPass(std::make_unique<engine::UiRenderPass>(engine));
-        game::CameraControl::ResetStatus();
-        game::UIController::ResetStatus();
-        game::UIConnections::Reset();
         game::RegisterInputDump(dump);
+        // A parameterised test's name holds a "/": kept, it would make a
+        // folder inside a folder, and only the inner one would be removed.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         folder = std::filesystem::temp_directory_path() /
-                 ("atoll-island-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("atoll-island-input-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
         std::filesystem::remove_all(folder);
-        game::UIConnections::Reset();
-        game::CameraControl::ResetStatus();
-        game::UIController::ResetStatus();
         WorldTest::TearDown();
     }
 
     void Build() {
         BuildIsland();
+        game::WireInputToIsland(game::GameContext::Of(engine));
         game::SetUpIslandInput();
-        control = game::CameraControl::Find();
+        control = game::CameraControl::TryGet();
         ASSERT_NE(control, nullptr);
         Step(1.2f); // the areas are fitted around the tiles
     }
@@ -266,7 +265,7 @@ public:
             name = "bubble:egg";
             break;
         }
-        game::WorldConnections::Current().MapInfoShow = [this](game::AnimalObject&) { ++mapInfoShown; };
+        ports.mapInfoShow = [this](game::AnimalObject&) { ++mapInfoShown; };
         Build();
         for (auto* robot : engine::FindObjectsOfType<game::RobotObject>()) engine::Destroy(&robot->gameObject());
         Step(3.5f); // animals come after 3 s, bubbles within a second, the camera at rest
@@ -293,7 +292,7 @@ public:
     /// where the pointer is over something else. False when there is none.
     bool EdgePoints(const std::string& name, Vec2& inside, Vec2& outside) {
         std::string why;
-        const auto middle = app::LocateIslandObject(name, why);
+        const auto middle = game::LocateIslandObject(name, why);
         if (!middle) return false;
         engine::WorldPointerRaycaster raycaster(engine);
         const engine::Collider2D* collider = raycaster.ColliderAt(*middle);
@@ -331,7 +330,7 @@ TEST_P(WorldPressTest, ATapStaysWithinFiftyPixelsAndAPanTapsNothing) {
     const auto [thing, gesture] = GetParam();
     const std::string name = SetUpThing(thing);
     std::string why;
-    const auto at = app::LocateIslandObject(name, why);
+    const auto at = game::LocateIslandObject(name, why);
     ASSERT_TRUE(at.has_value()) << name << ": " << why;
     Vec2 down = Screen(*at);
     using engine::PointerAction;
