@@ -198,7 +198,7 @@ private:
 /// defaults): the bare server gets as many, its best case.
 unsigned GameServerThreads() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1u, cores / 4) + std::max(2u, cores / 2);
+    return std::max(1u, cores / 2) + std::max(2u, cores / 4);
 }
 
 void Anchor_BareBeast(benchmark::State& state) {

@@ -6,6 +6,8 @@
 #include <openssl/hmac.h>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <cassert>
 
 namespace atl::server {
@@ -32,7 +34,7 @@ const std::string& HeaderPart() {
 
 } // namespace
 
-TokenSigner::TokenSigner(std::string key) : key_(std::move(key)) { assert(!key_.empty() && "empty signing key"); }
+
 
 std::string TokenSigner::Base64UrlEncode(std::string_view bytes) {
     std::string out;
@@ -100,8 +102,44 @@ std::string TokenSigner::Sign(const TokenClaims& claims) const {
     return input;
 }
 
+namespace {
+
+/// A token a thread verified, and what it says.
+struct VerifiedToken {
+    std::uint64_t signer = 0;
+    std::string token;
+    TokenClaims claims;
+};
+constexpr std::size_t kVerifiedSlots = 256;
+/// Direct-mapped by the token's hash: a token that another one displaced
+/// is only checked again.
+thread_local std::array<VerifiedToken, kVerifiedSlots> tVerified;
+std::atomic<std::uint64_t> gNextSigner{1};
+
+} // namespace
+
+TokenSigner::TokenSigner(std::string key) : key_(std::move(key)), id_(gNextSigner.fetch_add(1)) {
+    assert(!key_.empty() && "empty signing key");
+}
+
 std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, std::string_view kind, std::int64_t now) const {
     if (token.size() > 4096) return std::nullopt;
+    VerifiedToken& seen = tVerified[std::hash<std::string_view>{}(token) % kVerifiedSlots];
+    std::optional<TokenClaims> claims;
+    if (seen.signer == id_ && seen.token == token) {
+        claims = seen.claims;
+    } else {
+        claims = Check(token);
+        if (!claims) return std::nullopt;
+        seen.signer = id_;
+        seen.token.assign(token);
+        seen.claims = *claims;
+    }
+    if (claims->kind != kind || now >= claims->expiresAt) return std::nullopt;
+    return claims;
+}
+
+std::optional<TokenClaims> TokenSigner::Check(std::string_view token) const {
     const std::size_t firstDot = token.find('.');
     if (firstDot == std::string_view::npos) return std::nullopt;
     const std::size_t secondDot = token.find('.', firstDot + 1);
@@ -134,12 +172,11 @@ std::optional<TokenClaims> TokenSigner::Verify(std::string_view token, std::stri
     claims.kind = text("kind");
     const auto issued = number("iat");
     const auto expires = number("exp");
-    if (text("iss") != kIssuer || claims.subject.empty() || claims.kind != kind || !issued || !expires) {
+    if (text("iss") != kIssuer || claims.subject.empty() || claims.kind.empty() || !issued || !expires) {
         return std::nullopt;
     }
     claims.issuedAt = *issued;
     claims.expiresAt = *expires;
-    if (now >= claims.expiresAt) return std::nullopt;
     return claims;
 }
 

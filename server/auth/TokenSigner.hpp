@@ -21,9 +21,12 @@ struct TokenClaims {
     std::int64_t expiresAt = 0;
 };
 
-/// Signs and checks HS256 JSON web tokens with one secret key. Stateless and
-/// thread-safe; verification never touches the store, so checking a call's
-/// bearer token costs one HMAC.
+/// Signs and checks HS256 JSON web tokens with one secret key. Thread-safe;
+/// verification never touches the store, so checking a call's bearer token
+/// costs one HMAC. A client sends the same token with every call for an hour,
+/// so each thread also keeps the tokens it verified lately (with their
+/// claims, per signer): one seen again is compared byte for byte instead of
+/// checked again, and its kind and expiry are still checked every time.
 class TokenSigner {
 public:
     /// `key`: the raw secret bytes (at least 32 are expected).
@@ -45,7 +48,11 @@ public:
 
 private:
     [[nodiscard]] std::string Mac(std::string_view signingInput) const;
+    [[nodiscard]] std::optional<TokenClaims> Check(std::string_view token) const;
     std::string key_;
+    /// Tells this key's verified tokens from another signer's in the
+    /// threads' caches; copies share it, as they share the key.
+    std::uint64_t id_;
 };
 
 } // namespace atl::server

@@ -166,55 +166,101 @@ RouteResponse Router::Handle(const RouteRequest& request) {
     return Failure(404, "NOT_FOUND", "no such route", Refusal::NotFound);
 }
 
-RouteResponse Router::CallFunction(std::string_view name, const RouteRequest& request) {
-    std::string uid;
-    const bool open = name == OpenFunction;
-    if (!open) {
+Router::PreparedCall Router::Prepare(std::string_view name, const RouteRequest& request) {
+    PreparedCall call;
+    auto refuse = [&](RouteResponse response) {
+        call.refused = std::move(response);
+        return std::move(call);
+    };
+    call.open = name == OpenFunction;
+    if (!call.open) {
         auto named = auth_.AuthorizationUser(request.authorization);
         if (!named) {
-            return Failure(401, "UNAUTHENTICATED", "a valid ID token is required", Refusal::Unauthenticated);
+            return refuse(Failure(401, "UNAUTHENTICATED", "a valid ID token is required", Refusal::Unauthenticated));
         }
-        uid = std::move(*named);
-        if (limiter_ && !limiter_->Allow(uid)) {
-            return Failure(429, "RESOURCE_EXHAUSTED", "too many calls; slow down", Refusal::RateLimited);
+        call.uid = std::move(*named);
+        if (limiter_ && !limiter_->Allow(call.uid)) {
+            return refuse(Failure(429, "RESOURCE_EXHAUSTED", "too many calls; slow down", Refusal::RateLimited));
         }
     }
     // The data is written out again below, recursively: a body nested far
     // deeper than any call's is refused before it is even parsed.
-    if (!engine::JsonDepthWithin(request.body)) return TooDeep();
+    if (!engine::JsonDepthWithin(request.body)) return refuse(TooDeep());
     const Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object() || body.size() != 1 || !body.contains("data")) {
-        return Failure(400, "INVALID_ARGUMENT", "the body must be {\"data\": ...} and nothing else",
-                       Refusal::InvalidArgument);
+        return refuse(Failure(400, "INVALID_ARGUMENT", "the body must be {\"data\": ...} and nothing else",
+                              Refusal::InvalidArgument));
     }
     const Json& data = body["data"];
     if (!data.is_null() && !data.is_object()) {
-        return Failure(400, "INVALID_ARGUMENT", "data must be an object or null", Refusal::InvalidArgument);
+        return refuse(Failure(400, "INVALID_ARGUMENT", "data must be an object or null", Refusal::InvalidArgument));
     }
     // The game checks this too; refusing here means a call made with someone
     // else's account never reaches the store at all.
-    if (!open && data.is_object()) {
+    if (!call.open && data.is_object()) {
         auto account = data.find("authaccount");
-        if (account != data.end() && (!account->is_string() || account->get_ref<const std::string&>() != uid)) {
-            return Failure(403, "PERMISSION_DENIED", "authaccount is not the signed-in user", Refusal::PermissionDenied);
+        if (account != data.end() && (!account->is_string() || account->get_ref<const std::string&>() != call.uid)) {
+            return refuse(Failure(403, "PERMISSION_DENIED", "authaccount is not the signed-in user",
+                                  Refusal::PermissionDenied));
         }
     }
-    const std::string dataText = data.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (open) return Answer(game_.Call(name, dataText, uid));
+    call.data = data.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (call.open) return call;
 
-    const bool deletion = name == DeleteAccountFunction;
     // The user is looked up only once the call holds its pass: a deletion
     // that ends before it is seen, and none can start until it has answered.
-    auto pass = deletion ? gate_.BeginDeletion(uid) : gate_.Enter(uid);
-    if (!pass) return BeingDeleted();
-    const auto state = auth_.State(uid);
-    if (!state) return Failure(503, "UNAVAILABLE", "the user store cannot answer; try again", Refusal::Unavailable);
-    if (*state == UserState::Missing) {
-        return Failure(401, "UNAUTHENTICATED", "this account was deleted", Refusal::Unauthenticated);
+    auto pass = name == DeleteAccountFunction ? gate_.BeginDeletion(call.uid) : gate_.Enter(call.uid);
+    if (!pass) return refuse(BeingDeleted());
+    call.pass.emplace(std::move(*pass));
+    const auto state = auth_.State(call.uid);
+    if (!state) {
+        return refuse(Failure(503, "UNAVAILABLE", "the user store cannot answer; try again", Refusal::Unavailable));
     }
-    if (*state == UserState::Deleting) return BeingDeleted();
-    if (deletion) return DeleteAccount(uid, dataText);
-    return Answer(game_.Call(name, dataText, uid));
+    if (*state == UserState::Missing) {
+        return refuse(Failure(401, "UNAUTHENTICATED", "this account was deleted", Refusal::Unauthenticated));
+    }
+    if (*state == UserState::Deleting) return refuse(BeingDeleted());
+    return call;
+}
+
+RouteResponse Router::CallFunction(std::string_view name, const RouteRequest& request) {
+    PreparedCall call = Prepare(name, request);
+    if (call.refused) return std::move(*call.refused);
+    if (name == DeleteAccountFunction && !call.open) return DeleteAccount(call.uid, call.data);
+    return Answer(game_.Call(name, call.data, call.uid));
+}
+
+void Router::Submit(const RouteRequest& request, const Post& post, Answered done) {
+    auto answer = [&](RouteResponse response) {
+        post([response = std::move(response), done = std::move(done)]() mutable { done(std::move(response)); });
+    };
+    const std::string_view path = PathOf(request.target);
+    if (request.method != "POST" || !path.starts_with(kFunctions)) return answer(Handle(request));
+    const std::string_view name = path.substr(kFunctions.size());
+    // A deletion is several steps, each waiting for the one before; the
+    // open function and the reads wait for nothing.
+    if (!IsFunctionName(name) || name == DeleteAccountFunction || !game_.WritesStore(name)) {
+        return answer(Handle(request));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    PreparedCall call = Prepare(name, request);
+    if (call.refused) {
+        RouteResponse response = std::move(*call.refused);
+        response.function = std::string(name);
+        metrics_->Record(name, response.refusal, std::chrono::steady_clock::now() - started);
+        return answer(std::move(response));
+    }
+    auto pass = std::make_shared<std::optional<CallGate::Pass>>(std::move(call.pass));
+    game_.Submit(name, call.data, call.uid, post,
+                 [this, pass = std::move(pass), function = std::string(name), started,
+                  done = std::move(done)](CallOutcome outcome) mutable {
+                     // Committed: the user's deletion may go on from here.
+                     pass->reset();
+                     RouteResponse response = Answer(outcome);
+                     metrics_->Record(function, response.refusal, std::chrono::steady_clock::now() - started);
+                     response.function = std::move(function);
+                     done(std::move(response));
+                 });
 }
 
 RouteResponse Router::DeleteAccount(const std::string& uid, std::string_view data) {

@@ -3,7 +3,9 @@
 #include "server/core/CallGate.hpp"
 #include "server/core/Metrics.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,17 @@ public:
     ~Router();
 
     [[nodiscard]] RouteResponse Handle(const RouteRequest& request);
+    /// Hands a piece of work to the thread it is to run on.
+    using Post = std::function<void(std::function<void()>)>;
+    using Answered = std::function<void(RouteResponse)>;
+    /// Handle, answered through `done` instead of returned: `done` runs
+    /// exactly once, always through `post`. A game function that writes is
+    /// handed to the game service's Submit once its checks have passed, so
+    /// the calling thread goes on while the write waits for its commit; the
+    /// user's pass (CallGate) is held until then. Everything else is
+    /// answered by Handle on the calling thread. `request` is read before
+    /// Submit returns. The calling thread must be one that may block.
+    void Submit(const RouteRequest& request, const Post& post, Answered done);
     /// True when serving `request` may wait for a store write: a game
     /// function that writes, or any sign-in request. A transport runs those
     /// on threads that may block and the rest (reads, refusals, the health
@@ -80,6 +93,18 @@ public:
     static constexpr std::string_view DeleteAccountFunction = "deleteAccount";
 
 private:
+    /// A function call past the router's checks, or the answer that refused it.
+    struct PreparedCall {
+        std::optional<RouteResponse> refused;
+        std::string uid;
+        /// The call's "data", written out again.
+        std::string data;
+        /// Held from before the user is looked up until the answer is committed.
+        std::optional<CallGate::Pass> pass;
+        /// The function that needs no token.
+        bool open = false;
+    };
+    PreparedCall Prepare(std::string_view name, const RouteRequest& request);
     RouteResponse CallFunction(std::string_view name, const RouteRequest& request);
     /// The game side's deletion between the sign-in service's two steps.
     RouteResponse DeleteAccount(const std::string& uid, std::string_view data);

@@ -101,6 +101,22 @@ public:
     /// committed an Ok answer's changes before Call returns.
     [[nodiscard]] virtual CallOutcome Call(std::string_view function, std::string_view data,
                                            std::string_view uid) = 0;
+    /// Hands a piece of work to the thread it is to run on (the thread of
+    /// the connection a call came on, say).
+    using Post = std::function<void(std::function<void()>)>;
+    using Answered = std::function<void(CallOutcome)>;
+    /// Call, answered through `done` instead of returned: `done` runs
+    /// exactly once, always through `post`, once the call's changes are
+    /// committed (or the call failed). A call that writes is handed to the
+    /// store (Store::Submit), so that the calling thread goes on while the
+    /// write waits for the commit of its group; its answer is written out
+    /// after `post`, off the store's writer. The arguments are read before
+    /// Submit returns. The calling thread must be one that may block: a
+    /// store may run the write on it. This default answers Call's outcome.
+    virtual void Submit(std::string_view function, std::string_view data, std::string_view uid, const Post& post,
+                        Answered done) {
+        post([outcome = Call(function, data, uid), done = std::move(done)]() mutable { done(std::move(outcome)); });
+    }
     /// True when the store answers reads and takes writes; false with
     /// `reason` set otherwise (see Store::Healthy).
     [[nodiscard]] virtual bool Healthy(std::string* reason = nullptr) = 0;

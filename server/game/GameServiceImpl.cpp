@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -154,60 +156,42 @@ public:
     }
 
     CallOutcome Call(std::string_view function, std::string_view data, std::string_view uid) override {
-        auto found = index_.find(function);
-        if (found == index_.end())
-            return {CallStatus::NotFound, "no such function: " + std::string(function), 0};
-        const FunctionEntry& entry = kFunctions[found->second];
-
-        CallArgs args;
-        std::string parseError;
-        if (CallArgs::Parse(data, args, &parseError) != CallArgs::ParseStatus::Ok) {
-            return {CallStatus::InvalidArgument, parseError, 0};
-        }
-        if (entry.handler != handlers::HelloAuthGet) {
-            const auto account = args.Text("authaccount");
-            if (!account || uid.empty() || *account != uid) {
-                return {CallStatus::PermissionDenied, "authaccount is not the signed-in user", 0};
-            }
-        }
-        if (InMaintenance()) return {CallStatus::Ok, "{\"resultcode\":999}", 999};
-        if (args.Oversized()) return {CallStatus::Ok, "{\"resultcode\":0}", 0};
-
-        const std::int64_t now = rules_->NowSeconds();
-        if (NeedsNoStore(entry.handler)) {
-            NoStore none;
-            CallContext call{*rules_, none, uid, args, now};
-            entry.handler(call);
-            return {CallStatus::Ok, call.TakeAnswer(), call.resultcode};
-        }
-
-        CallOutcome outcome;
-        std::function<std::string()> render;
+        PendingCall call;
+        call.uid = uid;
+        if (auto answered = Begin(function, data, call)) return std::move(*answered);
         std::string error;
         const StoreStatus status = store_->Run(
-            entry.mode,
-            [&](StoreTransaction& tx) {
-                CallContext call{*rules_, tx, uid, args, now};
-                entry.handler(call);
-                outcome = {CallStatus::Ok, std::move(call.answer), call.resultcode};
-                render = std::move(call.render);
-                return call.commit;
-            },
-            &error);
-        switch (status) {
-        case StoreStatus::Ok:
-        case StoreStatus::RolledBack:
-            if (render) outcome.result = render();
-            return outcome;
-        case StoreStatus::Busy:
-            return {CallStatus::Unavailable, "the store is busy; try again", 0};
-        case StoreStatus::Closed:
-            return {CallStatus::Unavailable, "the server is stopping; try again later", 0};
-        case StoreStatus::Failed:
-            engine::Log::Error("game store: " + error);
-            return {CallStatus::Internal, "the store failed", 0};
+            call.entry->mode, [&](StoreTransaction& tx) { return RunIn(call, tx); }, &error);
+        return Finish(call, status, error);
+    }
+
+    void Submit(std::string_view function, std::string_view data, std::string_view uid, const Post& post,
+                Answered done) override {
+        auto call = std::make_shared<PendingCall>();
+        call->ownedUid = uid;
+        call->uid = call->ownedUid;
+        if (auto answered = Begin(function, data, *call)) {
+            post([outcome = std::move(*answered), done = std::move(done)]() mutable { done(std::move(outcome)); });
+            return;
         }
-        return {CallStatus::Internal, "the store failed", 0};
+        if (call->entry->mode == TxMode::Read) {
+            // Nothing to wait for but the read itself.
+            std::string error;
+            const StoreStatus status = store_->Run(
+                TxMode::Read, [&](StoreTransaction& tx) { return RunIn(*call, tx); }, &error);
+            post([this, call, status, error = std::move(error), done = std::move(done)]() mutable {
+                done(Finish(*call, status, error));
+            });
+            return;
+        }
+        // The answer is rendered where `post` runs it, not on the store's
+        // writer, which goes on with the next write of its group.
+        store_->Submit(
+            TxMode::Write, [this, call](StoreTransaction& tx) { return RunIn(*call, tx); },
+            [this, call, post, done = std::move(done)](StoreStatus status, std::string error) mutable {
+                post([this, call = std::move(call), status, error = std::move(error),
+                      done = std::move(done)]() mutable { done(Finish(*call, status, error)); });
+            });
     }
 
     bool Healthy(std::string* reason) override { return store_->Healthy(reason); }
@@ -301,6 +285,78 @@ public:
     }
 
 private:
+    /// One call between its checks and its answer.
+    struct PendingCall {
+        const FunctionEntry* entry = nullptr;
+        CallArgs args;
+        std::string_view uid;
+        /// The user's id when the call outlives its caller's text (Submit).
+        std::string ownedUid;
+        std::int64_t now = 0;
+        CallOutcome outcome;
+        /// The answer's record, written out once the transaction is over.
+        std::function<std::string()> render;
+    };
+
+    /// The checks every call goes through. An outcome when they answer the
+    /// call already (refused, maintenance, a function that needs no store);
+    /// none when it is to run in a store transaction (RunIn).
+    std::optional<CallOutcome> Begin(std::string_view function, std::string_view data, PendingCall& call) {
+        auto found = index_.find(function);
+        if (found == index_.end()) return CallOutcome{CallStatus::NotFound, "no such function: " + std::string(function), 0};
+        const FunctionEntry& entry = kFunctions[found->second];
+        call.entry = &entry;
+
+        std::string parseError;
+        if (CallArgs::Parse(data, call.args, &parseError) != CallArgs::ParseStatus::Ok) {
+            return CallOutcome{CallStatus::InvalidArgument, parseError, 0};
+        }
+        if (entry.handler != handlers::HelloAuthGet) {
+            const auto account = call.args.Text("authaccount");
+            if (!account || call.uid.empty() || *account != call.uid) {
+                return CallOutcome{CallStatus::PermissionDenied, "authaccount is not the signed-in user", 0};
+            }
+        }
+        if (InMaintenance()) return CallOutcome{CallStatus::Ok, "{\"resultcode\":999}", 999};
+        if (call.args.Oversized()) return CallOutcome{CallStatus::Ok, "{\"resultcode\":0}", 0};
+
+        call.now = rules_->NowSeconds();
+        if (NeedsNoStore(entry.handler)) {
+            NoStore none;
+            CallContext context{*rules_, none, call.uid, call.args, call.now};
+            entry.handler(context);
+            return CallOutcome{CallStatus::Ok, context.TakeAnswer(), context.resultcode};
+        }
+        return std::nullopt;
+    }
+
+    /// The handler inside the store's transaction; true to commit.
+    bool RunIn(PendingCall& call, StoreTransaction& tx) {
+        CallContext context{*rules_, tx, call.uid, call.args, call.now};
+        call.entry->handler(context);
+        call.outcome = {CallStatus::Ok, std::move(context.answer), context.resultcode};
+        call.render = std::move(context.render);
+        return context.commit;
+    }
+
+    /// The call's answer once its transaction has ended as `status`.
+    static CallOutcome Finish(PendingCall& call, StoreStatus status, const std::string& error) {
+        switch (status) {
+        case StoreStatus::Ok:
+        case StoreStatus::RolledBack:
+            if (call.render) call.outcome.result = call.render();
+            return std::move(call.outcome);
+        case StoreStatus::Busy:
+            return {CallStatus::Unavailable, "the store is busy; try again", 0};
+        case StoreStatus::Closed:
+            return {CallStatus::Unavailable, "the server is stopping; try again later", 0};
+        case StoreStatus::Failed:
+            engine::Log::Error("game store: " + error);
+            return {CallStatus::Internal, "the store failed", 0};
+        }
+        return {CallStatus::Internal, "the store failed", 0};
+    }
+
     static std::int64_t SteadyMs() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -145,7 +146,9 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::atomic<bool> stopping{false};
     std::mutex flightMutex;
     std::condition_variable flightDone;
-    std::size_t inFlight = 0;
+    /// Calls taken and not yet answered. Counted without the lock (every
+    /// call passes here twice) but for the last one out, which wakes a stop.
+    std::atomic<std::size_t> inFlight{0};
     bool started = false;
     bool stopped = false;
     std::uint16_t boundPort = 0;
@@ -153,13 +156,22 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     void Accept();
     void PauseAccepting(const beast::error_code& ec);
     void Admit(tcp::socket socket);
-    void BeginCall() {
+    void BeginCall() { inFlight.fetch_add(1); }
+    void EndCall() { Leave(inFlight); }
+    /// Calls handed to the router whose answer has not been posted back yet:
+    /// the io contexts must outlive them.
+    std::atomic<std::size_t> returning{0};
+    void BeginReturn() { returning.fetch_add(1); }
+    void EndReturn() { Leave(returning); }
+    /// Counts one out of `count`. The last one out does it under the lock,
+    /// which a stop holds while it looks at the count: the stop can then
+    /// neither miss the wake-up nor go on (and free this) before it is done.
+    void Leave(std::atomic<std::size_t>& count) {
+        for (std::size_t now = count.load(); now > 1;) {
+            if (count.compare_exchange_weak(now, now - 1)) return;
+        }
         std::lock_guard lock(flightMutex);
-        ++inFlight;
-    }
-    void EndCall() {
-        std::lock_guard lock(flightMutex);
-        if (--inFlight == 0) flightDone.notify_all();
+        if (count.fetch_sub(1) == 1) flightDone.notify_all();
     }
 };
 
@@ -299,10 +311,26 @@ private:
         if (!server_->router.MayWait(Routed())) return Answer(server_->router.Handle(Routed()));
         // The router only reads the finished request, which nothing else
         // touches until the answer comes back to this connection's thread.
+        // A write leaves the worker as soon as it is handed to the store; the
+        // session is kept alive for its answer by `returning_`, and the
+        // router's callbacks only point at it.
+        returning_ = shared_from_this();
+        server_->BeginReturn();
         asio::post(*server_->workers, [self = shared_from_this()] {
-            auto response = std::make_shared<RouteResponse>(self->server_->router.Handle(self->Routed()));
-            asio::post(self->socket_.get_executor(), [self, response] { self->Answer(std::move(*response)); });
+            Session* session = self.get();
+            self->server_->router.Submit(
+                self->Routed(), [session](std::function<void()> then) { session->Return(std::move(then)); },
+                [session](RouteResponse response) { session->Answer(std::move(response)); });
         });
+    }
+
+    /// Any thread, once per routed call: runs `then` (the answer) on this
+    /// connection's thread.
+    void Return(std::function<void()> then) {
+        HttpServer::Impl& server = *server_;
+        asio::post(socket_.get_executor(), [self = std::move(returning_), then = std::move(then)] { then(); });
+        // From here on nothing of the caller's points at this session.
+        server.EndReturn();
     }
 
     RouteRequest Routed() {
@@ -417,6 +445,8 @@ private:
     tcp::socket socket_;
     asio::steady_timer timer_;
     std::shared_ptr<HttpServer::Impl> server_;
+    /// The session itself while a routed call owes it its answer.
+    std::shared_ptr<Session> returning_;
     Role role_;
     RequestReader reader_;
     std::optional<Response> response_;
@@ -502,11 +532,14 @@ bool HttpServer::Start(std::string* error) {
     Impl& impl = *impl_;
     if (impl.started) return true;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    // Measured on 15 cores: a few io threads and about half the processors
-    // for calls beat one of each per processor (every hand-over between the
-    // two pools is a thread wake-up, and more threads mean more of them).
-    const unsigned ioThreads = impl.settings.ioThreads ? impl.settings.ioThreads : std::max(1u, cores / 4);
-    const unsigned workerThreads = impl.settings.workerThreads ? impl.settings.workerThreads : std::max(2u, cores / 2);
+    // Reads are served on the io threads, and a write only passes through a
+    // worker (its checks) on its way to the store, which answers it from its
+    // commit: so half the processors read and write sockets and a quarter
+    // run the rest (sign-ins, the checks of writes), the same threads in
+    // all as before (measured on 15 cores: 7 + 3 against 3 + 7 served reads
+    // about twice as fast and writes as fast).
+    const unsigned ioThreads = impl.settings.ioThreads ? impl.settings.ioThreads : std::max(1u, cores / 2);
+    const unsigned workerThreads = impl.settings.workerThreads ? impl.settings.workerThreads : std::max(2u, cores / 4);
 
     std::size_t descriptorLimit = 0;
     impl.maxConnections = FitToDescriptors(std::max<std::size_t>(1, impl.settings.maxConnections), &descriptorLimit);
@@ -595,13 +628,20 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
     // 2. The calls already taken are finished and answered.
     {
         std::unique_lock lock(impl.flightMutex);
-        impl.flightDone.wait_for(lock, grace, [&impl] { return impl.inFlight == 0; });
+        impl.flightDone.wait_for(lock, grace, [&impl] { return impl.inFlight.load() == 0; });
     }
     // 3. Idle connections are dropped with their io threads.
     for (auto& guard : impl.guards) guard.reset();
     for (auto& context : impl.ioContexts) context->stop();
     for (auto& thread : impl.ioThreads) thread.join();
     impl.workers->join();
+    // Writes handed to the store answer once their group ends (the store's
+    // close deadline bounds that); their answers go to stopped contexts and
+    // are dropped with them.
+    {
+        std::unique_lock lock(impl.flightMutex);
+        impl.flightDone.wait(lock, [&impl] { return impl.returning.load() == 0; });
+    }
     // Sessions still queued on a stopped context hold the Impl; dropping the
     // contexts' handlers releases them.
     impl.ioThreads.clear();

@@ -16,9 +16,11 @@ struct HttpServerSettings {
     std::string address = "127.0.0.1";
     /// 0 picks a free port (tests); see HttpServer::port().
     std::uint16_t port = 8080;
-    /// Threads reading and writing sockets; 0: a quarter of the processors.
+    /// Threads reading and writing sockets, which also serve the calls that
+    /// only read; 0: half the processors.
     unsigned ioThreads = 0;
-    /// Threads running game calls (the store's work); 0: half the processors.
+    /// Threads running the calls that may wait (sign-ins, and the checks of
+    /// a write before the store takes it); 0: a quarter of the processors.
     unsigned workerThreads = 0;
     /// Larger bodies are answered 413 and the connection is closed.
     std::size_t maxBodyBytes = 64 * 1024;

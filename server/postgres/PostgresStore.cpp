@@ -1,5 +1,6 @@
 #include "server/postgres/PostgresStore.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
 
@@ -333,6 +334,13 @@ std::shared_ptr<PgConnectionPool> PostgresStore::MakePool(const PostgresStoreSet
 PostgresStore::PostgresStore(const PostgresStoreSettings& settings) : settings_(settings), pool_(MakePool(settings)) {}
 
 PostgresStore::~PostgresStore() {
+    // The writes still submitted are run first (a closed store ends them at once).
+    {
+        std::lock_guard lock(submittedMutex_);
+        submittedStopping_ = true;
+    }
+    submittedWake_.notify_all();
+    for (auto& thread : submitters_) thread.join();
     {
         std::lock_guard lock(waitingMutex_);
         stopping_ = true;
@@ -427,6 +435,46 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const PostgresStoreSettings& 
         return nullptr;
     }
     return store;
+}
+
+void PostgresStore::Submit(TxMode mode, Work work, Done done) {
+    if (mode == TxMode::Read || tWritingOn == this) {
+        Store::Submit(mode, std::move(work), std::move(done));
+        return;
+    }
+    {
+        std::lock_guard lock(submittedMutex_);
+        submitted_.push_back([this, work = std::move(work), done = std::move(done)] {
+            std::string error;
+            const StoreStatus status = Run(TxMode::Write, work, &error);
+            done(status, std::move(error));
+        });
+        // One thread per connection: more could only wait for one.
+        if (submitters_.size() < std::max<std::size_t>(1, settings_.poolSize) && submitters_.size() < submitted_.size()) {
+            submitters_.emplace_back([this] { SubmittedLoop(); });
+        }
+    }
+    submittedWake_.notify_one();
+}
+
+void PostgresStore::SubmittedLoop() {
+    std::unique_lock lock(submittedMutex_);
+    for (;;) {
+        submittedWake_.wait(lock, [&] { return submittedStopping_ || !submitted_.empty(); });
+        if (submitted_.empty()) return; // stopping, and nothing left
+        auto next = std::move(submitted_.front());
+        submitted_.pop_front();
+        lock.unlock();
+        try {
+            next();
+        } catch (const std::exception& e) {
+            // Only that answer is lost; the thread goes on with the next write.
+            engine::Log::Error(std::string("game store: a write's completion failed: ") + e.what());
+        } catch (...) {
+            engine::Log::Error("game store: a write's completion failed");
+        }
+        lock.lock();
+    }
 }
 
 StoreStatus PostgresStore::Run(TxMode mode, const Work& work, std::string* error) {

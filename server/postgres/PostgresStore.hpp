@@ -7,6 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -89,6 +91,12 @@ public:
     ~PostgresStore() override;
 
     StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) override;
+    /// A write is run (as Run runs it) on one of the store's own threads, as
+    /// many as the pool has connections, started at the first such write:
+    /// the caller goes on at once and `done` is called on that thread. A
+    /// read, and a write asked for from inside a write, run as Run's on the
+    /// caller's thread.
+    void Submit(TxMode mode, Work work, Done done) override;
     /// A write waits (for a connection, for its player's row) at most until
     /// `deadline`: one still waiting then has its statement cancelled and
     /// ends Closed, and so does every write asked for after it. A write
@@ -117,6 +125,8 @@ private:
     [[nodiscard]] bool PastDeadline() const;
     void CloserLoop();
 
+    void SubmittedLoop();
+
     PostgresStoreSettings settings_;
     std::shared_ptr<PgConnectionPool> pool_;
     std::atomic<std::uint64_t> retries_{0};
@@ -130,6 +140,13 @@ private:
     bool closed_ = false;
     bool stopping_ = false;
     std::thread closer_;
+
+    /// Submitted writes waiting for a thread, and the threads that run them.
+    std::mutex submittedMutex_;
+    std::condition_variable submittedWake_;
+    std::deque<std::function<void()>> submitted_;
+    std::vector<std::thread> submitters_;
+    bool submittedStopping_ = false;
 
     std::mutex healthMutex_;
     /// Why the last write failed for the database's sake, and when; empty

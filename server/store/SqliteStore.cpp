@@ -497,6 +497,11 @@ struct SqliteStore::WriteJob {
     StoreStatus status = StoreStatus::Failed;
     /// The number of the group it joined (0: run by its own caller).
     std::uint32_t group = 0;
+    /// A submitted write owns its work and error and is answered through
+    /// `done` (and then freed) by whoever ran it; one of Run has none.
+    Work ownedWork;
+    std::string message;
+    Done done;
     void Fail(StoreStatus why, const std::string& message) {
         status = why;
         if (error) *error = message;
@@ -729,6 +734,59 @@ StoreStatus SqliteStore::Run(TxMode mode, const Work& work, std::string* error) 
     return job.status;
 }
 
+void SqliteStore::Submit(TxMode mode, Work work, Done done) {
+    if (mode == TxMode::Read || tWriterOf == this) {
+        // A read never waits for a group; a write from inside a write is
+        // refused by Run as it would be there.
+        Store::Submit(mode, std::move(work), std::move(done));
+        return;
+    }
+    auto job = std::make_unique<WriteJob>();
+    job->ownedWork = std::move(work);
+    job->work = &job->ownedWork;
+    job->error = &job->message;
+    job->done = std::move(done);
+    // The writer tells a submitted write from one of Run by its completion.
+    if (!job->done) job->done = [](StoreStatus, std::string) {};
+    if (NowNs() >= closeBy_.load(std::memory_order_relaxed)) {
+        job->Fail(StoreStatus::Closed, kClosing);
+        return Complete(std::move(job));
+    }
+    bool alone = false;
+    bool wake = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!writerBusy_ && queue_.empty()) {
+            writerBusy_ = true;
+            alone = true;
+        } else {
+            job->group = openGroup_;
+            // The writer owns it from here on and answers it.
+            queue_.push_back(job.release());
+            queued_.store(true, std::memory_order_relaxed);
+            wake = std::exchange(writerAsleep_, false);
+        }
+    }
+    if (alone) {
+        WriteJob* const jobs[] = {job.get()};
+        RunGroup(jobs, 1);
+        ReleaseWriter();
+        return Complete(std::move(job));
+    }
+    if (wake) writerWake_.notify_one();
+}
+
+void SqliteStore::Complete(std::unique_ptr<WriteJob> job) {
+    try {
+        job->done(job->status, std::move(job->message));
+    } catch (const std::exception& e) {
+        // Only this answer is lost: the writer goes on with the next group.
+        engine::Log::Error(std::string("game store: a write's completion failed: ") + e.what());
+    } catch (...) {
+        engine::Log::Error("game store: a write's completion failed");
+    }
+}
+
 void SqliteStore::AwaitGroup(WriteJob& job) {
     const std::size_t parity = job.group % 2;
     std::atomic<std::uint32_t>& word = finishedGroup_[parity];
@@ -778,6 +836,7 @@ void SqliteStore::ReleaseWriter() {
 void SqliteStore::WriterLoop() {
     pthread_setname_np(pthread_self(), "store-writer");
     std::vector<WriteJob*> group;
+    std::vector<std::unique_ptr<WriteJob>> submitted;
     std::unique_lock lock(queueMutex_);
     for (;;) {
         while (writerBusy_ || queue_.empty()) {
@@ -793,12 +852,20 @@ void SqliteStore::WriterLoop() {
             const std::uint32_t number = openGroup_++;
             lock.unlock();
             RunGroup(group.data(), group.size());
+            // The submitted writes are the writer's; those of Run belong to
+            // callers that may leave as soon as the group is published.
+            for (WriteJob* job : group) {
+                if (job->done) submitted.emplace_back(job);
+            }
             // Callers still looking see the group done; of those asleep one
-            // is woken, which wakes the others. No job is touched after this.
+            // is woken, which wakes the others. No job of Run is touched
+            // after this.
             const std::size_t parity = number % 2;
             finishedGroup_[parity].store(number);
             if (sleepers_[parity].load() > 0) FutexWakeOne(finishedGroup_[parity]);
             group.clear();
+            for (auto& job : submitted) Complete(std::move(job));
+            submitted.clear();
             // Under load the next writes come within microseconds: the writer
             // stays taken a moment, so that they queue and form the next
             // group (with no wake-up needed) instead of one of them running

@@ -34,8 +34,9 @@ struct SqliteConnection;
 /// queue; the store's writer thread takes the whole queue at once and runs it
 /// as one transaction: BEGIN IMMEDIATE, each write inside a savepoint of its
 /// own (a write that is refused or fails rolls back only itself), one
-/// COMMIT. Every caller of the group is then answered with one futex wake
-/// (callers of a group sleep on the same word), and the writer takes the
+/// COMMIT. Every caller of the group is then answered: those waiting in Run
+/// with one futex wake (they sleep on the same word), those that went on
+/// after Submit through their completions. Then the writer takes the
 /// next queue, which filled meanwhile, without sleeping; finding it empty, it
 /// stays taken a moment (kLinger) so that writes arriving just after form
 /// the next group instead of one running alone. So the file locks,
@@ -75,6 +76,11 @@ public:
     ~SqliteStore() override;
 
     StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) override;
+    /// A write joins the group forming and `done` is called on the writer
+    /// thread once that group has committed, so the caller's thread goes on
+    /// at once. A write that finds nobody writing runs on the caller's
+    /// thread, as Run's does; a read runs there too.
+    void Submit(TxMode mode, Work work, Done done) override;
     void CloseBy(std::chrono::steady_clock::time_point deadline) override;
     [[nodiscard]] bool Healthy(std::string* reason = nullptr) override;
     [[nodiscard]] int SchemaVersion() override;
@@ -100,6 +106,8 @@ private:
     /// Waits until the group holding `job` is done, or until the close
     /// deadline while it is still queued.
     void AwaitGroup(WriteJob& job);
+    /// Calls a submitted write's completion.
+    static void Complete(std::unique_ptr<WriteJob> job);
     /// Gives the writer connection back after a caller used it itself.
     void ReleaseWriter();
     StoreStatus RunRead(SqliteConnection& connection, const Work& work, std::string* error);

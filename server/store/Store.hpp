@@ -139,6 +139,25 @@ public:
     /// another server (the PostgreSQL store): `work` keeps its effects to the
     /// transaction and sets its results anew on each run.
     virtual StoreStatus Run(TxMode mode, const Work& work, std::string* error = nullptr) = 0;
+    /// How Submit answers: the status Run would have returned, and the
+    /// error Run would have set (empty when there is none).
+    using Done = std::function<void(StoreStatus status, std::string error)>;
+    /// Runs `work` as Run does, with the same promises, but answers through
+    /// `done` instead of returning, so that no thread of the caller's has to
+    /// wait for a write: a store that commits writes in groups then lets any
+    /// number of writes in flight join one group. `done` is called exactly
+    /// once, only after the commit that holds the work is done (or once the
+    /// work has failed), on whichever thread finished it: a thread of the
+    /// store's, or the caller's own before Submit returns. It must be quick
+    /// and must not wait for another write; it hands the answer on.
+    ///
+    /// This default runs Run on the caller's thread, which waits there as
+    /// Run does: callers must be threads that may block.
+    virtual void Submit(TxMode mode, Work work, Done done) {
+        std::string error;
+        const StoreStatus status = Run(mode, work, &error);
+        done(status, std::move(error));
+    }
     /// For a server that stops: no write waits past `deadline`. A write still
     /// waiting then (for its turn, or for a lock another process holds) ends
     /// as Closed with nothing written, and so does every write asked for

@@ -32,6 +32,30 @@ public:
         if (function == held) releasedWake.wait(lock, [this] { return released; });
         return outcome;
     }
+    /// With `deferWrites`, a write is only noted: it is answered when the
+    /// test calls AnswerDeferred, from the test's thread, as a store's
+    /// writer answers a group once it commits.
+    void Submit(std::string_view function, std::string_view data, std::string_view uid, const Post& post,
+                Answered done) override {
+        if (!deferWrites || !WritesStore(function)) return GameService::Submit(function, data, uid, post, std::move(done));
+        std::lock_guard lock(mutex);
+        seen.push_back({std::string(function), std::string(data), std::string(uid)});
+        deferred.push_back({post, std::move(done)});
+    }
+    /// Answers every deferred write with `outcome`; how many there were.
+    std::size_t AnswerDeferred() {
+        std::vector<Deferred> answering;
+        CallOutcome answer;
+        {
+            std::lock_guard lock(mutex);
+            answering.swap(deferred);
+            answer = outcome;
+        }
+        for (auto& call : answering) {
+            call.post([done = std::move(call.done), answer]() mutable { done(answer); });
+        }
+        return answering.size();
+    }
     bool WritesStore(std::string_view function) const override { return !readOnly.contains(std::string(function)); }
     bool Healthy(std::string* reason) override {
         if (!healthy && reason) *reason = "the fake store is down";
@@ -66,6 +90,12 @@ public:
     std::chrono::milliseconds delay{0};
     /// Functions that only read (all others count as writes).
     std::set<std::string> readOnly;
+    bool deferWrites = false;
+    struct Deferred {
+        Post post;
+        Answered done;
+    };
+    std::vector<Deferred> deferred;
     /// Calls of this function wait until Release().
     std::string held;
     bool released = false;

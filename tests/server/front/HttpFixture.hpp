@@ -77,7 +77,7 @@ protected:
         router_ = std::make_unique<Router>(game_, *auth_, nullptr);
         settings.port = 0;
         settings.ioThreads = 2;
-        settings.workerThreads = 4;
+        if (settings.workerThreads == 0) settings.workerThreads = 4;
         settings.accessLog = accessLog_;
         server_ = std::make_unique<HttpServer>(*router_, settings);
         ASSERT_TRUE(server_->Start(&error)) << error;

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -332,6 +333,60 @@ TEST_F(HttpLimitsTest, AReadIsAnsweredWhileEveryWorkerWaitsOnAWrite) {
     EXPECT_TRUE(answered) << "the read waited for the writes' workers";
     EXPECT_EQ(read.get(), 200u);
     for (auto& write : writes) EXPECT_EQ(write.get(), 200u);
+}
+
+TEST_F(HttpLimitsTest, AWriteHandedToTheStoreFreesItsWorkerUntilItsCommitAnswersIt) {
+    game_.deferWrites = true;
+    HttpServerSettings settings;
+    settings.workerThreads = 1;
+    Start(settings);
+    // More writes in flight than workers: each is handed on and the one
+    // worker takes the next.
+    constexpr int kWrites = 8;
+    std::vector<std::future<unsigned>> writes;
+    for (int i = 0; i < kWrites; ++i) {
+        writes.push_back(std::async(std::launch::async, [&] {
+            Client client(server_->port());
+            return client.Call("loginFromServer", token_, body_).result_int();
+        }));
+    }
+    EXPECT_TRUE(Eventually([&] { return game_.Calls() == kWrites; })) << "a write held the only worker";
+    EXPECT_EQ(writes.front().wait_for(200ms), std::future_status::timeout) << "answered before its commit";
+    EXPECT_EQ(game_.AnswerDeferred(), static_cast<std::size_t>(kWrites));
+    for (auto& write : writes) {
+        ASSERT_EQ(write.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(write.get(), 200u);
+    }
+}
+
+TEST_F(HttpLimitsTest, AStopWaitsForTheAnswersItsWritesStillOwe) {
+    game_.deferWrites = true;
+    Start();
+    auto write = std::async(std::launch::async, [&] {
+        Client client(server_->port());
+        beast::error_code ignored;
+        http::request<http::string_body> request(http::verb::post, "/functions/loginFromServer", 11);
+        request.set(http::field::authorization, "Bearer " + token_);
+        request.body() = body_;
+        return client.Send(std::move(request), &ignored).result_int();
+    });
+    ASSERT_TRUE(Eventually([&] { return game_.Calls() == 1; }));
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep> answeredAt{0};
+    // The store answers well after the grace: the connection's thread is
+    // gone by then, but what the answer points at must still be there.
+    std::thread store([&] {
+        std::this_thread::sleep_for(500ms);
+        answeredAt = Clock::now().time_since_epoch().count();
+        game_.AnswerDeferred();
+    });
+    server_->Stop(50ms);
+    const auto stoppedAt = Clock::now().time_since_epoch().count();
+    store.join();
+    EXPECT_NE(answeredAt.load(), 0);
+    EXPECT_GE(stoppedAt, answeredAt.load()) << "the stop left before the write's answer came";
+    ASSERT_EQ(write.wait_for(5s), std::future_status::ready);
+    (void)write.get();
 }
 
 } // namespace

@@ -23,6 +23,47 @@ TEST(TokenSignerTest, SignedTokenVerifiesWithItsClaims) {
     EXPECT_EQ(claims->expiresAt, kNow + 3600);
 }
 
+TEST(TokenSignerTest, ATokenVerifiedBeforeIsHeldToTheSameChecksWhenSeenAgain) {
+    TokenSigner signer(kKey);
+    TokenSigner other(std::string(32, 'o'));
+    const std::string token = signer.Sign(Claims(kNow + 60));
+    // Verified once first, on this thread, so that every case below sees
+    // a token this thread has verified before.
+    ASSERT_TRUE(signer.Verify(token, "id", kNow));
+    struct Case {
+        const char* what;
+        const TokenSigner* by;
+        const char* kind;
+        std::int64_t now;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"again, in time", &signer, "id", kNow + 59, true},
+        {"again, once expired", &signer, "id", kNow + 60, false},
+        {"again, long expired", &signer, "id", kNow + 100000, false},
+        {"again, as another kind", &signer, "emulator", kNow, false},
+        {"by a signer of another key", &other, "id", kNow, false},
+        {"by a copy of the signer", nullptr, "id", kNow, true},
+        {"again, in time, after the refusals", &signer, "id", kNow, true},
+    };
+    const TokenSigner copy = signer;
+    for (const Case& c : cases) {
+        const TokenSigner& by = c.by ? *c.by : copy;
+        const auto claims = by.Verify(token, c.kind, c.now);
+        EXPECT_EQ(claims.has_value(), c.accepted) << c.what;
+        if (claims) {
+            EXPECT_EQ(claims->subject, "user-1") << c.what;
+            EXPECT_EQ(claims->expiresAt, kNow + 60) << c.what;
+        }
+    }
+    // A token the other key refused stays refused by it, and one it signed
+    // is not taken for this signer's.
+    const std::string foreign = other.Sign(Claims());
+    ASSERT_TRUE(other.Verify(foreign, "id", kNow));
+    EXPECT_FALSE(signer.Verify(foreign, "id", kNow));
+    EXPECT_FALSE(other.Verify(token, "id", kNow));
+}
+
 TEST(TokenSignerTest, RefusesEveryAlteredOrForeignToken) {
     TokenSigner signer(kKey);
     const std::string good = signer.Sign(Claims());

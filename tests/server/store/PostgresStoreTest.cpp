@@ -6,6 +6,8 @@
 #include "server/postgres/PgConnection.hpp"
 
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 
 #include <atomic>
 #include <chrono>
@@ -129,6 +131,65 @@ TEST_F(PostgresStoreTest, MoreCallersThanConnectionsAreAllServedInTurn) {
             backend_.database() + "'");
     ASSERT_EQ(open.size(), 1u);
     EXPECT_LE(std::stoi(open[0][0]), 2) << "the pool opened more connections than it may";
+}
+
+TEST_F(PostgresStoreTest, SubmittedWritesLeaveTheCallerAtOnceAndRunOnAsManyThreadsAsConnections) {
+    PostgresStoreSettings settings = backend_.PostgresSettings();
+    settings.poolSize = 3;
+    auto store = Open(settings);
+    ASSERT_TRUE(store);
+    constexpr int kWrites = 12;
+    std::atomic<bool> release{false};
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> answered{0};
+    std::atomic<int> ok{0};
+    std::mutex threadsMutex;
+    std::set<std::thread::id> ranOn;
+    for (int i = 0; i < kWrites; ++i) {
+        store->Submit(
+            TxMode::Write,
+            [&, i](StoreTransaction& tx) {
+                const int now = ++running;
+                for (int seen = mostAtOnce.load(); now > seen && !mostAtOnce.compare_exchange_weak(seen, now);) {
+                }
+                {
+                    std::lock_guard lock(threadsMutex);
+                    ranOn.insert(std::this_thread::get_id());
+                }
+                // Held until every write was asked for (or, should asking
+                // wait for the writes, for a while).
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                while (!release && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                game::TileData tile;
+                tile.id = "s" + std::to_string(i);
+                tx.PutTile("u", tile);
+                --running;
+                return true;
+            },
+            [&](StoreStatus status, std::string) {
+                ok += status == StoreStatus::Ok;
+                ++answered;
+            });
+    }
+    EXPECT_EQ(answered.load(), 0) << "asking for a write waited for it";
+    release = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answered.load() < kWrites && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(answered.load(), kWrites);
+    EXPECT_EQ(ok.load(), kWrites);
+    EXPECT_LE(mostAtOnce.load(), 3);
+    EXPECT_EQ(ranOn.count(std::this_thread::get_id()), 0u);
+    std::size_t tiles = 0;
+    store->Run(TxMode::Read, [&](StoreTransaction& tx) {
+        tiles = tx.Tiles("u").size();
+        return true;
+    });
+    EXPECT_EQ(tiles, static_cast<std::size_t>(kWrites));
 }
 
 TEST_F(PostgresStoreTest, ConnectionsTheDatabaseDroppedAreReplacedUnnoticed) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -620,6 +621,176 @@ TEST_F(SqliteStoreTest, AStopWhileAnotherProcessHoldsTheWriteLockEndsEveryWaitin
     }),
               StoreStatus::Closed);
     EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(100));
+    holder.Release();
+    EXPECT_TRUE(TileIds(*store).empty()) << "nothing was written";
+}
+
+TEST_F(SqliteStoreTest, SubmittedWritesHoldNoThreadAndAllJoinTheGroupAfterTheOneRunning) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    enum class Ends { Commits, Refuses, Throws };
+    struct Case {
+        Ends ends;
+        StoreStatus status;
+    };
+    const Case cases[] = {
+        {Ends::Commits, StoreStatus::Ok},
+        {Ends::Refuses, StoreStatus::RolledBack},
+        {Ends::Throws, StoreStatus::Failed},
+    };
+    // Far more writes than any pool of waiting threads would have, all
+    // asked from this one thread.
+    constexpr std::size_t kWrites = 300;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread first([&] {
+        EXPECT_EQ(store->Run(TxMode::Write,
+                             [&](StoreTransaction& tx) {
+                                 PutTile(tx, "first");
+                                 holding = true;
+                                 // Let go at the latest after a while, so that a
+                                 // store whose Submit waits fails instead of hanging.
+                                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                                 while (!release && std::chrono::steady_clock::now() < until) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 }
+                                 return true;
+                             }),
+                  StoreStatus::Ok);
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    struct Answer {
+        int calls = 0;
+        StoreStatus status = StoreStatus::Ok;
+        std::string error;
+        std::thread::id on;
+        /// Whether a read at the moment of the answer saw the write.
+        bool visible = false;
+        /// Answers given before this write's work ran.
+        int answeredBefore = -1;
+    };
+    std::vector<Answer> answers(kWrites);
+    std::atomic<int> answered{0};
+    for (std::size_t i = 0; i < kWrites; ++i) {
+        const std::string id = "s" + std::to_string(i);
+        store->Submit(
+            TxMode::Write,
+            [&, i, id](StoreTransaction& tx) -> bool {
+                answers[i].answeredBefore = answered.load();
+                PutTile(tx, id);
+                switch (cases[i % std::size(cases)].ends) {
+                case Ends::Commits: return true;
+                case Ends::Refuses: return false;
+                case Ends::Throws: throw std::runtime_error("the rules failed");
+                }
+                return true;
+            },
+            [&, i, id](StoreStatus status, std::string error) {
+                Answer& answer = answers[i];
+                ++answer.calls;
+                answer.status = status;
+                answer.error = std::move(error);
+                answer.on = std::this_thread::get_id();
+                EXPECT_EQ(store->Run(TxMode::Read,
+                                     [&](StoreTransaction& tx) {
+                                         answer.visible = tx.Tile("u", id).has_value();
+                                         return true;
+                                     }),
+                          StoreStatus::Ok);
+                ++answered;
+            });
+    }
+    EXPECT_EQ(answered.load(), 0) << "no write is answered while the one before it runs";
+    release = true;
+    first.join();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answered.load() < static_cast<int>(kWrites) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(answered.load(), static_cast<int>(kWrites));
+    std::vector<std::string> expected{"first"};
+    for (std::size_t i = 0; i < kWrites; ++i) {
+        const Answer& answer = answers[i];
+        const Case& want = cases[i % std::size(cases)];
+        EXPECT_EQ(answer.calls, 1) << "write " << i;
+        EXPECT_EQ(answer.status, want.status) << "write " << i << ": " << answer.error;
+        EXPECT_EQ(answer.error.empty(), want.status != StoreStatus::Failed) << "write " << i;
+        // Answered once committed, never before.
+        EXPECT_EQ(answer.visible, want.status == StoreStatus::Ok) << "write " << i;
+        EXPECT_NE(answer.on, std::this_thread::get_id()) << "write " << i << " was answered by the store's writer";
+        EXPECT_EQ(answer.on, answers[0].on) << "write " << i;
+        // Every work ran before the first answer: one group, one commit.
+        EXPECT_EQ(answer.answeredBefore, 0) << "write " << i;
+        if (want.status == StoreStatus::Ok) expected.push_back("s" + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TileIds(*store), expected);
+}
+
+TEST_F(SqliteStoreTest, SubmittedWritesWaitingForAnotherProcessEndClosedAtTheDeadline) {
+    using Clock = std::chrono::steady_clock;
+    auto store = Open();
+    ASSERT_TRUE(store);
+    WriteLockHolder holder(file_);
+    constexpr int kWriters = 5;
+    struct Answer {
+        std::atomic<int> calls{0};
+        StoreStatus status = StoreStatus::Ok;
+        std::string error;
+        Clock::time_point at{};
+    };
+    std::vector<Answer> answers(kWriters);
+    auto submit = [&](int i) {
+        store->Submit(
+            TxMode::Write,
+            [i](StoreTransaction& tx) {
+                PutTile(tx, "w" + std::to_string(i));
+                return true;
+            },
+            [&, i](StoreStatus status, std::string error) {
+                answers[i].status = status;
+                answers[i].error = std::move(error);
+                answers[i].at = Clock::now();
+                ++answers[i].calls;
+            });
+    };
+    // The first to find the writer idle runs (and waits for the lock) on
+    // its own thread; the others queue and leave at once.
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kWriters; ++i) writers.emplace_back(submit, i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    store->CloseBy(deadline);
+    for (auto& writer : writers) writer.join();
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    auto allAnswered = [&] {
+        return std::all_of(answers.begin(), answers.end(), [](const Answer& a) { return a.calls.load() > 0; });
+    };
+    while (!allAnswered() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_EQ(answers[i].calls.load(), 1) << "write " << i;
+        EXPECT_EQ(answers[i].status, StoreStatus::Closed) << "write " << i << ": " << answers[i].error;
+        EXPECT_FALSE(answers[i].error.empty());
+        EXPECT_GE(answers[i].at, deadline) << "write " << i;
+        EXPECT_LT(answers[i].at, deadline + std::chrono::seconds(2)) << "write " << i;
+    }
+    // After the deadline a submitted write is answered at once, on the
+    // caller's thread.
+    std::thread::id answeredOn;
+    StoreStatus late = StoreStatus::Ok;
+    store->Submit(
+        TxMode::Write,
+        [](StoreTransaction& tx) {
+            PutTile(tx, "late");
+            return true;
+        },
+        [&](StoreStatus status, std::string) {
+            late = status;
+            answeredOn = std::this_thread::get_id();
+        });
+    EXPECT_EQ(late, StoreStatus::Closed);
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
     holder.Release();
     EXPECT_TRUE(TileIds(*store).empty()) << "nothing was written";
 }

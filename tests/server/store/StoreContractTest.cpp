@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <barrier>
 #include <set>
 #include <thread>
@@ -665,6 +666,89 @@ TEST_P(StoreContractTest, AWriteInsideAWriteIsRefusedInsteadOfWaitingForItself) 
         for (const auto& tile : tx.Tiles("u")) ids.push_back(tile.id);
     });
     EXPECT_EQ(ids, std::vector<std::string>{"outer"});
+}
+
+TEST_P(StoreContractTest, ASubmittedWorkIsAnsweredOnceAndOnlyAfterItsCommit) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    // A second store on the database, as another server: what it reads at
+    // the moment of an answer was committed.
+    auto other = Open();
+    ASSERT_TRUE(other);
+    enum class Ends { Commits, Refuses, Throws };
+    struct Case {
+        Ends ends;
+        TxMode mode;
+        StoreStatus status;
+    };
+    const Case cases[] = {
+        {Ends::Commits, TxMode::Write, StoreStatus::Ok},
+        {Ends::Refuses, TxMode::Write, StoreStatus::RolledBack},
+        {Ends::Throws, TxMode::Write, StoreStatus::Failed},
+        {Ends::Commits, TxMode::Read, StoreStatus::Ok},
+        {Ends::Refuses, TxMode::Read, StoreStatus::RolledBack},
+        {Ends::Throws, TxMode::Read, StoreStatus::Failed},
+    };
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 12;
+    struct Answer {
+        std::atomic<int> calls{0};
+        StoreStatus status = StoreStatus::Ok;
+        std::string error;
+        bool visible = false;
+    };
+    std::vector<Answer> answers(kThreads * kRounds);
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const int n = t * kRounds + round;
+                const Case& c = cases[n % std::size(cases)];
+                const std::string id = "t" + std::to_string(n);
+                store->Submit(
+                    c.mode,
+                    [&c, id](StoreTransaction& tx) -> bool {
+                        if (c.mode == TxMode::Write) {
+                            game::TileData tile;
+                            tile.id = id;
+                            tx.PutTile("u", tile);
+                        } else {
+                            (void)tx.Tiles("u");
+                        }
+                        if (c.ends == Ends::Throws) throw std::runtime_error("the rules failed");
+                        return c.ends == Ends::Commits;
+                    },
+                    [&, n, id](StoreStatus status, std::string error) {
+                        Answer& answer = answers[n];
+                        answer.status = status;
+                        answer.error = std::move(error);
+                        Read(*other, [&](StoreTransaction& tx) { answer.visible = tx.Tile("u", id).has_value(); });
+                        ++answer.calls;
+                        ++answered;
+                    });
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answered.load() < kThreads * kRounds && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::size_t committed = 0;
+    for (int n = 0; n < kThreads * kRounds; ++n) {
+        const Case& c = cases[n % std::size(cases)];
+        const Answer& answer = answers[n];
+        EXPECT_EQ(answer.calls.load(), 1) << "work " << n;
+        EXPECT_EQ(answer.status, c.status) << "work " << n << ": " << answer.error;
+        EXPECT_EQ(answer.error.empty(), c.status != StoreStatus::Failed) << "work " << n;
+        const bool kept = c.mode == TxMode::Write && c.status == StoreStatus::Ok;
+        EXPECT_EQ(answer.visible, kept) << "work " << n;
+        committed += kept ? 1 : 0;
+    }
+    std::size_t tiles = 0;
+    Read(*store, [&](StoreTransaction& tx) { tiles = tx.Tiles("u").size(); });
+    EXPECT_EQ(tiles, committed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
