@@ -7,7 +7,7 @@
 #include "engine/script/StateDump.hpp"
 #include "game/gateway/RTDBConnection.hpp"
 #include "game/player/PlayerDump.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/store/Store.hpp"
 
 #include <algorithm>

@@ -36,7 +36,7 @@
 #include "game/ui/APITester.hpp"
 #include "server/core/TablesDir.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 
 #include <CLI/CLI.hpp>
 #include <sqlite3.h>

@@ -9,7 +9,7 @@
 #include "server/auth/RateLimiter.hpp"
 #include "server/core/Router.hpp"
 #include "server/core/TablesDir.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/store/Store.hpp"
 #include "server/http/HttpServer.hpp"
 

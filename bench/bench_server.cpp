@@ -29,7 +29,7 @@
 #include "records/tables/GlobalDefine.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/core/Router.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/http/HttpServer.hpp"
 
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "server/auth/AuthService.hpp"
 #include "server/core/Router.hpp"
 #include "server/embedded/InProcessSender.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/http/HttpServer.hpp"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "server/auth/AuthService.hpp"
 #include "server/auth/RateLimiter.hpp"
-#include "server/game/GameService.hpp"
+#include "server/service/GameService.hpp"
 
 #include "engine/core/JsonDepth.hpp"
 

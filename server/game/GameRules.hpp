@@ -6,7 +6,7 @@
 
 #include "records/tables/TableServerRespond.hpp"
 #include "server/game/CallArgs.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/store/Store.hpp"
 
 #include <cstdint>

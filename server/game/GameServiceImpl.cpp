@@ -5,7 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "records/tables/DesignTables.hpp"
 #include "records/tables/GlobalDefine.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/game/Handlers.hpp"
 #include "server/store/SqliteStore.hpp"
 

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/script/StateDump.hpp"
 #include "game/gateway/RTDBConnection.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/store/Store.hpp"
 
 #include <gtest/gtest.h>

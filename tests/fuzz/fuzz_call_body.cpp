@@ -10,7 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "server/auth/AuthService.hpp"
 #include "server/core/Router.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 
 #include <nlohmann/json.hpp>
 

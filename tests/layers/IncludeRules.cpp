@@ -32,6 +32,12 @@ const std::vector<IncludeRule>& IncludeRules() {
         {"game/", {"engine/", "backend/", "records/", "game/"}},
         // The server: the shared records and the engine's core and JSON; never
         // the client. The in-process sender implements the backend's sender.
+        // The router and the front end hand calls to the game service
+        // interface; the rules and their store are the program's to open.
+        {"server/service/", {}},
+        {"server/core/", {"engine/core/", "engine/json/", "records/", "server/service/", "server/auth/", "server/core/"}},
+        {"server/http/", {"engine/core/", "engine/json/", "records/", "server/service/", "server/auth/", "server/core/",
+                          "server/http/"}},
         {"server/embedded/", {"engine/core/", "engine/json/", "records/", "server/", "backend/HttpSender.hpp"}},
         {"server/", {"engine/core/", "engine/json/", "records/", "server/"}},
         // Programs, tools, tests and benchmarks put the layers together.

@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"server/game/Planted.cpp:2: includes game/gateway/RTDBConnection.hpp"}},
         Case{"ServerIncludesTheBackend", "server/core/Planted.cpp", "#include \"backend/HttpClient.hpp\"\n",
              {"server/core/Planted.cpp:1: includes backend/HttpClient.hpp"}},
+        Case{"TheRouterReachesTheRulesOnlyThroughTheServiceInterface", "server/core/Planted.cpp",
+             "#include \"server/service/GameService.hpp\"\n#include \"server/game/GameRules.hpp\"\n",
+             {"server/core/Planted.cpp:2: includes server/game/GameRules.hpp"}},
         Case{"TheInProcessSenderMayImplementTheBackendsSender", "server/embedded/Planted.cpp",
              "#include \"backend/HttpSender.hpp\"\n", {}},
         Case{"DownwardAndLibraryIncludesPass", "game/world/Planted.cpp",
@@ -54,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"app/Planted.cpp:1: includes ../game/flow/GameController.hpp",
               "app/Planted.cpp:2: includes app/../engine/core/Log.hpp"}},
         Case{"ProgramsMayIncludeEverything", "app/Planted.cpp",
-             "#include \"server/game/GameService.hpp\"\n#include \"game/flow/GameController.hpp\"\n", {}}),
+             "#include \"server/game/OpenGameService.hpp\"\n#include \"game/flow/GameController.hpp\"\n", {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(IncludeLayers, NoSourceOfTheTreeIncludesUpward) {

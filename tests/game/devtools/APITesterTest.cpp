@@ -18,7 +18,7 @@
 #include "game/wiring/WireGame.hpp"
 #include "records/tables/DesignTables.hpp"
 #include "server/embedded/EmbeddedServer.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "records/tables/GlobalDefine.hpp"
 #include "game/world/AnimalObject.hpp"
 #include "game/world/TrashObject.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/game/GameService.hpp"
+#include "server/service/GameService.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 
 #include "engine/core/Clock.hpp"
 #include "engine/json/JsonWriter.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/store/SqliteStore.hpp"
 
 #include <gtest/gtest.h>

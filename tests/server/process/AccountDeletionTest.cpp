@@ -3,7 +3,7 @@
 
 #include "server/auth/AuthService.hpp"
 #include "server/core/Router.hpp"
-#include "server/game/GameService.hpp"
+#include "server/game/OpenGameService.hpp"
 #include "server/store/Store.hpp"
 
 #include <gtest/gtest.h>
