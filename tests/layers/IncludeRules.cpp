@@ -83,6 +83,13 @@ std::vector<std::string> UpwardIncludes(std::string_view path, std::string_view 
         const std::size_t close = open == std::string_view::npos ? open : l.find('"', open + 1);
         if (close == std::string_view::npos) continue;
         const std::string_view included = l.substr(open + 1, close - open - 1);
+        // A path that climbs out of the file's folder is found beside the
+        // file, past every include folder the build gives the target: no
+        // layer could be checked for it.
+        if (StartsWith(included, "../") || included.find("/../") != std::string_view::npos) {
+            out.push_back(std::string(path) + ":" + std::to_string(line) + ": includes " + std::string(included));
+            continue;
+        }
         const bool ours = std::any_of(kProjectFolders.begin(), kProjectFolders.end(),
                                       [&](std::string_view f) { return StartsWith(included, f); });
         if (!ours || StartsWith(included, rule->folder)) continue;

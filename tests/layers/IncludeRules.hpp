@@ -22,8 +22,9 @@ struct IncludeRule {
 [[nodiscard]] const std::vector<IncludeRule>& IncludeRules();
 
 /// The project's own includes (`#include "…"`) of `text`, a source at
-/// `path` (relative to the tree's root), that its rule does not allow, each
-/// as "path:line: includes X".
+/// `path` (relative to the tree's root), that its rule does not allow, and
+/// any include that climbs out of the file's folder ("../"), each as
+/// "path:line: includes X".
 [[nodiscard]] std::vector<std::string> UpwardIncludes(std::string_view path, std::string_view text);
 
 } // namespace atl::test

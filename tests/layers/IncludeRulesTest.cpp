@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
              "#include \"engine/nav/NavMesh.hpp\"\n#include \"records/tables/GlobalDefine.hpp\"\n"
              "#include <SDL.h>\n#include \"nlohmann/json.hpp\"\n// #include \"app/GameSettings.hpp\"\n",
              {}},
+        Case{"AClimbingPathIsNeverAllowed", "app/Planted.cpp",
+             "#include \"../game/flow/GameController.hpp\"\n#include \"app/../engine/core/Log.hpp\"\n",
+             {"app/Planted.cpp:1: includes ../game/flow/GameController.hpp",
+              "app/Planted.cpp:2: includes app/../engine/core/Log.hpp"}},
         Case{"ProgramsMayIncludeEverything", "app/Planted.cpp",
              "#include \"server/game/OpenGameService.hpp\"\n#include \"game/flow/GameController.hpp\"\n", {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
