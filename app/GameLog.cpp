@@ -51,7 +51,9 @@ void AddPlantedCrash(engine::Engine& engine) {
 }
 
 [[gnu::noinline]] void PlantedCrash() {
-    volatile int* nowhere = nullptr;
+    // The pointer itself is volatile: a store through a null pointer the
+    // optimiser can see is undefined, and it would drop the write.
+    int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 

@@ -179,7 +179,7 @@ public:
             std::string error;
             const StoreStatus status = store_->Run(
                 TxMode::Read, [&](StoreTransaction& tx) { return RunIn(*call, tx); }, &error);
-            post([this, call, status, error = std::move(error), done = std::move(done)]() mutable {
+            post([call, status, error = std::move(error), done = std::move(done)]() mutable {
                 done(Finish(*call, status, error));
             });
             return;
@@ -188,8 +188,8 @@ public:
         // writer, which goes on with the next write of its group.
         store_->Submit(
             TxMode::Write, [this, call](StoreTransaction& tx) { return RunIn(*call, tx); },
-            [this, call, post, done = std::move(done)](StoreStatus status, std::string error) mutable {
-                post([this, call = std::move(call), status, error = std::move(error),
+            [call, post, done = std::move(done)](StoreStatus status, std::string error) mutable {
+                post([call = std::move(call), status, error = std::move(error),
                       done = std::move(done)]() mutable { done(Finish(*call, status, error)); });
             });
     }
