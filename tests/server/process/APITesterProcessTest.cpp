@@ -5,6 +5,7 @@
 // player's own kept sign-in in the game's data folder is left alone.
 
 #include "Child.hpp"
+#include "ProgramFixture.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,26 +23,11 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using atl::testing::Child;
+using atl::testing::kServer;
+using atl::testing::kGame;
+using atl::testing::kTables;
+using atl::testing::Folder;
 
-const std::string kServer = std::string(ATOLL_BINARY_DIR) + "/app/atoll-server";
-const std::string kGame = std::string(ATOLL_BINARY_DIR) + "/app/atoll";
-const std::string kTables = std::string(ATOLL_SOURCE_DIR) + "/assets/tables";
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "atoll-apitester-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct Case {
     const char* name;

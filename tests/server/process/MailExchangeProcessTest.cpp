@@ -3,6 +3,7 @@
 // meeting an allowance that was spent behind the game's back.
 
 #include "Child.hpp"
+#include "ProgramFixture.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,33 +21,14 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using atl::testing::Child;
+using atl::testing::kServer;
+using atl::testing::kGame;
+using atl::testing::kFixture;
+using atl::testing::kTables;
+using atl::testing::kEth;
+using atl::testing::Folder;
+using atl::testing::GameEnvironment;
 
-const std::string kServer = std::string(ATOLL_BINARY_DIR) + "/app/atoll-server";
-const std::string kGame = std::string(ATOLL_BINARY_DIR) + "/app/atoll";
-const std::string kFixture = std::string(ATOLL_BINARY_DIR) + "/tests/scenarios/atoll_store_fixture";
-const std::string kTables = std::string(ATOLL_SOURCE_DIR) + "/assets/tables";
-const std::string kEth = "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed";
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "atoll-mail-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-/// The game's environment: no sound card, the shipped assets.
-std::vector<std::string> GameEnvironment() {
-    return {"SDL_AUDIODRIVER=dummy", "ATOLL_ASSETS_DIR=" + std::string(ATOLL_SOURCE_DIR) + "/assets"};
-}
 
 /// The lines every first play begins with: the terms, then the tutorial's three pages.
 const char* kFirstPlay = R"(wait-for text "Confirm / 確認" timeout 300

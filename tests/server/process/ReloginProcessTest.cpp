@@ -5,6 +5,7 @@
 // changed behind the game's back, read again when the window regains focus.
 
 #include "Child.hpp"
+#include "ProgramFixture.hpp"
 
 #include "records/tables/DesignTables.hpp"
 
@@ -27,35 +28,17 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using atl::testing::Child;
+using atl::testing::kServer;
+using atl::testing::kGame;
+using atl::testing::kFixture;
+using atl::testing::kTables;
+using atl::testing::kEth;
+using atl::testing::Folder;
+using atl::testing::GameEnvironment;
 
-const std::string kServer = std::string(ATOLL_BINARY_DIR) + "/app/atoll-server";
-const std::string kGame = std::string(ATOLL_BINARY_DIR) + "/app/atoll";
-const std::string kFixture = std::string(ATOLL_BINARY_DIR) + "/tests/scenarios/atoll_store_fixture";
-const std::string kTables = std::string(ATOLL_SOURCE_DIR) + "/assets/tables";
-const std::string kEth = "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed";
 /// What the loading scene says to a login refused for maintenance (it has no
 /// text table yet, so the text is the scene's own).
 const std::string kMaintainAtSignIn = "Game server is under maintance. Please login later.";
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "atoll-relogin-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::vector<std::string> GameEnvironment() {
-    return {"SDL_AUDIODRIVER=dummy", "ATOLL_ASSETS_DIR=" + std::string(ATOLL_SOURCE_DIR) + "/assets"};
-}
 
 /// The English text of the shipped text table's row `id`.
 std::string ShippedEnglish(std::int32_t id) {

@@ -3,6 +3,7 @@
 // server.
 
 #include "Child.hpp"
+#include "ProgramFixture.hpp"
 
 #include "records/tables/GlobalDefine.hpp"
 #include "server/auth/AuthService.hpp"
@@ -35,28 +36,13 @@ using tcp = asio::ip::tcp;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using atl::testing::Child;
+using atl::testing::kServer;
+using atl::testing::kGame;
+using atl::testing::kTables;
+using TempDir = atl::testing::Folder;
 
-const std::string kServer = std::string(ATOLL_BINARY_DIR) + "/app/atoll-server";
-const std::string kGame = std::string(ATOLL_BINARY_DIR) + "/app/atoll";
-const std::string kTables = std::string(ATOLL_SOURCE_DIR) + "/assets/tables";
 /// Item 1 of the merchandise table: 10 seeds for 20 amber.
 constexpr int kItemPrice = 20;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "atoll-process-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 /// One keep-alive connection; a failed exchange reports status 0.
 class Connection {

@@ -5,6 +5,7 @@
 // the store.
 
 #include "Child.hpp"
+#include "ProgramFixture.hpp"
 
 #include "records/tables/ContentData.hpp"
 #include "records/tables/DesignTables.hpp"
@@ -29,10 +30,11 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 using atl::testing::Child;
+using atl::testing::kGame;
+using atl::testing::kTables;
+using atl::testing::Folder;
 using game::SystemLanguage;
 
-const std::string kGame = std::string(ATOLL_BINARY_DIR) + "/app/atoll";
-const std::string kTables = std::string(ATOLL_SOURCE_DIR) + "/assets/tables";
 
 constexpr std::int32_t kSettingsTitle = 10309;
 constexpr std::int32_t kLanguageButton = 10329;
@@ -45,22 +47,6 @@ constexpr std::int32_t kSoundCaption = 10052;
 constexpr std::int32_t kOn = 10053;
 constexpr std::int32_t kNoLink = 10082;
 constexpr std::int32_t kInvited = 10085;
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "atoll-language-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 /// The column of the text file each language reads.
 std::string game::ContentData::* Column(SystemLanguage language) {
