@@ -4,11 +4,10 @@
 // build are, a folder of their own that goes with them, and the game's
 // environment.
 
-#include <stdlib.h>
+#include "tests/server/front/TempDir.hpp"
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace atl::testing {
@@ -22,23 +21,7 @@ inline const std::string kEth = "0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed";
 
 /// A new folder under the system's temporary one, removed with everything in
 /// it when the test is done.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "atoll-process-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using Folder = server::testing::TempDir;
 
 /// The game's environment: no sound card, the shipped assets.
 inline std::vector<std::string> GameEnvironment() {
