@@ -153,9 +153,11 @@ struct LinkListener::State {
         const bool taken = !link.empty() && AtollLinkQuery(link).has_value();
         if (!taken && !link.empty())
             Log::Warning("atoll: a link that is not an atoll:// link was refused: " + Log::Outside(link, 80));
+        // The link is handed on before the yes: a start told "delivered" may
+        // count on the game having it (its next login carries it).
+        if (taken) onLink(link);
         // An empty message only asks whether a game runs here.
         WriteAll(client, (taken || link.empty()) ? "1" : "0");
-        if (taken) onLink(std::move(link));
     }
 
     void Run() {

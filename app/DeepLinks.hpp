@@ -58,7 +58,8 @@ private:
 enum class HandOff {
     /// Nobody listens on the socket (no game runs there, or a stale file).
     NoGameRunning,
-    /// The running game took the link.
+    /// The running game took the link: its listener had handed it on
+    /// before it answered.
     Delivered,
     /// A game runs but did not take the link.
     Refused,
