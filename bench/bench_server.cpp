@@ -37,12 +37,15 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -493,6 +496,86 @@ void InProcess_CollectFoodOnAReadyTile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(InProcess_CollectFoodOnAReadyTile)->Threads(1)->Threads(8)->Iterations(kCollectsPerThread)->UseRealTime();
+
+// The store's writer alone under the collections of many clients: 1,000
+// calls in flight through Submit (as the HTTP front end hands them on), each
+// on a ready tile of its own, three tiles per account, answers rendered on
+// other threads. calls_per_s is what the writer's group commits sustain.
+void InProcess_CollectFoodSubmitted(benchmark::State& state) {
+    constexpr int kAccounts = 4000;
+    constexpr int kTilesPerAccount = 3;
+    constexpr std::size_t kInFlight = 1000;
+    constexpr unsigned kSubmitters = 7;
+    InProcessRig rig;
+    std::vector<std::pair<std::string, std::string>> calls; // uid, data
+    {
+        for (int a = 0; a < kAccounts; ++a) {
+            const std::string uid = "submitter-" + std::to_string(a);
+            (void)rig.service->Call("loginFromServer",
+                                    Data(uid, R"(,"language":"10","deeplinksource":"0","recommendationsource":"0")"),
+                                    uid);
+        }
+        std::string error;
+        auto store = SqliteStore::Open(rig.dir / "game.sqlite3", &error);
+        (void)store->Run(TxMode::Write, [&](StoreTransaction& tx) {
+            for (int a = 0; a < kAccounts; ++a) {
+                const std::string uid = "submitter-" + std::to_string(a);
+                const auto first = tx.Tiles(uid).front();
+                for (int i = 0; i < kTilesPerAccount; ++i) {
+                    game::TileData tile = first;
+                    tile.id = tx.NewObjectId();
+                    tile.coorx = i;
+                    tile.coory = 7;
+                    tile.isgeneratingfood = true;
+                    tile.startfoodtime = 0;
+                    tile.waitfoodtime = 60;
+                    tx.PutTile(uid, tile);
+                    calls.emplace_back(uid, Data(uid, ",\"tileid\":\"" + tile.id + "\""));
+                }
+            }
+            return true;
+        });
+    }
+    boost::asio::thread_pool answers(4);
+    const GameService::Post post = [&](std::function<void()> work) { boost::asio::post(answers, std::move(work)); };
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::size_t inFlight = 0;
+        std::size_t refused = 0;
+        const auto started = std::chrono::steady_clock::now();
+        // As many submitting threads as the front end has io threads: a write
+        // that finds the writer idle runs on its caller's thread.
+        std::vector<std::thread> submitters;
+        for (unsigned t = 0; t < kSubmitters; ++t) {
+            submitters.emplace_back([&, t] {
+                for (std::size_t i = t; i < calls.size(); i += kSubmitters) {
+                    const auto& [uid, data] = calls[i];
+                    {
+                        std::unique_lock lock(mutex);
+                        wake.wait(lock, [&] { return inFlight < kInFlight; });
+                        ++inFlight;
+                    }
+                    rig.service->Submit("collectFoodFromServer", data, uid, post, [&](CallOutcome outcome) {
+                        std::lock_guard lock(mutex);
+                        if (outcome.resultcode != 1) ++refused;
+                        --inFlight;
+                        wake.notify_all();
+                    });
+                }
+            });
+        }
+        for (auto& submitter : submitters) submitter.join();
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return inFlight == 0; });
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.SetIterationTime(seconds);
+        state.counters["calls_per_s"] = static_cast<double>(calls.size()) / seconds;
+        state.counters["refused"] = static_cast<double>(refused);
+    }
+    answers.join();
+}
+BENCHMARK(InProcess_CollectFoodSubmitted)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -116,6 +116,20 @@ template <class Int> void AppendInteger(std::string& out, Int value) {
     out.append(buffer.data(), end);
 }
 
+/// A float holding a whole number of magnitude below 2^24: its digits and
+/// ".0", the text the double printing of Float below gives it (such a float,
+/// its shortest decimal and that decimal's double are the same number), at
+/// the cost of one integer conversion. False, nothing written, for any other.
+bool AppendWholeFloat(std::string& out, float value) {
+    if (!(std::fabs(value) < 16777216.0f)) return false;
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<float>(whole) != value) return false;
+    if (std::signbit(value)) out.push_back('-');
+    AppendInteger(out, whole < 0 ? -whole : whole);
+    out += ".0";
+    return true;
+}
+
 } // namespace
 
 struct JsonBuilder::Impl {
@@ -239,6 +253,10 @@ void JsonBuilder::Float(float value) {
         Null();
         return;
     }
+    impl_->BeforeValue();
+    // Whole numbers (counts, lengths in seconds, unused positions at 0) are
+    // most of the floats stored.
+    if (AppendWholeFloat(impl_->text, value)) return;
     // Printed as a double. The float's shortest decimal (0.1f → "0.1") as a
     // double prints short again; when that double does not narrow back to the
     // very same float (a decimal right at a rounding boundary), the float's exact
@@ -253,7 +271,6 @@ void JsonBuilder::Float(float value) {
             widened = shortest;
         }
     }
-    impl_->BeforeValue();
     AppendDouble(impl_->text, widened);
 }
 

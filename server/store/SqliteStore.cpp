@@ -621,6 +621,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::filesystem::path& file
     // The writer waits for other processes in its own handler, which also
     // gives up at the close deadline.
     sqlite3_busy_handler(connection->db, &SqliteStore::OnWriterBusy, store.get());
+    // The writer's page cache holds a group's changed pages and the accounts
+    // being played. With SQLite's default of 2 MB, a group of a few hundred
+    // calls spilled its pages to the log before its COMMIT, and the pages of
+    // the players and tiles it touched were read back from the file.
+    ExecScript(*connection, ("PRAGMA cache_size=-" + std::to_string(kWriterCacheKiB)).c_str());
     store->writerConnection_ = std::move(connection);
     store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     store->checkpointer_ = std::thread([raw = store.get()] { raw->CheckpointLoop(); });

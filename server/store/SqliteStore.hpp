@@ -60,6 +60,9 @@ public:
     static constexpr int kRestartFrames = 16384;
     /// Size the log file is cut back to when it starts over, in bytes.
     static constexpr long kLogLimitBytes = 64L * 1024 * 1024;
+    /// The writer connection's page cache, in KiB (readers keep SQLite's
+    /// default).
+    static constexpr int kWriterCacheKiB = 64 * 1024;
     /// Longest wait for a lock another process holds.
     static constexpr std::chrono::milliseconds kBusyTimeout{10000};
     /// A write waiting this long for the database makes the store unhealthy.

@@ -1,3 +1,4 @@
+#include "engine/json/JsonBuilder.hpp"
 #include "engine/json/JsonReader.hpp"
 #include "engine/json/JsonWriter.hpp"
 #include "engine/json/ToJson.hpp"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace atl::json::test {
@@ -138,6 +140,48 @@ INSTANTIATE_TEST_SUITE_P(Json, FloatRoundTrip,
 TEST(JsonWriter, FloatsAreWrittenShort) {
     EXPECT_EQ(Write(Item{0, "", 0.1f}), R"({"id":0,"name":"","weight":0.1})");
     EXPECT_EQ(Write(Item{0, "", 1.0f / 3.0f}), R"({"id":0,"name":"","weight":0.33333334})");
+}
+
+// A float holding a whole number below 2^24 is its own shortest decimal, so
+// it must print as the double printing of its exact value ("300.0", "-0.0")
+// does; the same texts the stored records and the answers always had.
+TEST(JsonWriter, WholeFloatsPrintAsTheirExactDouble) {
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 60.0f, 300.0f, 3600.0f, 1e6f, -1e6f, 1e7f,
+                                 8388607.0f, 8388608.0f, 8388609.0f, 16777215.0f, -16777215.0f};
+    for (int i = -70000; i <= 70000; i += 7)
+        values.push_back(static_cast<float>(i));
+    for (float p = 1.0f; p < 16777216.0f; p *= 2.0f) {
+        values.push_back(p);
+        values.push_back(-p);
+        values.push_back(p - 1.0f);
+    }
+    for (float p = 1.0f; p < 16777216.0f; p *= 10.0f)
+        values.push_back(p);
+    for (const float value : values) {
+        JsonBuilder out;
+        out.Float(value);
+        EXPECT_EQ(out.Dump(), nlohmann::json(static_cast<double>(value)).dump()) << value;
+    }
+    // Just beyond the shortcut's range, and fractions just off a whole
+    // number: the shortest decimal's double, as before.
+    const std::pair<float, const char*> beyond[] = {
+        {16777216.0f, "16777216.0"}, {-16777216.0f, "-16777216.0"}, {16777218.0f, "16777218.0"},
+        {3e10f, "30000000000.0"},    {0.5f, "0.5"},                 {-299.75f, "-299.75"},
+        {1.0000001f, "1.0000001"},   {8388607.5f, "8388607.5"},      {0.1f, "0.1"},
+    };
+    for (const auto& [value, text] : beyond) {
+        JsonBuilder out;
+        out.Float(value);
+        EXPECT_EQ(out.Dump(), text) << value;
+    }
+    // Inside a container the separators stay where they were.
+    JsonBuilder list;
+    list.BeginArray();
+    list.Float(2.0f);
+    list.Float(-0.0f);
+    list.Float(0.25f);
+    list.EndArray();
+    EXPECT_EQ(list.Dump(), "[2.0,-0.0,0.25]");
 }
 
 TEST(JsonWriter, NonFiniteNumbersAndBadTextDoNotThrow) {
