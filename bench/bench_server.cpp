@@ -24,6 +24,7 @@
 // items_per_second / calls_per_s is calls per second over all clients.
 
 #include "LoadGenerator.hpp"
+#include "ServerRig.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "records/tables/GlobalDefine.hpp"
@@ -59,8 +60,6 @@ using namespace atl;
 using namespace atl::server;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
-
-const std::string kKey(48, 'b');
 
 fs::path TempFolder(const char* stem) {
     std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
@@ -223,113 +222,18 @@ void Anchor_BareBeast(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // atoll's server over HTTP.
 
-struct Account {
-    std::string uid;
-    std::string authorization;
-};
+using Account = bench::ServerAccount;
 
-/// One server for every HTTP benchmark: the store in a temporary folder, a
-/// manual clock so prepared tiles can be made ready, the router and the HTTP
-/// front end at their default thread counts.
-class Rig {
-public:
-    static Rig& Get() {
-        static Rig rig;
+/// One server for every HTTP benchmark, at the front end's default thread
+/// counts; ATOLL_BENCH_WORKERS sets the worker pool (0 or unset: the default).
+struct Rig {
+    static bench::ServerRig& Get() {
+        static bench::ServerRig rig([] {
+            const char* workers = std::getenv("ATOLL_BENCH_WORKERS");
+            return bench::ServerRig::Options{.workerThreads = workers ? static_cast<unsigned>(std::atoi(workers)) : 0u};
+        }());
         return rig;
     }
-
-    [[nodiscard]] std::uint16_t port() const { return http_->port(); }
-
-    /// A new user of the sign-in service (the server refuses tokens of users
-    /// it does not have), logged in to the game.
-    Account MakeAccount() {
-        const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}", "").body);
-        Account account{session["localId"], "Bearer " + session["idToken"].get<std::string>()};
-        Call(account, "loginFromServer", {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
-        return account;
-    }
-
-    Json Call(const Account& account, const std::string& function, const Json& extra = Json::object()) {
-        Json data = {{"authaccount", account.uid}};
-        data.update(extra);
-        const std::string body = Json{{"data", data}}.dump();
-        const std::string target = "/functions/" + function;
-        auto response =
-            router_->Handle({.method = "POST", .target = target, .authorization = account.authorization, .body = body});
-        return Json::parse(response.body);
-    }
-
-    /// `count` tiles ready to collect, on fresh accounts (three each).
-    std::vector<std::pair<Account, std::string>> ReadyTiles(std::size_t count) {
-        const std::size_t accounts = (count + 2) / 3;
-        std::vector<std::vector<std::pair<Account, std::string>>> parts(16);
-        std::atomic<std::size_t> made{0};
-        std::vector<std::thread> threads;
-        for (auto& part : parts) {
-            threads.emplace_back([&, out = &part] {
-                while (made++ < accounts) {
-                    Account account = MakeAccount();
-                    const Json tiles = Call(account, "getPlayerTileFromServer")["result"]["data"]["playertile"];
-                    for (const auto& tile : tiles) {
-                        const std::string id = tile["id"];
-                        if (!tile["isgeneratingfood"].get<bool>()) Call(account, "setTileProduceFromServer", {{"tileid", id}});
-                        out->push_back({account, id});
-                    }
-                }
-            });
-        }
-        for (auto& thread : threads) thread.join();
-        clock_->Advance(std::chrono::hours(2));
-        std::vector<std::pair<Account, std::string>> ready;
-        for (auto& part : parts) ready.insert(ready.end(), part.begin(), part.end());
-        return ready;
-    }
-
-private:
-    Rig() {
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        dir_ = TempFolder("atoll-bench-server");
-        clock_ = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
-        GameServiceSettings settings;
-        settings.dataDir = dir_;
-        settings.tablesDir = fs::path(ATOLL_SOURCE_DIR) / "assets/tables";
-        settings.clock = clock_;
-        std::string error;
-        game_ = OpenGameService(settings, &error);
-        if (!game_) throw std::runtime_error(error);
-        AuthSettings auth;
-        auth.dataDir = dir_;
-        auth.signingKey = kKey;
-        // Thousands of bench users from one address: no sign-up limit.
-        auth.signUpsPerHour = 0;
-        auth.signInsPerMinute = 0;
-        auth_ = AuthService::Open(auth, &error);
-        if (!auth_) throw std::runtime_error(error);
-        router_ = std::make_unique<Router>(*game_, *auth_, nullptr);
-        // ATOLL_BENCH_WORKERS sets the worker pool (0 or unset: the server's default).
-        const char* workers = std::getenv("ATOLL_BENCH_WORKERS");
-        http_ = std::make_unique<HttpServer>(
-            *router_, HttpServerSettings{.port = 0,
-                                         .workerThreads = workers ? static_cast<unsigned>(std::atoi(workers)) : 0u,
-                                         .accessLog = false});
-        if (!http_->Start(&error)) throw std::runtime_error(error);
-    }
-    ~Rig() {
-        http_->Stop();
-        http_.reset();
-        router_.reset();
-        auth_.reset();
-        game_.reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    fs::path dir_;
-    std::shared_ptr<engine::ManualClock> clock_;
-    std::unique_ptr<GameService> game_;
-    std::unique_ptr<AuthService> auth_;
-    std::unique_ptr<Router> router_;
-    std::unique_ptr<HttpServer> http_;
 };
 
 enum class Load { ServerTime, PlayerInfo, CollectFood, UpdateLanguage };
@@ -346,7 +250,7 @@ std::uint64_t Total(Load load, unsigned clients) {
 /// its own.
 struct Workload {
     Workload(Load load, unsigned clients, std::uint64_t total) : load(load) {
-        Rig& rig = Rig::Get();
+        bench::ServerRig& rig = Rig::Get();
         if (load == Load::CollectFood) {
             tiles = rig.ReadyTiles(total);
         } else {

@@ -9,6 +9,7 @@
 //      --benchmark_report_aggregates_only=true
 
 #include "LoadGenerator.hpp"
+#include "ServerRig.hpp"
 
 #include "engine/core/Clock.hpp"
 #include "server/auth/AuthService.hpp"
@@ -32,114 +33,15 @@ using namespace atl;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-const std::string kKey(48, 'b');
+using Account = bench::ServerAccount;
 
-struct Account {
-    std::string uid;
-    std::string authorization;
-};
-
-/// One server for every benchmark: the store in a temporary folder, a
-/// manual clock so prepared tiles can be made ready, the router, the HTTP
-/// front end and the in-process sender.
-class Bench {
-public:
-    static Bench& Get() {
-        static Bench bench;
-        return bench;
+/// One server for every benchmark, with the in-process sender beside the
+/// HTTP front end: as many workers as the game gives its embedded server.
+struct Bench {
+    static bench::ServerRig& Get() {
+        static bench::ServerRig rig({.senderWorkers = 2});
+        return rig;
     }
-
-    server::Router& router() { return *router_; }
-    server::InProcessSender& sender() { return *sender_; }
-    std::uint16_t port() const { return http_->port(); }
-
-    /// A new user of the sign-in service, logged in to the game.
-    Account MakeAccount() {
-        const Json session = Json::parse(auth_->Handle("signInAnonymously", "{}").body);
-        Account account{session["localId"], "Bearer " + session["idToken"].get<std::string>()};
-        Call(account, "loginFromServer",
-             {{"language", "10"}, {"deeplinksource", "0"}, {"recommendationsource", "0"}});
-        return account;
-    }
-
-    /// The answer of one call through the router.
-    Json Call(const Account& account, const std::string& function, const Json& extra = Json::object()) {
-        Json data = {{"authaccount", account.uid}};
-        data.update(extra);
-        const std::string body = Json{{"data", data}}.dump();
-        const std::string target = "/functions/" + function;
-        auto response = router_->Handle(
-            {.method = "POST", .target = target, .authorization = account.authorization, .body = body});
-        return Json::parse(response.body);
-    }
-
-    /// `count` tiles that are ready to collect, on fresh accounts (three each).
-    std::vector<std::pair<Account, std::string>> ReadyTiles(std::size_t count) {
-        const std::size_t accounts = (count + 2) / 3;
-        std::vector<std::vector<std::pair<Account, std::string>>> parts(16);
-        std::atomic<std::size_t> made{0};
-        std::vector<std::thread> threads;
-        for (auto& part : parts) {
-            threads.emplace_back([&, out = &part] {
-                while (made++ < accounts) {
-                    Account account = MakeAccount();
-                    const Json tiles = Call(account, "getPlayerTileFromServer")["result"]["data"]["playertile"];
-                    for (const auto& tile : tiles) {
-                        const std::string id = tile["id"];
-                        if (!tile["isgeneratingfood"].get<bool>()) Call(account, "setTileProduceFromServer", {{"tileid", id}});
-                        out->push_back({account, id});
-                    }
-                }
-            });
-        }
-        for (auto& thread : threads) thread.join();
-        clock_->Advance(std::chrono::hours(2));
-        std::vector<std::pair<Account, std::string>> ready;
-        for (auto& part : parts) ready.insert(ready.end(), part.begin(), part.end());
-        return ready;
-    }
-
-private:
-    Bench() {
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        std::string pattern = (fs::temp_directory_path() / "atoll-bench-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-        clock_ = std::make_shared<engine::ManualClock>(std::chrono::system_clock::now());
-        server::GameServiceSettings settings;
-        settings.dataDir = dir_;
-        settings.tablesDir = fs::path(ATOLL_SOURCE_DIR) / "assets/tables";
-        settings.clock = clock_;
-        std::string error;
-        game_ = server::OpenGameService(settings, &error);
-        if (!game_) throw std::runtime_error(error);
-        server::AuthSettings auth;
-        auth.dataDir = dir_;
-        auth.signingKey = kKey;
-        auth.signUpsPerHour = 0;
-        auth.signInsPerMinute = 0;
-        auth_ = server::AuthService::Open(auth, &error);
-        if (!auth_) throw std::runtime_error(error);
-        router_ = std::make_unique<server::Router>(*game_, *auth_, nullptr);
-        http_ = std::make_unique<server::HttpServer>(
-            *router_, server::HttpServerSettings{.port = 0, .accessLog = false});
-        if (!http_->Start(&error)) throw std::runtime_error(error);
-        // As many workers as the game gives its embedded server.
-        sender_ = std::make_unique<server::InProcessSender>(*router_, 2);
-    }
-    ~Bench() {
-        http_->Stop();
-        sender_->Close();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    fs::path dir_;
-    std::shared_ptr<engine::ManualClock> clock_;
-    std::unique_ptr<server::GameService> game_;
-    std::unique_ptr<server::AuthService> auth_;
-    std::unique_ptr<server::Router> router_;
-    std::unique_ptr<server::HttpServer> http_;
-    std::unique_ptr<server::InProcessSender> sender_;
 };
 
 enum class Kind { Read, Write };
@@ -231,7 +133,7 @@ void InProcess(benchmark::State& state, Kind kind) {
             } while (!remaining.compare_exchange_weak(left, left - 1));
             auto request = work.Next(client);
             const auto sent = Clock::now();
-            Bench::Get().sender().Post(
+            Bench::Get().sender()->Post(
                 {"http://embedded" + request.target, std::move(request.body), {"Authorization: " + request.authorization}},
                 [&, client, sent](backend::HttpResponse response) {
                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
